@@ -1,0 +1,137 @@
+#pragma once
+// One declaration of a type's fields serves every use of them: loading from data files,
+// remapping references when a template is instantiated, and writing data back out.
+//
+// A type lists its fields once:
+//     void Fields(engine::FieldVisitor& v) { v("speed", speed); v("target", target); }
+// Fields may be bool, integers, float, double, std::string, Vec2/Vec3/Quat/Color, enums,
+// Ref<T>, records that have a Fields member, and std::vector of any of these.
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <vector>
+
+#include "platform/math.h"
+#include "platform/object.h"
+
+namespace engine {
+
+class GameObject;
+
+// A type-erased view of one Ref<T> field.
+struct RefSlot {
+    Object* current = nullptr;               // what the Ref points at now (nullptr if empty)
+    bool (*assign)(void* ref, Object* target);  // false when target is neither a T nor holds one
+    void* ref = nullptr;
+    std::string_view typeName;               // the referenced type, for messages
+};
+
+// Optional names for an enumeration's values in data files (otherwise enums are integers):
+//   template <> struct engine::EnumNames<MyEnum> { static constexpr std::string_view names[] = {...}; };
+// names[i] is the name of the value i.
+template <class E>
+struct EnumNames;
+
+template <class E, class = void>
+struct HasEnumNames : std::false_type {};
+template <class E>
+struct HasEnumNames<E, std::void_t<decltype(EnumNames<E>::names)>> : std::true_type {};
+
+class FieldVisitor {
+public:
+    virtual ~FieldVisitor() = default;
+
+    template <class T>
+    void operator()(std::string_view name, T& value) { Visit(name, value); }
+
+    // ---- primitives ----
+    virtual void Visit(std::string_view name, bool& v) = 0;
+    virtual void Visit(std::string_view name, int& v) = 0;
+    virtual void Visit(std::string_view name, int64_t& v) = 0;
+    virtual void Visit(std::string_view name, float& v) = 0;
+    virtual void Visit(std::string_view name, double& v) = 0;
+    virtual void Visit(std::string_view name, std::string& v) = 0;
+    virtual void Visit(std::string_view name, Vec2& v) = 0;
+    virtual void Visit(std::string_view name, Vec3& v) = 0;
+    virtual void Visit(std::string_view name, Quat& v) = 0;
+    virtual void Visit(std::string_view name, Color& v) = 0;
+    // An enumeration as its integer value, with its value names when it has them.
+    virtual void VisitEnum(std::string_view name, int& v, const std::string_view* names, int count) = 0;
+    virtual void VisitRef(std::string_view name, RefSlot slot) = 0;
+
+    // ---- structure ----
+    // Enter a nested record; false when the visitor has nothing for it (skip the record).
+    virtual bool BeginRecord(std::string_view name) = 0;
+    virtual void EndRecord() = 0;
+    // Enter a list; returns the number of elements the list must hold afterwards (the visitor
+    // may resize it, as a loader does, or keep `currentSize`). Elements are visited with empty names.
+    virtual size_t BeginList(std::string_view name, size_t currentSize) = 0;
+    virtual void EndList() = 0;
+
+    // ---- generic dispatch ----
+    template <class E>
+        requires std::is_enum_v<E>
+    void Visit(std::string_view name, E& v) {
+        int i = static_cast<int>(v);
+        if constexpr (HasEnumNames<E>::value) {
+            constexpr auto& names = EnumNames<E>::names;
+            VisitEnum(name, i, names, int(std::size(names)));
+        } else {
+            VisitEnum(name, i, nullptr, 0);
+        }
+        v = static_cast<E>(i);
+    }
+
+    template <class T>
+    void Visit(std::string_view name, Ref<T>& r) {
+        RefSlot slot;
+        slot.current = r.Get();
+        slot.ref = &r;
+        slot.assign = &AssignRef<T>;
+        slot.typeName = TypeNameOf<T>();
+        VisitRef(name, slot);
+    }
+
+    template <class T>
+        requires requires(T& t, FieldVisitor& v) { t.Fields(v); }
+    void Visit(std::string_view name, T& record) {
+        if (BeginRecord(name)) {
+            record.Fields(*this);
+            EndRecord();
+        }
+    }
+
+    template <class T>
+    void Visit(std::string_view name, std::vector<T>& list) {
+        size_t n = BeginList(name, list.size());
+        list.resize(n);
+        for (auto& element : list) {
+            if constexpr (std::is_same_v<T, bool>) {
+                bool b = element;
+                Visit({}, b);
+                element = b;
+            } else {
+                Visit({}, element);
+            }
+        }
+        EndList();
+    }
+
+    // The unqualified name of a type, e.g. "GameControl".
+    template <class T>
+    static constexpr std::string_view TypeNameOf() {
+        std::string_view f = __PRETTY_FUNCTION__;
+        auto start = f.find("T = ") + 4;
+        auto end = f.find_first_of(";]", start);
+        std::string_view full = f.substr(start, end - start);
+        auto colon = full.rfind("::");
+        return colon == std::string_view::npos ? full : full.substr(colon + 2);
+    }
+
+private:
+    template <class T>
+    static bool AssignRef(void* ref, Object* target);
+};
+
+}  // namespace engine

@@ -1,0 +1,203 @@
+#pragma once
+// GameObject: a named node of the scene tree with a Transform, a layer (0-31), an active flag
+// and components. Objects are created and destroyed through the World.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/component.h"
+#include "platform/math.h"
+#include "platform/object.h"
+
+namespace engine {
+
+class World;
+class GameObject;
+
+enum class Space { World, Self };
+
+// Position, rotation and scale relative to the parent; world values are derived on demand.
+class Transform {
+public:
+    explicit Transform(GameObject& owner) : owner_(&owner) {}
+
+    GameObject& gameObject() const { return *owner_; }
+
+    // ---- local pose ----
+    Vec3 localPosition() const { return localPosition_; }
+    Quat localRotation() const { return localRotation_; }
+    Vec3 localScale() const { return localScale_; }
+    Vec3 localEulerAngles() const { return localRotation_.EulerAngles(); }
+    void SetLocalPosition(Vec3 p) { localPosition_ = p; }
+    void SetLocalRotation(Quat q) { localRotation_ = q.Normalized(); }
+    void SetLocalScale(Vec3 s) { localScale_ = s; }
+    void SetLocalEulerAngles(Vec3 e) { SetLocalRotation(Quat::Euler(e)); }
+
+    // ---- world pose ----
+    Vec3 position() const;
+    Quat rotation() const;
+    Vec3 lossyScale() const;
+    Vec3 eulerAngles() const { return rotation().EulerAngles(); }
+    void SetPosition(Vec3 p);
+    void SetRotation(Quat q);
+    void SetEulerAngles(Vec3 e) { SetRotation(Quat::Euler(e)); }
+    Vec3 forward() const { return rotation() * Vec3::Forward(); }
+    Vec3 right() const { return rotation() * Vec3::Right(); }
+    Vec3 up() const { return rotation() * Vec3::Up(); }
+
+    // ---- movement ----
+    void Translate(Vec3 delta, Space space = Space::Self);
+    void Rotate(Vec3 eulerDegrees, Space space = Space::Self);
+    void LookAt(Vec3 target, Vec3 up = Vec3::Up());
+    Vec3 TransformPoint(Vec3 local) const;
+    Vec3 InverseTransformPoint(Vec3 world) const;
+    Vec3 TransformDirection(Vec3 local) const { return rotation() * local; }
+    Vec3 InverseTransformDirection(Vec3 world) const { return rotation().Inverse() * world; }
+
+    // ---- hierarchy ----
+    Transform* parent() const { return parent_; }
+    // Keeps the world pose by default; with worldPositionStays false the local pose is kept.
+    void SetParent(Transform* parent, bool worldPositionStays = true);
+    int childCount() const { return int(children_.size()); }
+    Transform* GetChild(int index) const;
+    // Direct child by name, or a path of names separated by '/'; nullptr when absent.
+    Transform* Find(std::string_view path) const;
+    int GetSiblingIndex() const;
+    void SetSiblingIndex(int index);
+    void SetAsFirstSibling() { SetSiblingIndex(0); }
+    void SetAsLastSibling();
+    bool IsChildOf(const Transform* ancestor) const;
+    Transform* root();
+    const std::vector<Transform*>& children() const { return children_; }
+
+private:
+    friend class World;
+    friend class GameObject;
+
+    GameObject* owner_;
+    Transform* parent_ = nullptr;
+    std::vector<Transform*> children_;  // sibling order
+    Vec3 localPosition_;
+    Quat localRotation_;
+    Vec3 localScale_ = Vec3::One();
+};
+
+class GameObject final : public Object {
+public:
+    ~GameObject() override;
+
+    // ---- identity ----
+    const std::string& name() const { return name_; }
+    void SetName(std::string name) { name_ = std::move(name); }
+    int layer() const { return layer_; }
+    void SetLayer(int layer);
+    World& world() const { return *world_; }
+    Transform& transform() { return transform_; }
+    const Transform& transform() const { return transform_; }
+    // True for the inactive object trees that serve as templates.
+    bool isTemplate() const { return isTemplate_; }
+
+    // ---- activation ----
+    bool activeSelf() const { return activeSelf_; }
+    bool activeInHierarchy() const;
+    void SetActive(bool active);
+
+    // ---- components ----
+    template <class T, class... A>
+    T* AddComponent(A&&... args) {
+        auto c = std::make_unique<T>(std::forward<A>(args)...);
+        T* raw = c.get();
+        AttachComponent(std::move(c));
+        return raw;
+    }
+    // Adds an already built component (e.g. one made by the component registry).
+    Component* AttachComponent(std::unique_ptr<Component> component);
+    template <class T>
+    T* GetComponent() const {
+        for (auto& c : components_)
+            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->IsBeingDestroyed()) return t;
+        return nullptr;
+    }
+    template <class T>
+    std::vector<T*> GetComponents() const {
+        std::vector<T*> out;
+        for (auto& c : components_)
+            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->IsBeingDestroyed()) out.push_back(t);
+        return out;
+    }
+    // Depth first, this object first; inactive objects only when asked.
+    template <class T>
+    T* GetComponentInChildren(bool includeInactive = false) const {
+        if (!includeInactive && !activeInHierarchy()) return nullptr;
+        if (auto* t = GetComponent<T>()) return t;
+        for (Transform* child : transform_.children())
+            if (auto* t = child->gameObject().GetComponentInChildren<T>(includeInactive)) return t;
+        return nullptr;
+    }
+    template <class T>
+    std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const {
+        std::vector<T*> out;
+        CollectInChildren(out, includeInactive);
+        return out;
+    }
+    template <class T>
+    T* GetComponentInParent() const {
+        for (const Transform* t = &transform_; t; t = t->parent())
+            if (auto* c = t->gameObject().GetComponent<T>()) return c;
+        return nullptr;
+    }
+    const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+
+private:
+    friend class World;
+    friend class Transform;
+    GameObject(World& world, std::string name);
+
+    template <class T>
+    void CollectInChildren(std::vector<T*>& out, bool includeInactive) const {
+        if (!includeInactive && !activeInHierarchy()) return;
+        for (auto* c : GetComponents<T>()) out.push_back(c);
+        for (Transform* child : transform_.children())
+            child->gameObject().CollectInChildren(out, includeInactive);
+    }
+
+    World* world_;
+    std::string name_;
+    Transform transform_{*this};
+    std::vector<std::unique_ptr<Component>> components_;
+    int layer_ = 0;
+    bool activeSelf_ = true;
+    bool isTemplate_ = false;
+    bool dontDestroyOnLoad_ = false;
+    size_t slot_ = 0;  // index in the world's object list
+};
+
+template <class T>
+bool FieldVisitor::AssignRef(void* ref, Object* target) {
+    auto& r = *static_cast<Ref<T>*>(ref);
+    if (!target) {
+        r = nullptr;
+        return true;
+    }
+    if (auto* t = dynamic_cast<T*>(target)) {
+        r = t;
+        return true;
+    }
+    if constexpr (std::is_base_of_v<Component, T>) {
+        if (auto* go = dynamic_cast<GameObject*>(target)) {
+            if (auto* t = go->GetComponent<T>()) {
+                r = t;
+                return true;
+            }
+        }
+    }
+    if constexpr (std::is_same_v<T, GameObject>) {
+        if (auto* c = dynamic_cast<Component*>(target)) {
+            r = &c->gameObject();
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace engine

@@ -1,0 +1,45 @@
+#pragma once
+// The preference store: int, float and string values by key, held in memory and written by
+// Save in one SQLite transaction, so a crash never leaves a half-written file. A file that is
+// not a database, or cannot be opened, is reported once; the store then works in memory and
+// never overwrites that file.
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+
+namespace engine {
+
+class Preferences {
+public:
+    // Empty path: memory only.
+    explicit Preferences(std::string path = {});
+    ~Preferences();
+
+    int GetInt(std::string_view key, int fallback = 0) const;
+    float GetFloat(std::string_view key, float fallback = 0) const;
+    std::string GetString(std::string_view key, std::string_view fallback = {}) const;
+    void SetInt(std::string_view key, int value);
+    void SetFloat(std::string_view key, float value);
+    void SetString(std::string_view key, std::string_view value);
+    bool HasKey(std::string_view key) const;
+    void DeleteKey(std::string_view key);
+    void DeleteAll();
+    // Writes every value to the file in one transaction; false (and an error line) on failure.
+    bool Save();
+
+    const std::string& path() const { return path_; }
+    bool persistent() const { return persistent_; }
+    // The folder used when no path is given: $XDG_DATA_HOME/ringhold (or ~/.local/share/ringhold).
+    static std::string DefaultDirectory();
+
+private:
+    using Value = std::variant<int, float, std::string>;
+    std::string path_;
+    bool persistent_ = false;  // false when working in memory only
+    std::map<std::string, Value, std::less<>> values_;
+    bool dirty_ = false;
+};
+
+}  // namespace engine

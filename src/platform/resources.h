@@ -1,0 +1,95 @@
+#pragma once
+// Resources: data files under the data folder, loaded by path without extension
+// ("DB/TowerDB" is data/DB/TowerDB.json) and cached.
+//
+// A template file describes one object tree:
+//   {"name": "Cannon", "layer": 28, "active": true, "id": "root",
+//    "position": [0,0,0], "rotation": [0,90,0], "scale": [1,1,1],
+//    "components": [{"type": "SphereCollider", "radius": 0.5}],
+//    "children": [ ...trees... ]}
+// A reference field holds "#id" (an object of the same file), "@Path/To/Template" (another
+// template) or null; a reference to a component type resolves to that component of the object.
+// Bad content (not JSON, an unknown component type or field, a value of the wrong type) gives
+// one error line naming the file, the place inside it and what was expected.
+#include <nlohmann/json.hpp>
+
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "platform/fields.h"
+#include "platform/log.h"
+
+namespace engine {
+
+class World;
+class GameObject;
+using Json = nlohmann::ordered_json;
+
+class Resources {
+public:
+    Resources(World& world, std::string dataDir);
+    ~Resources();
+
+    const std::string& dataDir() const { return dataDir_; }
+    // Full file path of a resource path with the given extension.
+    std::string FilePath(std::string_view path, std::string_view extension = ".json") const;
+    bool Exists(std::string_view path, std::string_view extension = ".json") const;
+
+    // ---- raw data ----
+    // The parsed document, or nullptr (with one error line) when missing or not valid JSON.
+    const Json* LoadJson(std::string_view path);
+    // The whole text of a file (e.g. a CSV sheet), or nullopt with a warning.
+    std::optional<std::string> LoadText(std::string_view path, std::string_view extension);
+
+    // ---- records ----
+    // A record of type T filled from the file by T::Fields; nullptr on failure. Cached per path.
+    template <class T>
+    std::shared_ptr<const T> Load(std::string_view path) {
+        auto key = std::string(path);
+        if (auto it = records_.find(key); it != records_.end())
+            return std::static_pointer_cast<const T>(it->second);
+        const Json* doc = LoadJson(path);
+        if (!doc) return nullptr;
+        auto record = std::make_shared<T>();
+        if (!ReadRecord(*doc, *record, FilePath(path))) return nullptr;
+        records_[key] = record;
+        return record;
+    }
+    // Fills `record` from a JSON value by its Fields; false (errors logged naming `source`)
+    // on bad content. Fields missing from the JSON keep their values.
+    template <class T>
+    bool ReadRecord(const Json& json, T& record, std::string_view source) {
+        return ReadFields(json, source, [&](FieldVisitor& v) { record.Fields(v); });
+    }
+    bool ReadFields(const Json& json, std::string_view source,
+                    const std::function<void(FieldVisitor&)>& fields);
+    // Writes a record as JSON by its Fields (references as "#id"-less nulls).
+    template <class T>
+    static Json WriteRecord(T& record) {
+        return WriteFields([&](FieldVisitor& v) { record.Fields(v); });
+    }
+    static Json WriteFields(const std::function<void(FieldVisitor&)>& fields);
+
+    // ---- templates ----
+    // The template tree of the file (inactive, owned by the world), or nullptr on failure.
+    GameObject* LoadTemplate(std::string_view path);
+    // Makes a template built by code available under a path.
+    void RegisterTemplate(std::string_view path, GameObject* root);
+    // Builds the objects of a tree description under `parent` (used by scenes and templates).
+    // Returns nullptr on failure, logging errors that name `source`.
+    GameObject* BuildTree(const Json& tree, std::string_view source, bool asTemplate);
+
+    // Forgets cached records and documents (templates stay).
+    void ClearCache();
+
+private:
+    World& world_;
+    std::string dataDir_;
+    std::map<std::string, Json, std::less<>> documents_;
+    std::map<std::string, std::shared_ptr<const void>, std::less<>> records_;
+    std::map<std::string, GameObject*, std::less<>> templates_;
+};
+
+}  // namespace engine
