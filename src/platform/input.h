@@ -1,8 +1,8 @@
 #pragma once
-// Input: mouse, keys, touches and named axes. Events come from one InputSource queue, fed by
-// the SDL window or by code (tests, the autoplay bot); the World applies them at the start of
-// each frame, so both feeders travel the same path. Screen coordinates are pixels with the
-// origin at the bottom left, y up.
+// Input: mouse, keys, touches and named axes. Events go into one queue, fed by the SDL window
+// or by code (tests, the autoplay bot); the World applies them at the start of each frame, so
+// both feeders travel the same path. Screen coordinates are pixels with the origin at the
+// bottom left, y up (the window flips SDL's top-left coordinates before pushing).
 //
 // A button, key or finger changes at most once per frame: a press and its release that arrive
 // within one frame are seen on two frames (down, then up), so quick clicks and taps are never
