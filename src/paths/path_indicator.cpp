@@ -1,0 +1,65 @@
+#include "paths/path_indicator.h"
+
+#include "paths/path.h"
+#include "platform/world.h"
+
+namespace game {
+
+using engine::Vec3;
+
+void PathIndicator::Fields(engine::FieldVisitor& v) {
+    v("path", path);
+    v("scrollSpeed", scrollSpeed);
+}
+
+void PathIndicator::Start() {
+    UpdatePath();
+}
+
+void PathIndicator::OnEnable() {
+    if (!subscribeNewTower) return;
+    engine::Ref<PathIndicator> self(this);
+    unsubscribe_ = subscribeNewTower([self] {
+        if (PathIndicator* p = self.Get()) p->UpdatePath();
+    });
+}
+
+void PathIndicator::OnDisable() {
+    if (unsubscribe_) unsubscribe_();
+    unsubscribe_ = nullptr;
+}
+
+void PathIndicator::Update() {
+    textureOffset_ = engine::Vec2(float(-world().time().time) * scrollSpeed, 0);
+    if (rend) rend->SetTextureOffset(textureOffset_);
+}
+
+void PathIndicator::UpdatePath() {
+    if (isActiveAndEnabled()) StartRoutine(RefreshAfterTwoFrames());
+}
+
+engine::Routine PathIndicator::RefreshAfterTwoFrames() {
+    co_await engine::WaitFrames(2);
+    points_ = CollectPoints();
+    if (rend) rend->SetPositions(points_);
+}
+
+std::vector<Vec3> PathIndicator::CollectPoints() const {
+    const Path* current = path.Get();
+    if (!current) return {};
+    std::vector<Vec3> points = current->GetAllWaypointList();
+    // The path graph has no cycles (broken at initialisation); the guard bounds a graph
+    // edited afterwards.
+    for (size_t guard = 0; !current->IsEnd() && guard < 10000; ++guard) {
+        const Path* next = current->GetNextShortestPath();
+        if (!next) return points;
+        std::vector<Vec3> more = next->GetAllWaypointList();
+        points.insert(points.end(), more.begin(), more.end());
+        current = next;
+    }
+    if (current->IsEnd() && current->loop && !current->warpToStart)
+        points.push_back(current->GetFirstWP());
+    return points;
+}
+
+}  // namespace game
