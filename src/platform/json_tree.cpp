@@ -26,7 +26,7 @@ Object* RefResolver::Target(const Pending& p, bool& reported) {
         return nullptr;
     }
     Resources& resources = world_.resources();
-    if (!resources.Exists(name)) {
+    if (!resources.HasTemplate(name) && !resources.Exists(name)) {
         ReportBadContent(source_, p.place, fmt::format("no template file {}", resources.SourceName(name)));
         reported = true;
         return nullptr;

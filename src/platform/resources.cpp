@@ -136,6 +136,11 @@ void Resources::RegisterTemplate(std::string_view path, GameObject* root) {
     templates_[std::string(path)] = Ref<GameObject>(root);
 }
 
+bool Resources::HasTemplate(std::string_view path) const {
+    auto it = templates_.find(path);
+    return it != templates_.end() && it->second.Get();
+}
+
 std::string Resources::TemplatePath(const GameObject* root) const {
     if (!root) return {};
     for (const auto& [path, ref] : templates_)

@@ -87,6 +87,8 @@ public:
     GameObject* LoadTemplate(std::string_view path);
     // Makes a template built by code available under a path.
     void RegisterTemplate(std::string_view path, GameObject* root);
+    // True when a template is loaded or registered under the path.
+    bool HasTemplate(std::string_view path) const;
     // The path a template is known by ("" when it is none of ours).
     std::string TemplatePath(const GameObject* root) const;
     // Builds the objects of one tree description under `parent` (templates: as a template
