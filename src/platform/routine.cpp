@@ -8,11 +8,10 @@
 namespace engine {
 
 Routine Routine::promise_type::get_return_object() {
-    auto h = Handle::from_promise(*this);
-    state = std::make_shared<RoutineState>();
-    state->handle = h;
-    state->owned = false;  // the Routine object owns the frame until Release
-    return Routine(h);
+    auto state = std::make_shared<RoutineState>();
+    state->handle = Handle::from_promise(*this);
+    this->state = state.get();
+    return Routine(std::move(state));
 }
 
 std::suspend_always Routine::promise_type::final_suspend() noexcept { return {}; }
@@ -27,26 +26,7 @@ void Routine::promise_type::unhandled_exception() {
     }
 }
 
-Routine::Routine(Handle h) : handle_(h) {}
-Routine::Routine(Routine&& o) noexcept : handle_(std::exchange(o.handle_, {})) {}
-Routine& Routine::operator=(Routine&& o) noexcept {
-    if (this != &o) {
-        if (handle_) handle_.destroy();
-        handle_ = std::exchange(o.handle_, {});
-    }
-    return *this;
-}
-Routine::~Routine() {
-    if (handle_) handle_.destroy();
-}
-
-std::shared_ptr<RoutineState> Routine::Release() {
-    if (!handle_) return nullptr;
-    auto state = handle_.promise().state;
-    state->owned = true;
-    handle_ = {};
-    return state;
-}
+std::shared_ptr<RoutineState> Routine::Release() { return std::move(state_); }
 
 void Routine::await_suspend(std::coroutine_handle<promise_type> parent) {
     RoutineContext* ctx = RoutineContext::Current();
@@ -62,7 +42,7 @@ void Routine::await_suspend(std::coroutine_handle<promise_type> parent) {
 }
 
 RoutineState::~RoutineState() {
-    if (owned && handle) handle.destroy();
+    if (handle) handle.destroy();
 }
 
 void WaitAwaiter::await_suspend(std::coroutine_handle<Routine::promise_type> h) {
