@@ -2,9 +2,8 @@
 // The JSON side of FieldVisitor: a reader that fills fields from a JSON value by name, and a
 // writer that produces ordered JSON from them. Resources builds on these; game code uses
 // Resources::ReadRecord / WriteRecord instead.
-#include <nlohmann/json.hpp>
-
 #include <functional>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -27,7 +26,8 @@ public:
     // Turns the text of a reference ("#id" or "@Path") into an object. Returns false after
     // reporting its own error. The slot stays valid until the fields' owner changes shape,
     // so a handler may keep it and assign later.
-    using RefHandler = std::function<bool(std::string_view text, const RefSlot& slot, const std::string& place)>;
+    using RefHandler =
+        std::function<bool(std::string_view text, const RefSlot& slot, const std::string& place)>;
 
     // `basePath` is the place of `root` inside its file ("" for the whole document).
     JsonFieldReader(const Json& root, std::string source, std::string basePath, RefHandler refs);
@@ -48,7 +48,8 @@ public:
     void Visit(std::string_view name, Vec3& v) override;
     void Visit(std::string_view name, Quat& v) override;
     void Visit(std::string_view name, Color& v) override;
-    void VisitEnum(std::string_view name, int& v, const std::string_view* names, int count) override;
+    void VisitEnum(std::string_view name, int& v, const std::string_view* names,
+                   int count) override;
     void VisitRef(std::string_view name, RefSlot slot) override;
     bool BeginRecord(std::string_view name) override;
     void EndRecord() override;
@@ -58,10 +59,10 @@ public:
 
 private:
     struct Frame {
-        const Json* value = nullptr;     // the record or list being read; nullptr: absent
-        std::string path;                // its place in the file
-        size_t next = 0;                 // next element (lists)
-        std::vector<std::string> seen;   // field names visited (records)
+        const Json* value = nullptr;    // the record or list being read; nullptr: absent
+        std::string path;               // its place in the file
+        size_t next = 0;                // next element (lists)
+        std::vector<std::string> seen;  // field names visited (records)
     };
 
     // The JSON value for a field or list element, or nullptr when absent; sets place_.
@@ -70,7 +71,8 @@ private:
     void FailExpected(std::string_view expected, const Json& got);
     void CheckUnknownKeys(const Frame& frame, const std::vector<std::string>& allowed);
     bool ReadNumber(const Json& j, double& out, std::string_view expected);
-    bool ReadInteger(const Json& j, int64_t& out, int64_t lo, int64_t hi, std::string_view expected);
+    bool ReadInteger(const Json& j, int64_t& out, int64_t lo, int64_t hi,
+                     std::string_view expected);
     template <class V>
     void ReadComponents(const Json& j, V& v, const char* const* keys, int minCount, int maxCount,
                         std::string_view expected);
@@ -81,8 +83,8 @@ private:
     RefHandler refs_;
     std::vector<std::string> allowedRootKeys_;
     std::vector<Frame> frames_;
-    std::string place_;   // place of the value being read, for messages
-    bool failed_ = false; // after the first error nothing more is read
+    std::string place_;    // place of the value being read, for messages
+    bool failed_ = false;  // after the first error nothing more is read
 };
 
 // Writes fields as ordered JSON. References are written by `refName` (null when not given).
@@ -103,8 +105,11 @@ public:
     void Visit(std::string_view name, Vec2& v) override { Put(name, Json::array({v.x, v.y})); }
     void Visit(std::string_view name, Vec3& v) override { Put(name, Json::array({v.x, v.y, v.z})); }
     void Visit(std::string_view name, Quat& v) override;
-    void Visit(std::string_view name, Color& v) override { Put(name, Json::array({v.r, v.g, v.b, v.a})); }
-    void VisitEnum(std::string_view name, int& v, const std::string_view* names, int count) override;
+    void Visit(std::string_view name, Color& v) override {
+        Put(name, Json::array({v.r, v.g, v.b, v.a}));
+    }
+    void VisitEnum(std::string_view name, int& v, const std::string_view* names,
+                   int count) override;
     void VisitRef(std::string_view name, RefSlot slot) override;
     bool BeginRecord(std::string_view name) override;
     void EndRecord() override { stack_.pop_back(); }

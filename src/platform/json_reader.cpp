@@ -33,13 +33,23 @@ std::string JoinNames(const std::string_view* names, int count) {
     return out;
 }
 
-void SetComponent(Vec2& v, int i, float f) { (i == 0 ? v.x : v.y) = f; }
-void SetComponent(Vec3& v, int i, float f) { (i == 0 ? v.x : i == 1 ? v.y : v.z) = f; }
-void SetComponent(Color& c, int i, float f) { (i == 0 ? c.r : i == 1 ? c.g : i == 2 ? c.b : c.a) = f; }
+void SetComponent(Vec2& v, int i, float f) {
+    (i == 0 ? v.x : v.y) = f;
+}
+void SetComponent(Vec3& v, int i, float f) {
+    (i == 0 ? v.x : i == 1 ? v.y : v.z) = f;
+}
+void SetComponent(Color& c, int i, float f) {
+    (i == 0 ? c.r : i == 1 ? c.g : i == 2 ? c.b : c.a) = f;
+}
 }  // namespace
 
-JsonFieldReader::JsonFieldReader(const Json& root, std::string source, std::string basePath, RefHandler refs)
-    : root_(root), source_(std::move(source)), basePath_(std::move(basePath)), refs_(std::move(refs)) {}
+JsonFieldReader::JsonFieldReader(const Json& root, std::string source, std::string basePath,
+                                 RefHandler refs)
+    : root_(root),
+      source_(std::move(source)),
+      basePath_(std::move(basePath)),
+      refs_(std::move(refs)) {}
 
 bool JsonFieldReader::Read(const std::function<void(FieldVisitor&)>& fields) {
     place_ = basePath_;
@@ -82,7 +92,8 @@ void JsonFieldReader::FailExpected(std::string_view expected, const Json& got) {
     Fail(fmt::format("expected {}, got {}", expected, DescribeJson(got)));
 }
 
-void JsonFieldReader::CheckUnknownKeys(const Frame& frame, const std::vector<std::string>& allowed) {
+void JsonFieldReader::CheckUnknownKeys(const Frame& frame,
+                                       const std::vector<std::string>& allowed) {
     auto listed = [](const std::vector<std::string>& names, const std::string& key) {
         for (auto& n : names)
             if (n == key) return true;
@@ -210,7 +221,8 @@ void JsonFieldReader::ReadComponents(const Json& j, V& v, const char* const* key
 }
 
 void JsonFieldReader::Visit(std::string_view name, Vec2& v) {
-    if (const Json* j = Find(name)) ReadComponents(*j, v, kXYZW, 2, 2, "[x, y] or {\"x\": .., \"y\": ..}");
+    if (const Json* j = Find(name))
+        ReadComponents(*j, v, kXYZW, 2, 2, "[x, y] or {\"x\": .., \"y\": ..}");
 }
 
 void JsonFieldReader::Visit(std::string_view name, Vec3& v) {
@@ -232,18 +244,21 @@ void JsonFieldReader::Visit(std::string_view name, Color& v) {
     constexpr std::string_view expected = "a colour [r, g, b(, a)] or \"#RRGGBB(AA)\"";
     if (j->is_string()) {
         Color c;
-        if (!Color::FromHex(j->get_ref<const std::string&>().c_str(), c)) return FailExpected(expected, *j);
+        if (!Color::FromHex(j->get_ref<const std::string&>().c_str(), c))
+            return FailExpected(expected, *j);
         v = c;
         return;
     }
     ReadComponents(*j, v, kRGBA, 3, 4, expected);
 }
 
-void JsonFieldReader::VisitEnum(std::string_view name, int& v, const std::string_view* names, int count) {
+void JsonFieldReader::VisitEnum(std::string_view name, int& v, const std::string_view* names,
+                                int count) {
     const Json* j = Find(name);
     if (!j) return;
-    std::string expected = count > 0 ? fmt::format("one of {} (or 0 to {})", JoinNames(names, count), count - 1)
-                                     : std::string("a whole number");
+    std::string expected =
+        count > 0 ? fmt::format("one of {} (or 0 to {})", JoinNames(names, count), count - 1)
+                  : std::string("a whole number");
     if (j->is_string() && count > 0) {
         for (int i = 0; i < count; ++i)
             if (names[i] == j->get_ref<const std::string&>()) {
@@ -269,7 +284,8 @@ void JsonFieldReader::VisitRef(std::string_view name, RefSlot slot) {
     if (!j->is_string()) return FailExpected(expected, *j);
     const std::string& text = j->get_ref<const std::string&>();
     if (text.size() < 2 || (text[0] != '#' && text[0] != '@')) return FailExpected(expected, *j);
-    if (!refs_) return Fail(fmt::format("references cannot be resolved here, got {}", DescribeJson(*j)));
+    if (!refs_)
+        return Fail(fmt::format("references cannot be resolved here, got {}", DescribeJson(*j)));
     if (!refs_(text, slot, place_)) failed_ = true;  // the handler reported it
 }
 
@@ -301,6 +317,8 @@ size_t JsonFieldReader::BeginList(std::string_view name, size_t currentSize) {
     return j ? j->size() : currentSize;
 }
 
-void JsonFieldReader::EndList() { frames_.pop_back(); }
+void JsonFieldReader::EndList() {
+    frames_.pop_back();
+}
 
 }  // namespace engine

@@ -21,13 +21,15 @@ Object* RefResolver::Target(const Pending& p, bool& reported) {
     if (p.text[0] == '#') {
         auto it = ids_.find(name);
         if (it != ids_.end()) return it->second;
-        ReportBadContent(source_, p.place, fmt::format("no object with id \"{}\" in this file", name));
+        ReportBadContent(source_, p.place,
+                         fmt::format("no object with id \"{}\" in this file", name));
         reported = true;
         return nullptr;
     }
     Resources& resources = world_.resources();
     if (!resources.HasTemplate(name) && !resources.Exists(name)) {
-        ReportBadContent(source_, p.place, fmt::format("no template file {}", resources.SourceName(name)));
+        ReportBadContent(source_, p.place,
+                         fmt::format("no template file {}", resources.SourceName(name)));
         reported = true;
         return nullptr;
     }
@@ -43,9 +45,10 @@ bool RefResolver::Resolve() {
         Object* target = Target(p, reported);
         if (reported) return false;
         if (!p.slot.assign(p.slot.ref, target)) {
-            ReportBadContent(source_, p.place,
-                             fmt::format("expected a reference to {}, and \"{}\" is neither one nor holds one",
-                                         p.slot.typeName, p.text));
+            ReportBadContent(
+                source_, p.place,
+                fmt::format("expected a reference to {}, and \"{}\" is neither one nor holds one",
+                            p.slot.typeName, p.text));
             return false;
         }
     }
@@ -127,8 +130,9 @@ bool ObjectTreeBuilder::ReadPose(const Json& node, const std::string& path, Pose
     return true;
 }
 
-GameObject* ObjectTreeBuilder::BuildNode(const Json& node, const std::string& path, Transform* parent,
-                                         bool isRoot, const std::function<void(GameObject*)>& onRoot) {
+GameObject* ObjectTreeBuilder::BuildNode(const Json& node, const std::string& path,
+                                         Transform* parent, bool isRoot,
+                                         const std::function<void(GameObject*)>& onRoot) {
     Pose pose;
     if (!ReadPose(node, path, pose)) return nullptr;
     GameObject* object = nullptr;
@@ -153,17 +157,24 @@ GameObject* ObjectTreeBuilder::BuildNode(const Json& node, const std::string& pa
                          fmt::format("the id \"{}\" is used twice in this file", pose.id));
         return nullptr;
     }
-    auto member = [&](const char* key) { return path.empty() ? std::string(key) : path + "." + key; };
-    if (auto it = node.find("components"); it != node.end() && !AddComponents(*object, *it, member("components")))
+    auto member = [&](const char* key) {
+        return path.empty() ? std::string(key) : path + "." + key;
+    };
+    if (auto it = node.find("components");
+        it != node.end() && !AddComponents(*object, *it, member("components")))
         return nullptr;
-    if (auto it = node.find("children"); it != node.end() && !AddChildren(*object, *it, member("children")))
+    if (auto it = node.find("children");
+        it != node.end() && !AddChildren(*object, *it, member("children")))
         return nullptr;
     return object;
 }
 
-bool ObjectTreeBuilder::AddComponents(GameObject& object, const Json& list, const std::string& path) {
+bool ObjectTreeBuilder::AddComponents(GameObject& object, const Json& list,
+                                      const std::string& path) {
     if (!list.is_array()) {
-        ReportBadContent(source_, path, fmt::format("expected a list of components [...], got {}", DescribeJson(list)));
+        ReportBadContent(
+            source_, path,
+            fmt::format("expected a list of components [...], got {}", DescribeJson(list)));
         return false;
     }
     for (size_t i = 0; i < list.size(); ++i) {
@@ -172,13 +183,15 @@ bool ObjectTreeBuilder::AddComponents(GameObject& object, const Json& list, cons
         auto type = entry.is_object() ? entry.find("type") : entry.end();
         if (!entry.is_object() || type == entry.end() || !type->is_string()) {
             ReportBadContent(source_, place + ".type",
-                             fmt::format("expected a component {{\"type\": \"Name\", ...}}, got {}", DescribeJson(entry)));
+                             fmt::format("expected a component {{\"type\": \"Name\", ...}}, got {}",
+                                         DescribeJson(entry)));
             return false;
         }
         const std::string& typeName = type->get_ref<const std::string&>();
         auto component = world_.registry().Create(typeName);
         if (!component) {
-            ReportBadContent(source_, place + ".type", fmt::format("unknown component type \"{}\"", typeName));
+            ReportBadContent(source_, place + ".type",
+                             fmt::format("unknown component type \"{}\"", typeName));
             return false;
         }
         Component* c = object.AttachComponent(std::move(component));
@@ -197,11 +210,14 @@ bool ObjectTreeBuilder::AddComponents(GameObject& object, const Json& list, cons
 
 bool ObjectTreeBuilder::AddChildren(GameObject& object, const Json& list, const std::string& path) {
     if (!list.is_array()) {
-        ReportBadContent(source_, path, fmt::format("expected a list of child objects [...], got {}", DescribeJson(list)));
+        ReportBadContent(
+            source_, path,
+            fmt::format("expected a list of child objects [...], got {}", DescribeJson(list)));
         return false;
     }
     for (size_t i = 0; i < list.size(); ++i)
-        if (!BuildNode(list[i], path + "[" + std::to_string(i) + "]", &object.transform(), false, {}))
+        if (!BuildNode(list[i], path + "[" + std::to_string(i) + "]", &object.transform(), false,
+                       {}))
             return false;
     return true;
 }

@@ -28,7 +28,8 @@ void JsonFieldWriter::Visit(std::string_view name, Quat& v) {
     Put(name, Json::array({e.x, e.y, e.z}));
 }
 
-void JsonFieldWriter::VisitEnum(std::string_view name, int& v, const std::string_view* names, int count) {
+void JsonFieldWriter::VisitEnum(std::string_view name, int& v, const std::string_view* names,
+                                int count) {
     if (v >= 0 && v < count)
         Put(name, std::string(names[v]));
     else

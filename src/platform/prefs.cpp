@@ -16,7 +16,9 @@ enum Kind { kInt = 0, kFloat = 1, kString = 2 };
 // One prepared statement, finalised when it goes out of scope.
 class Statement {
 public:
-    Statement(sqlite3* db, const char* sql) { ok_ = sqlite3_prepare_v2(db, sql, -1, &stmt_, nullptr) == SQLITE_OK; }
+    Statement(sqlite3* db, const char* sql) {
+        ok_ = sqlite3_prepare_v2(db, sql, -1, &stmt_, nullptr) == SQLITE_OK;
+    }
     ~Statement() { sqlite3_finalize(stmt_); }
     Statement(const Statement&) = delete;
     Statement& operator=(const Statement&) = delete;
@@ -38,7 +40,9 @@ private:
     bool ok_ = false;
 };
 
-bool Exec(sqlite3* db, const char* sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK; }
+bool Exec(sqlite3* db, const char* sql) {
+    return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
+}
 
 std::string ColumnText(sqlite3_stmt* s, int column) {
     auto* text = reinterpret_cast<const char*>(sqlite3_column_text(s, column));
@@ -56,7 +60,9 @@ Preferences::Preferences(std::string path) : path_(std::move(path)) {
     Load();
 }
 
-Preferences::~Preferences() { Close(); }
+Preferences::~Preferences() {
+    Close();
+}
 
 // ---- file ----
 
@@ -80,10 +86,13 @@ bool Preferences::Open() {
     sqlite3_busy_timeout(db_, 2000);
     // Reading the schema is what tells a database from any other file.
     if (!Exec(db_, "SELECT count(*) FROM sqlite_master") ||
-        !Exec(db_, "CREATE TABLE IF NOT EXISTS prefs (key TEXT PRIMARY KEY, kind INTEGER NOT NULL, value)")) {
-        log::Errorf("Preferences: {} is not a usable preference database ({}); values are kept in memory "
-                    "only and the file is left untouched",
-                    path_, sqlite3_errmsg(db_));
+        !Exec(db_,
+              "CREATE TABLE IF NOT EXISTS prefs (key TEXT PRIMARY KEY, kind INTEGER NOT NULL, "
+              "value)")) {
+        log::Errorf(
+            "Preferences: {} is not a usable preference database ({}); values are kept in memory "
+            "only and the file is left untouched",
+            path_, sqlite3_errmsg(db_));
         return false;
     }
     return true;
@@ -92,9 +101,10 @@ bool Preferences::Open() {
 void Preferences::Load() {
     Statement select(db_, "SELECT key, kind, value FROM prefs");
     if (!select.ok()) {
-        log::Errorf("Preferences: cannot read {} ({}); values are kept in memory only and the file is left "
-                    "untouched",
-                    path_, sqlite3_errmsg(db_));
+        log::Errorf(
+            "Preferences: cannot read {} ({}); values are kept in memory only and the file is left "
+            "untouched",
+            path_, sqlite3_errmsg(db_));
         persistent_ = false;
         Close();
         return;
@@ -102,10 +112,19 @@ void Preferences::Load() {
     while (sqlite3_step(select.get()) == SQLITE_ROW) {
         std::string key = ColumnText(select.get(), 0);
         switch (sqlite3_column_int(select.get(), 1)) {
-            case kInt: values_[key] = int(sqlite3_column_int64(select.get(), 2)); break;
-            case kFloat: values_[key] = float(sqlite3_column_double(select.get(), 2)); break;
-            case kString: values_[key] = ColumnText(select.get(), 2); break;
-            default: log::Warningf("Preferences: {}: the value of \"{}\" is of an unknown kind; left as it is", path_, key);
+            case kInt:
+                values_[key] = int(sqlite3_column_int64(select.get(), 2));
+                break;
+            case kFloat:
+                values_[key] = float(sqlite3_column_double(select.get(), 2));
+                break;
+            case kString:
+                values_[key] = ColumnText(select.get(), 2);
+                break;
+            default:
+                log::Warningf(
+                    "Preferences: {}: the value of \"{}\" is of an unknown kind; left as it is",
+                    path_, key);
         }
     }
 }
@@ -124,8 +143,8 @@ bool Preferences::Save() {
         return false;
     }
     if (!WriteAll() || !Exec(db_, "COMMIT")) {
-        log::Errorf("Preferences: saving to {} failed ({}); the file keeps its previous values", path_,
-                    sqlite3_errmsg(db_));
+        log::Errorf("Preferences: saving to {} failed ({}); the file keeps its previous values",
+                    path_, sqlite3_errmsg(db_));
         Exec(db_, "ROLLBACK");
         return false;
     }
@@ -182,15 +201,27 @@ void Preferences::Set(std::string_view key, Value value) {
     dirty_ = true;
 }
 
-int Preferences::GetInt(std::string_view key, int fallback) const { return Get<int>(key, fallback); }
-float Preferences::GetFloat(std::string_view key, float fallback) const { return Get<float>(key, fallback); }
+int Preferences::GetInt(std::string_view key, int fallback) const {
+    return Get<int>(key, fallback);
+}
+float Preferences::GetFloat(std::string_view key, float fallback) const {
+    return Get<float>(key, fallback);
+}
 std::string Preferences::GetString(std::string_view key, std::string_view fallback) const {
     return Get<std::string>(key, std::string(fallback));
 }
-void Preferences::SetInt(std::string_view key, int value) { Set(key, value); }
-void Preferences::SetFloat(std::string_view key, float value) { Set(key, value); }
-void Preferences::SetString(std::string_view key, std::string_view value) { Set(key, std::string(value)); }
-bool Preferences::HasKey(std::string_view key) const { return values_.contains(key); }
+void Preferences::SetInt(std::string_view key, int value) {
+    Set(key, value);
+}
+void Preferences::SetFloat(std::string_view key, float value) {
+    Set(key, value);
+}
+void Preferences::SetString(std::string_view key, std::string_view value) {
+    Set(key, std::string(value));
+}
+bool Preferences::HasKey(std::string_view key) const {
+    return values_.contains(key);
+}
 
 void Preferences::DeleteKey(std::string_view key) {
     auto it = values_.find(key);

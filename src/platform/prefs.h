@@ -58,7 +58,7 @@ private:
     bool persistent_ = false;  // false when working in memory only
     std::map<std::string, Value, std::less<>> values_;
     std::set<std::string, std::less<>> deleted_;  // keys to remove from the file on Save
-    bool clearAll_ = false;                        // DeleteAll since the last Save
+    bool clearAll_ = false;                       // DeleteAll since the last Save
     bool dirty_ = false;
 };
 

@@ -16,6 +16,8 @@ std::unique_ptr<Component> ComponentRegistry::Create(std::string_view typeName) 
     return it == factories_.end() ? nullptr : it->second();
 }
 
-bool ComponentRegistry::Has(std::string_view typeName) const { return factories_.contains(typeName); }
+bool ComponentRegistry::Has(std::string_view typeName) const {
+    return factories_.contains(typeName);
+}
 
 }  // namespace engine

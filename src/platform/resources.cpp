@@ -41,7 +41,8 @@ std::string ParseMessage(const std::exception& e) {
 }
 }  // namespace
 
-Resources::Resources(World& world, std::string dataDir) : world_(world), dataDir_(std::move(dataDir)) {}
+Resources::Resources(World& world, std::string dataDir)
+    : world_(world), dataDir_(std::move(dataDir)) {}
 
 Resources::~Resources() = default;
 
@@ -102,7 +103,8 @@ bool Resources::ReadFields(const Json& json, std::string_view source,
     return reader.Read(fields) && refs.Resolve();
 }
 
-Json Resources::WriteFields(const std::function<void(FieldVisitor&)>& fields, const RefNamer& refName) {
+Json Resources::WriteFields(const std::function<void(FieldVisitor&)>& fields,
+                            const RefNamer& refName) {
     return JsonFieldWriter(refName).Write(fields);
 }
 
@@ -123,7 +125,8 @@ GameObject* Resources::LoadTemplate(std::string_view path) {
     std::string key(path);
     ObjectTreeBuilder builder(world_, SourceName(path), true);
     // The root is known before its references resolve, so templates may refer to each other.
-    GameObject* root = builder.Add(*doc, {}, nullptr, [&](GameObject* r) { templates_[key] = Ref<GameObject>(r); });
+    GameObject* root = builder.Add(*doc, {}, nullptr,
+                                   [&](GameObject* r) { templates_[key] = Ref<GameObject>(r); });
     if (!root || !builder.Commit()) {
         templates_.erase(key);
         return nullptr;
@@ -148,7 +151,8 @@ std::string Resources::TemplatePath(const GameObject* root) const {
     return {};
 }
 
-GameObject* Resources::BuildTree(const Json& tree, std::string_view source, bool asTemplate, Transform* parent) {
+GameObject* Resources::BuildTree(const Json& tree, std::string_view source, bool asTemplate,
+                                 Transform* parent) {
     ObjectTreeBuilder builder(world_, std::string(source), asTemplate);
     GameObject* root = builder.Add(tree, {}, parent);
     if (!root || !builder.Commit()) return nullptr;

@@ -12,11 +12,10 @@
 // template) or null; a reference to a component type resolves to that component of the object.
 // Bad content (not JSON, an unknown component type or field, a value of the wrong type) gives
 // one error line naming the file, the place inside it and what was expected.
-#include <nlohmann/json.hpp>
-
 #include <functional>
 #include <map>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -79,7 +78,8 @@ public:
     static Json WriteRecord(T& record, const RefNamer& refName = {}) {
         return WriteFields([&](FieldVisitor& v) { record.Fields(v); }, refName);
     }
-    static Json WriteFields(const std::function<void(FieldVisitor&)>& fields, const RefNamer& refName = {});
+    static Json WriteFields(const std::function<void(FieldVisitor&)>& fields,
+                            const RefNamer& refName = {});
 
     // ---- templates ----
     // The template tree of the file (inactive, owned by the world), or nullptr on failure.

@@ -7,7 +7,9 @@
 
 namespace engine {
 namespace {
-std::string ScenePath(std::string_view name) { return "Scenes/" + std::string(name); }
+std::string ScenePath(std::string_view name) {
+    return "Scenes/" + std::string(name);
+}
 
 // Builds the file's object trees hidden; false (one error line) on bad content.
 bool BuildSceneFile(Resources& resources, std::string_view name, ObjectTreeBuilder& trees) {
@@ -16,7 +18,8 @@ bool BuildSceneFile(Resources& resources, std::string_view name, ObjectTreeBuild
     const Json* doc = resources.LoadJson(path);
     if (!doc) return false;
     if (!doc->is_object()) {
-        ReportBadContent(source, {}, "expected a scene {\"objects\": [...]}, got " + DescribeJson(*doc));
+        ReportBadContent(source, {},
+                         "expected a scene {\"objects\": [...]}, got " + DescribeJson(*doc));
         return false;
     }
     for (auto it = doc->begin(); it != doc->end(); ++it)
@@ -27,7 +30,8 @@ bool BuildSceneFile(Resources& resources, std::string_view name, ObjectTreeBuild
     auto objects = doc->find("objects");
     if (objects == doc->end()) return trees.Commit();
     if (!objects->is_array()) {
-        ReportBadContent(source, "objects", "expected a list of object trees [...], got " + DescribeJson(*objects));
+        ReportBadContent(source, "objects",
+                         "expected a list of object trees [...], got " + DescribeJson(*objects));
         return false;
     }
     for (size_t i = 0; i < objects->size(); ++i)
@@ -36,13 +40,17 @@ bool BuildSceneFile(Resources& resources, std::string_view name, ObjectTreeBuild
 }
 }  // namespace
 
-void SceneManager::RegisterBuilder(std::string name, Builder builder) { builders_[std::move(name)] = std::move(builder); }
+void SceneManager::RegisterBuilder(std::string name, Builder builder) {
+    builders_[std::move(name)] = std::move(builder);
+}
 
 bool SceneManager::Exists(std::string_view name) const {
     return builders_.contains(name) || world_.resources().Exists(ScenePath(name));
 }
 
-bool SceneManager::LoadScene(std::string_view name) { return Load(name, false); }
+bool SceneManager::LoadScene(std::string_view name) {
+    return Load(name, false);
+}
 
 bool SceneManager::Load(std::string_view name, bool removeOldAtOnce) {
     if (!Exists(name)) {
@@ -98,7 +106,8 @@ void SceneManager::Poll() {
     for (Pending& p : due) {
         if (p.frames++ == 0) {
             // First frame: read the file, so the switch on the next frame only builds.
-            if (world_.resources().Exists(ScenePath(p.name))) world_.resources().LoadJson(ScenePath(p.name));
+            if (world_.resources().Exists(ScenePath(p.name)))
+                world_.resources().LoadJson(ScenePath(p.name));
             p.op->progress = 0.9f;
             waiting.push_back(std::move(p));
             continue;

@@ -71,9 +71,15 @@ struct TowerDB {
 
 const std::string kData = std::string(RINGHOLD_TEST_FIXTURES) + "/data";
 
+WorldOptions DataOptions(const std::string& dir) {
+    WorldOptions options;
+    options.dataDir = dir;
+    return options;
+}
+
 class FieldsTest : public ::testing::Test {
 protected:
-    World world{WorldOptions{.dataDir = kData}};
+    World world{DataOptions(kData)};
     Resources& res = world.resources();
     LogCapture log;
 };
@@ -113,8 +119,8 @@ TEST_F(FieldsTest, LoadsNestedRecordsListsEnumsAndTemplateRefs) {
     EXPECT_EQ(cannon.prefab.Get(), res.LoadTemplate("Prefabs/Shot"));
 
     const TowerEntry& wasp = db->towers[1];
-    EXPECT_EQ(wasp.kind, Kind::Air);              // by number
-    EXPECT_EQ(wasp.offset, (Vec3{9, 3, 9}));      // the object form sets only what it names
+    EXPECT_EQ(wasp.kind, Kind::Air);               // by number
+    EXPECT_EQ(wasp.offset, (Vec3{9, 3, 9}));       // the object form sets only what it names
     EXPECT_EQ(wasp.tint, (Color{0, 0.5f, 1, 1}));  // three channels keep alpha
     EXPECT_EQ(wasp.big, 9007199254740993);         // beyond a double's precision
     EXPECT_DOUBLE_EQ(wasp.precise, 0.1);
@@ -132,29 +138,41 @@ TEST_F(FieldsTest, EachBadValueGivesOneLineNamingFileAndPlace) {
     const Case cases[] = {
         {R"({"towers": [{"stats": {"damage": "abc"}}]})",
          R"(Bad.json: towers[0].stats.damage: expected a number, got "abc")"},
-        {R"({"towers": [{}, {"dammage": 3}]})", "Bad.json: towers[1].dammage: unknown field (known: name, kind,"},
+        {R"({"towers": [{}, {"dammage": 3}]})",
+         "Bad.json: towers[1].dammage: unknown field (known: name, kind,"},
         {R"({"towers": [{"kind": "Sea"}]})",
          R"(Bad.json: towers[0].kind: expected one of Ground, Air, Hover (or 0 to 2), got "Sea")"},
-        {R"({"towers": [{"kind": 3}]})", "Bad.json: towers[0].kind: expected one of Ground, Air, Hover (or 0 to 2), got 3"},
-        {R"({"towers": [{"plain": "A"}]})", R"(Bad.json: towers[0].plain: expected a whole number, got "A")"},
+        {R"({"towers": [{"kind": 3}]})",
+         "Bad.json: towers[0].kind: expected one of Ground, Air, Hover (or 0 to 2), got 3"},
+        {R"({"towers": [{"plain": "A"}]})",
+         R"(Bad.json: towers[0].plain: expected a whole number, got "A")"},
         {R"({"version": 2.5})", "Bad.json: version: expected a whole number (32-bit), got 2.5"},
-        {R"({"version": 3000000000})", "Bad.json: version: expected a whole number (32-bit), got 3000000000"},
-        {R"({"towers": [{"flags": [true, 1]}]})", "Bad.json: towers[0].flags[1]: expected true or false, got 1"},
+        {R"({"version": 3000000000})",
+         "Bad.json: version: expected a whole number (32-bit), got 3000000000"},
+        {R"({"towers": [{"flags": [true, 1]}]})",
+         "Bad.json: towers[0].flags[1]: expected true or false, got 1"},
         {R"({"towers": [{"offset": [1, 2]}]})", "Bad.json: towers[0].offset: expected [x, y, z]"},
-        {R"({"towers": [{"offset": {"x": 1, "w": 2}}]})", "Bad.json: towers[0].offset: expected [x, y, z]"},
+        {R"({"towers": [{"offset": {"x": 1, "w": 2}}]})",
+         "Bad.json: towers[0].offset: expected [x, y, z]"},
         {R"({"towers": [{"tint": "#GG0000"}]})", "Bad.json: towers[0].tint: expected a colour"},
-        {R"({"towers": [{"facing": [0, 90]}]})", "Bad.json: towers[0].facing: expected Euler angles in degrees"},
-        {R"({"towers": {"name": "x"}})", "Bad.json: towers: expected a list [...], got {\"name\":\"x\"}"},
-        {R"({"towers": [{"stats": 5}]})", "Bad.json: towers[0].stats: expected a record {...}, got 5"},
-        {R"({"towers": [{"name": 7}]})", "Bad.json: towers[0].name: expected a text in quotes, got 7"},
-        {R"({"towers": [{"prefab": "#root"}]})", R"(Bad.json: towers[0].prefab: no object with id "root" in this file)"},
+        {R"({"towers": [{"facing": [0, 90]}]})",
+         "Bad.json: towers[0].facing: expected Euler angles in degrees"},
+        {R"({"towers": {"name": "x"}})",
+         "Bad.json: towers: expected a list [...], got {\"name\":\"x\"}"},
+        {R"({"towers": [{"stats": 5}]})",
+         "Bad.json: towers[0].stats: expected a record {...}, got 5"},
+        {R"({"towers": [{"name": 7}]})",
+         "Bad.json: towers[0].name: expected a text in quotes, got 7"},
+        {R"({"towers": [{"prefab": "#root"}]})",
+         R"(Bad.json: towers[0].prefab: no object with id "root" in this file)"},
         {R"({"towers": [{"prefab": "Prefabs/Shot"}]})",
          R"(Bad.json: towers[0].prefab: expected a reference "#id", "@Path" or null, got "Prefabs/Shot")"},
         {R"({"towers": [{"prefab": "@Prefabs/Missing"}]})",
          "Bad.json: towers[0].prefab: no template file Prefabs/Missing.json"},
         {R"([1, 2])", "Bad.json: expected an object {...}, got [1,2]"},
         // Two faults: the first is reported, and only it.
-        {R"({"version": "x", "towers": [{"name": 7}]})", R"(Bad.json: version: expected a whole number (32-bit), got "x")"},
+        {R"({"version": "x", "towers": [{"name": 7}]})",
+         R"(Bad.json: version: expected a whole number (32-bit), got "x")"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.json);
@@ -173,7 +191,8 @@ TEST_F(FieldsTest, MissingBrokenAndOutsideFilesFailWithOneLine) {
     log.Clear();
     EXPECT_FALSE(res.Load<TowerDB>("DB/Broken"));
     ASSERT_EQ(log.Count(LogLevel::Error), 1);
-    EXPECT_TRUE(log.Lines()[0].text.starts_with("DB/Broken.json: not valid JSON: parse error at line 1"))
+    EXPECT_TRUE(
+        log.Lines()[0].text.starts_with("DB/Broken.json: not valid JSON: parse error at line 1"))
         << log.Lines()[0].text;
     log.Clear();
     EXPECT_FALSE(res.LoadJson("../data/DB/TowerDB"));
@@ -193,8 +212,9 @@ TEST_F(FieldsTest, WrittenRecordsReadBackTheSame) {
     // Fields in declaration order; enums by name; rotations as Euler angles.
     std::vector<std::string> keys;
     for (auto it = written.begin(); it != written.end(); ++it) keys.push_back(it.key());
-    EXPECT_EQ(keys, (std::vector<std::string>{"name", "kind", "stats", "levels", "offset", "tint", "facing", "tags",
-                                              "flags", "big", "precise", "plain", "prefab"}));
+    EXPECT_EQ(keys, (std::vector<std::string>{"name", "kind", "stats", "levels", "offset", "tint",
+                                              "facing", "tags", "flags", "big", "precise", "plain",
+                                              "prefab"}));
     EXPECT_EQ(written["kind"], "Ground");
     EXPECT_EQ(written["plain"], 0);
     EXPECT_EQ(written["prefab"], "@Prefabs/Shot");

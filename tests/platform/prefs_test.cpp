@@ -1,5 +1,7 @@
 // The preference store: values across instances, one transaction per Save, and files it must
 // not use or overwrite.
+#include "platform/prefs.h"
+
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 #include <unistd.h>
@@ -11,7 +13,6 @@
 #include <limits>
 
 #include "platform/log.h"
-#include "platform/prefs.h"
 
 using namespace engine;
 namespace fs = std::filesystem;
@@ -21,7 +22,8 @@ class PrefsTest : public ::testing::Test {
 protected:
     PrefsTest() {
         auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        dir = fs::temp_directory_path() / ("ringhold_prefs_" + std::string(info->name()) + "_" + std::to_string(getpid()));
+        dir = fs::temp_directory_path() /
+              ("ringhold_prefs_" + std::string(info->name()) + "_" + std::to_string(getpid()));
         fs::remove_all(dir);
         file = (dir / "nested" / "folder" / "prefs.db").string();
     }
@@ -35,7 +37,8 @@ protected:
     static void Sql(const std::string& path, const char* sql) {
         sqlite3* db = nullptr;
         ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
-        EXPECT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+        EXPECT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK)
+            << sqlite3_errmsg(db);
         sqlite3_close(db);
     }
 
@@ -46,14 +49,19 @@ protected:
 }  // namespace
 
 TEST_F(PrefsTest, ValuesSurviveAcrossInstancesExactly) {
-    const float floats[] = {0.1f, 1.f / 3.f, -0.f, std::numeric_limits<float>::denorm_min(),
-                            std::numeric_limits<float>::max(), -123456.789f};
+    const float floats[] = {0.1f,
+                            1.f / 3.f,
+                            -0.f,
+                            std::numeric_limits<float>::denorm_min(),
+                            std::numeric_limits<float>::max(),
+                            -123456.789f};
     {
         Preferences prefs(file);
         EXPECT_TRUE(prefs.persistent());
         prefs.SetInt("Kestrom_HighestLvlID", 7);
         prefs.SetInt("min", std::numeric_limits<int>::min());
-        for (size_t i = 0; i < std::size(floats); ++i) prefs.SetFloat("f" + std::to_string(i), floats[i]);
+        for (size_t i = 0; i < std::size(floats); ++i)
+            prefs.SetFloat("f" + std::to_string(i), floats[i]);
         prefs.SetString("profile", R"({"name": "Zoë", "quote": "'; DROP TABLE prefs; --"})");
         prefs.SetString("it's a \"key\"", std::string("nul\0inside", 10));
         prefs.SetString("unsaved?", "no");
@@ -65,7 +73,8 @@ TEST_F(PrefsTest, ValuesSurviveAcrossInstancesExactly) {
     EXPECT_EQ(prefs.GetInt("Kestrom_HighestLvlID"), 7);
     EXPECT_EQ(prefs.GetInt("min"), std::numeric_limits<int>::min());
     for (size_t i = 0; i < std::size(floats); ++i)
-        EXPECT_EQ(std::bit_cast<uint32_t>(prefs.GetFloat("f" + std::to_string(i))), std::bit_cast<uint32_t>(floats[i]))
+        EXPECT_EQ(std::bit_cast<uint32_t>(prefs.GetFloat("f" + std::to_string(i))),
+                  std::bit_cast<uint32_t>(floats[i]))
             << i;
     EXPECT_EQ(prefs.GetString("profile"), R"({"name": "Zoë", "quote": "'; DROP TABLE prefs; --"})");
     EXPECT_EQ(prefs.GetString("it's a \"key\""), std::string("nul\0inside", 10));
@@ -108,8 +117,9 @@ TEST_F(PrefsTest, SaveIsOneTransaction) {
         ASSERT_TRUE(prefs.Save());
     }
     // Another program makes one row fail half-way through the next Save.
-    Sql(file, "CREATE TRIGGER refuse BEFORE INSERT ON prefs WHEN NEW.key = 'k1500' "
-              "BEGIN SELECT RAISE(ABORT, 'refused'); END;");
+    Sql(file,
+        "CREATE TRIGGER refuse BEFORE INSERT ON prefs WHEN NEW.key = 'k1500' "
+        "BEGIN SELECT RAISE(ABORT, 'refused'); END;");
     {
         Preferences prefs(file);
         EXPECT_EQ(prefs.GetInt("k1999"), 1999);
@@ -119,13 +129,15 @@ TEST_F(PrefsTest, SaveIsOneTransaction) {
         EXPECT_EQ(log.Count(LogLevel::Error, "saving to"), 1);
     }
     Preferences prefs(file);
-    for (int i : {0, 1, 999, 1499, 1501, 1999}) EXPECT_EQ(prefs.GetInt("k" + std::to_string(i)), i) << i;
+    for (int i : {0, 1, 999, 1499, 1501, 1999})
+        EXPECT_EQ(prefs.GetInt("k" + std::to_string(i)), i) << i;
     EXPECT_FALSE(prefs.HasKey("extra"));
 }
 
 TEST_F(PrefsTest, AFileThatIsNoDatabaseIsReportedOnceAndNeverOverwritten) {
     fs::create_directories(fs::path(file).parent_path());
-    const std::string garbage = "this is a profile someone cares about, not a database\n" + std::string(5000, 'x');
+    const std::string garbage =
+        "this is a profile someone cares about, not a database\n" + std::string(5000, 'x');
     std::ofstream(file, std::ios::binary) << garbage;
     {
         Preferences prefs(file);
@@ -175,8 +187,10 @@ TEST_F(PrefsTest, DefaultDirectoryFollowsXdgDataHome) {
     EXPECT_EQ(Preferences::DefaultDirectory(), "/tmp/xdg-here/ringhold");
     setenv("XDG_DATA_HOME", "relative/ignored", 1);
     std::string home = std::getenv("HOME") ? std::getenv("HOME") : "";
-    if (!home.empty()) EXPECT_EQ(Preferences::DefaultDirectory(), home + "/.local/share/ringhold");
-    unsetenv("XDG_DATA_HOME");
-    if (!home.empty()) EXPECT_EQ(Preferences::DefaultDirectory(), home + "/.local/share/ringhold");
+    if (!home.empty()) {
+        EXPECT_EQ(Preferences::DefaultDirectory(), home + "/.local/share/ringhold");
+        unsetenv("XDG_DATA_HOME");
+        EXPECT_EQ(Preferences::DefaultDirectory(), home + "/.local/share/ringhold");
+    }
     if (oldXdg) setenv("XDG_DATA_HOME", saved.c_str(), 1);
 }

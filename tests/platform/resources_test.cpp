@@ -1,15 +1,16 @@
 // Templates built from data files: the tree, its components and fields, references inside
 // the file and to other templates, and one clear line for each kind of bad content.
+#include "platform/resources.h"
+
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
-#include <unistd.h>
 
 #include "platform/camera.h"
 #include "platform/physics.h"
 #include "platform/registry.h"
-#include "platform/resources.h"
 #include "platform/world.h"
 
 using namespace engine;
@@ -56,12 +57,19 @@ public:
 
 const std::string kData = std::string(RINGHOLD_TEST_FIXTURES) + "/data";
 
+WorldOptions DataOptions(const std::string& dir) {
+    WorldOptions options;
+    options.dataDir = dir;
+    return options;
+}
+
 // A data folder of its own, for files written by a test.
 class TempData {
 public:
     TempData() {
         auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        dir_ = fs::temp_directory_path() / ("ringhold_" + std::string(info->name()) + "_" + std::to_string(getpid()));
+        dir_ = fs::temp_directory_path() /
+               ("ringhold_" + std::string(info->name()) + "_" + std::to_string(getpid()));
         fs::remove_all(dir_);
         fs::create_directories(dir_);
     }
@@ -87,7 +95,7 @@ protected:
         RegisterTestComponents(world);
         g_awakened = 0;
     }
-    World world{WorldOptions{.dataDir = kData}};
+    World world{DataOptions(kData)};
     Resources& res = world.resources();
     LogCapture log;
 };
@@ -159,7 +167,8 @@ TEST_F(TemplateTest, InstancesReferToTheirOwnParts) {
     auto* turret = copy->GetComponent<Turret>();
     ASSERT_TRUE(turret);
     EXPECT_EQ(turret->barrel.Get(), &copy->transform().Find("Body/Barrel")->gameObject());
-    EXPECT_EQ(turret->hitbox.Get(), copy->transform().Find("Body")->gameObject().GetComponent<Hitbox>());
+    EXPECT_EQ(turret->hitbox.Get(),
+              copy->transform().Find("Body")->gameObject().GetComponent<Hitbox>());
     EXPECT_EQ(turret->self.Get(), turret);
     EXPECT_EQ(turret->shot.Get(), res.LoadTemplate("Prefabs/Shot"));  // outside the tree: kept
     EXPECT_EQ(g_awakened, 1);
@@ -195,7 +204,8 @@ TEST(TemplateErrorsTest, EachBadContentGivesOneLineAndLeavesNothing) {
     const Case cases[] = {
         {R"({"children": [{"components": [{"type": "Laser"}]}]})",
          R"(Prefabs/Bad.json: children[0].components[0].type: unknown component type "Laser")"},
-        {R"({"components": [{"radius": 1}]})", "Prefabs/Bad.json: components[0].type: expected a component"},
+        {R"({"components": [{"radius": 1}]})",
+         "Prefabs/Bad.json: components[0].type: expected a component"},
         {R"({"components": [{"type": "Hitbox", "radius": 1, "radios": 2}]})",
          "Prefabs/Bad.json: components[0].radios: unknown field (known: enabled, radius)"},
         {R"({"components": [{"type": "Hitbox", "radius": "big"}]})",
@@ -203,10 +213,12 @@ TEST(TemplateErrorsTest, EachBadContentGivesOneLineAndLeavesNothing) {
         {R"({"components": [{"type": "Hitbox", "enabled": "no"}]})",
          R"(Prefabs/Bad.json: components[0].enabled: expected true or false, got "no")"},
         {R"({"nmae": "x"})", "Prefabs/Bad.json: nmae: unknown field (known: name, id, layer,"},
-        {R"({"children": [{"position": [1, "a", 3]}]})", "Prefabs/Bad.json: children[0].position: expected [x, y, z]"},
+        {R"({"children": [{"position": [1, "a", 3]}]})",
+         "Prefabs/Bad.json: children[0].position: expected [x, y, z]"},
         {R"({"components": [{"type": "Turret", "barrel": "#nope"}]})",
          R"(Prefabs/Bad.json: components[0].barrel: no object with id "nope" in this file)"},
-        {R"({"id": "a", "children": [{"id": "a"}]})", R"(Prefabs/Bad.json: children[0].id: the id "a" is used twice)"},
+        {R"({"id": "a", "children": [{"id": "a"}]})",
+         R"(Prefabs/Bad.json: children[0].id: the id "a" is used twice)"},
         {R"({"id": "r", "components": [{"type": "Turret", "hitbox": "#r"}]})",
          "Prefabs/Bad.json: components[0].hitbox: expected a reference to Hitbox"},
         {R"({"components": [{"type": "Turret", "shot": "@Prefabs/Nowhere"}]})",
@@ -218,14 +230,15 @@ TEST(TemplateErrorsTest, EachBadContentGivesOneLineAndLeavesNothing) {
         {R"({"name": "x",)", "Prefabs/Bad.json: not valid JSON: parse error at line 1"},
         {R"({"children": {}})", "Prefabs/Bad.json: children: expected a list of child objects"},
         {R"({"children": [3]})", "Prefabs/Bad.json: children[0]: expected an object {...}, got 3"},
-        {R"({"components": [{"type": "Hitbox"}, "Hitbox"]})", "Prefabs/Bad.json: components[1].type: expected a component"},
+        {R"({"components": [{"type": "Hitbox"}, "Hitbox"]})",
+         "Prefabs/Bad.json: components[1].type: expected a component"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.json);
         TempData data;
         data.Write("Prefabs/Bad.json", c.json);
         data.Write("Prefabs/Worse.json", R"({"components": [{"type": "Turret", "range": "far"}]})");
-        World world{WorldOptions{.dataDir = data.path()}};
+        World world{DataOptions(data.path())};
         RegisterTestComponents(world);
         LogCapture log;
         EXPECT_EQ(world.resources().LoadTemplate("Prefabs/Bad"), nullptr);
@@ -237,7 +250,7 @@ TEST(TemplateErrorsTest, EachBadContentGivesOneLineAndLeavesNothing) {
 }
 
 TEST(SceneTreeTest, BuildTreeMakesActiveSceneObjects) {
-    World world{WorldOptions{.dataDir = kData}};
+    World world{DataOptions(kData)};
     RegisterTestComponents(world);
     g_awakened = 0;
     Json tree = Json::parse(R"({"name": "Live", "components": [{"type": "Hitbox", "radius": 2}],

@@ -1,10 +1,11 @@
 // Scenes by name: data file and builder, replacement of the old scene, survivors, and the
 // asynchronous load that completes over the following frames.
+#include "platform/scene.h"
+
 #include <gtest/gtest.h>
 
-#include "platform/resources.h"
 #include "platform/registry.h"
-#include "platform/scene.h"
+#include "platform/resources.h"
 #include "platform/world.h"
 
 using namespace engine;
@@ -23,7 +24,9 @@ public:
         v("tag", tag);
         v("peer", peer);
     }
-    void Awake() override { g_calls.push_back(tag + ":Awake" + (peer ? ":peer=" + peer->tag : "")); }
+    void Awake() override {
+        g_calls.push_back(tag + ":Awake" + (peer ? ":peer=" + peer->tag : ""));
+    }
     void OnDestroy() override { g_calls.push_back(tag + ":OnDestroy"); }
     void Update() override {
         if (onUpdate) onUpdate();
@@ -31,6 +34,12 @@ public:
 };
 
 const std::string kData = std::string(RINGHOLD_TEST_FIXTURES) + "/data";
+
+WorldOptions DataOptions(const std::string& dir) {
+    WorldOptions options;
+    options.dataDir = dir;
+    return options;
+}
 
 class SceneTest : public ::testing::Test {
 protected:
@@ -43,7 +52,7 @@ protected:
         for (GameObject* root : world.SceneRoots()) names.push_back(root->name());
         return names;
     }
-    World world{WorldOptions{.dataDir = kData}};
+    World world{DataOptions(kData)};
     SceneManager& scenes = world.scenes();
     LogCapture log;
 };
@@ -54,7 +63,8 @@ TEST_F(SceneTest, BuildsTheFileWithReferencesFilledBeforeAwake) {
     EXPECT_EQ(scenes.activeSceneName(), "Arena");
     EXPECT_EQ(Names(), (std::vector<std::string>{"Tower", "Gate", "Hidden"}));
     // "#id" across trees of one file; the inactive object does not wake.
-    EXPECT_EQ(g_calls, (std::vector<std::string>{"tower:Awake:peer=gate", "gate:Awake:peer=tower"}));
+    EXPECT_EQ(g_calls,
+              (std::vector<std::string>{"tower:Awake:peer=gate", "gate:Awake:peer=tower"}));
     EXPECT_EQ(world.Find("Gate")->transform().position(), (Vec3{5, 0, 0}));
     EXPECT_FALSE(world.Find("Hidden"));
     EXPECT_EQ(log.Count(LogLevel::Error), 0);
@@ -82,8 +92,10 @@ TEST_F(SceneTest, ReplacesTheSceneButKeepsSurvivors) {
 
 TEST_F(SceneTest, BuilderRunsAfterTheFileAndAloneWhenNoFile) {
     std::vector<std::string> seen;
-    scenes.RegisterBuilder("Arena", [&](World& w) { seen.push_back(w.Find("Tower") ? "tower there" : "no tower"); });
-    scenes.RegisterBuilder("Coded", [&](World& w) { w.CreateObject("Made")->AddComponent<Probe>()->tag = "made"; });
+    scenes.RegisterBuilder(
+        "Arena", [&](World& w) { seen.push_back(w.Find("Tower") ? "tower there" : "no tower"); });
+    scenes.RegisterBuilder(
+        "Coded", [&](World& w) { w.CreateObject("Made")->AddComponent<Probe>()->tag = "made"; });
     ASSERT_TRUE(scenes.LoadScene("Arena"));
     EXPECT_EQ(seen, (std::vector<std::string>{"tower there"}));
     ASSERT_TRUE(scenes.LoadScene("Coded"));
@@ -97,13 +109,15 @@ TEST_F(SceneTest, UnknownOrBrokenScenesLeaveTheCurrentOne) {
 
     EXPECT_FALSE(scenes.LoadScene("Nowhere"));
     ASSERT_EQ(log.Lines().size(), 1u);
-    EXPECT_EQ(log.Lines()[0].text,
-              "SceneManager: no scene \"Nowhere\": neither a file Scenes/Nowhere.json nor a builder");
+    EXPECT_EQ(
+        log.Lines()[0].text,
+        "SceneManager: no scene \"Nowhere\": neither a file Scenes/Nowhere.json nor a builder");
     log.Clear();
 
     EXPECT_FALSE(scenes.LoadScene("Broken"));
     ASSERT_EQ(log.Lines().size(), 1u);
-    EXPECT_EQ(log.Lines()[0].text, "Scenes/Broken.json: objects[1].components[0].tag: expected a text in quotes, got 5");
+    EXPECT_EQ(log.Lines()[0].text,
+              "Scenes/Broken.json: objects[1].components[0].tag: expected a text in quotes, got 5");
 
     world.Frame(1.f / 60);
     EXPECT_EQ(scenes.activeSceneName(), "Menu");
@@ -146,7 +160,9 @@ TEST_F(SceneTest, LoadFromInsideADoomedComponentIsSafe) {
     Probe* title = world.Find("Title")->GetComponent<Probe>();
     int loads = 0;
     title->onUpdate = [&] {
-        if (loads++ == 0) EXPECT_TRUE(world.scenes().LoadScene("Arena"));
+        if (loads++ == 0) {
+            EXPECT_TRUE(world.scenes().LoadScene("Arena"));
+        }
         EXPECT_EQ(title->tag, "title");  // still alive for the rest of its call
     };
     world.Frame(1.f / 60);
