@@ -249,7 +249,13 @@ void JsonFieldReader::Visit(std::string_view name, Color& v) {
         v = c;
         return;
     }
-    ReadComponents(*j, v, kRGBA, 3, 4, expected);
+    Color c = v;
+    ReadComponents(*j, c, kRGBA, 3, 4, expected);
+    if (failed_) return;
+    // Channels run from 0 to 1; 0-255 values are a common slip that would silently clamp.
+    for (float channel : {c.r, c.g, c.b, c.a})
+        if (channel < 0.f || channel > 1.f) return FailExpected("colour channels from 0 to 1", *j);
+    v = c;
 }
 
 void JsonFieldReader::VisitEnum(std::string_view name, int& v, const std::string_view* names,

@@ -8,6 +8,7 @@
 //    "components": [{"type": "SphereCollider", "enabled": true, "radius": 0.5}],
 //    "children": [ ...trees... ]}
 // Every key is optional; a component entry holds its type, "enabled" and its fields by name.
+// A template root's "active" is not used: instances are active unless Instantiate says not.
 // A reference field holds "#id" (an object of the same file), "@Path/To/Template" (another
 // template) or null; a reference to a component type resolves to that component of the object.
 // Bad content (not JSON, an unknown component type or field, a value of the wrong type) gives
@@ -19,6 +20,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <typeinfo>
 
 #include "platform/fields.h"
 #include "platform/log.h"
@@ -52,7 +54,8 @@ public:
     // A record of type T filled from the file by T::Fields; nullptr on failure. Cached per path.
     template <class T>
     std::shared_ptr<const T> Load(std::string_view path) {
-        auto key = std::string(path);
+        // One file may be read as different record types: each has its own entry.
+        auto key = std::string(path) + '\n' + typeid(T).name();
         if (auto it = records_.find(key); it != records_.end())
             return std::static_pointer_cast<const T>(it->second);
         const Json* doc = LoadJson(path);
@@ -91,13 +94,13 @@ public:
     bool HasTemplate(std::string_view path) const;
     // The path a template is known by ("" when it is none of ours).
     std::string TemplatePath(const GameObject* root) const;
-    // Builds the objects of one tree description under `parent` (templates: as a template
-    // root). Scene objects come out active unless the tree says otherwise. Returns nullptr on
+    // Builds the objects of one tree description: a scene tree under `parent`, or a template
+    // root. Scene objects come out active unless the tree says otherwise. Returns nullptr on
     // failure, logging one error line that names `source` and the place.
     GameObject* BuildTree(const Json& tree, std::string_view source, bool asTemplate,
                           Transform* parent = nullptr);
 
-    // Forgets cached records and documents (templates stay).
+    // Forgets cached records and documents (templates stay); documents from LoadJson go stale.
     void ClearCache();
 
 private:

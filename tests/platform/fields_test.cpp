@@ -128,6 +128,9 @@ TEST_F(FieldsTest, LoadsNestedRecordsListsEnumsAndTemplateRefs) {
     EXPECT_FALSE(wasp.prefab);
 
     EXPECT_EQ(res.Load<TowerDB>("DB/TowerDB"), db);  // cached
+    // The same file as another record type is read as that type, not taken from the cache.
+    EXPECT_FALSE(res.Load<Stats>("DB/TowerDB"));
+    EXPECT_EQ(log.Count(LogLevel::Error, "DB/TowerDB.json: version: unknown field"), 1);
 }
 
 TEST_F(FieldsTest, EachBadValueGivesOneLineNamingFileAndPlace) {
@@ -155,6 +158,8 @@ TEST_F(FieldsTest, EachBadValueGivesOneLineNamingFileAndPlace) {
         {R"({"towers": [{"offset": {"x": 1, "w": 2}}]})",
          "Bad.json: towers[0].offset: expected [x, y, z]"},
         {R"({"towers": [{"tint": "#GG0000"}]})", "Bad.json: towers[0].tint: expected a colour"},
+        {R"({"towers": [{"tint": [255, 128, 0]}]})",
+         "Bad.json: towers[0].tint: expected colour channels from 0 to 1, got [255,128,0]"},
         {R"({"towers": [{"facing": [0, 90]}]})",
          "Bad.json: towers[0].facing: expected Euler angles in degrees"},
         {R"({"towers": {"name": "x"}})",
