@@ -1,6 +1,10 @@
 #pragma once
 // Physics queries against sphere and box colliders on layers, and the pointer events that
 // colliders under the pointer receive.
+//
+// A collider takes part while it is enabled, its object is active and neither is being
+// destroyed; its object's layer decides which masks see it. Triggers are found like solid
+// colliders. A ray that starts inside a collider does not hit that collider.
 #include <optional>
 #include <vector>
 
@@ -15,12 +19,14 @@ class Collider;
 // Layer masks: bit n stands for layer n.
 using LayerMask = unsigned;
 inline constexpr LayerMask kAllLayers = ~0u;
-inline constexpr LayerMask LayerBit(int layer) { return 1u << layer; }
+inline constexpr LayerMask LayerBit(int layer) {
+    return 1u << layer;
+}
 
 struct RaycastHit {
     Vec3 point;
-    Vec3 normal;
-    float distance = 0;
+    Vec3 normal;         // outward surface normal at the point, unit length
+    float distance = 0;  // from the ray origin
     Collider* collider = nullptr;
     GameObject* gameObject = nullptr;
 };
@@ -30,35 +36,55 @@ class Collider : public Component {
 public:
     Vec3 center;  // local offset
     bool isTrigger = false;
-    void Fields(FieldVisitor& v) override { v("center", center); v("isTrigger", isTrigger); }
+    void Fields(FieldVisitor& v) override {
+        v("center", center);
+        v("isTrigger", isTrigger);
+    }
     void OnEnable() override;
     void OnDisable() override;
     // Nearest intersection of the ray within maxDistance.
     virtual std::optional<RaycastHit> IntersectRay(const Ray& ray, float maxDistance) const = 0;
+    // True when the sphere touches or overlaps the collider.
     virtual bool OverlapsSphere(Vec3 center, float radius) const = 0;
+    // The point of the collider nearest to `point` (the point itself when inside).
     virtual Vec3 ClosestPoint(Vec3 point) const = 0;
+    // The centre in world space.
+    Vec3 worldCenter() const;
+    // True when queries with this mask see the collider now.
+    bool IsQueryable(LayerMask mask) const;
 };
 
+// A sphere scaled by the largest component of its object's lossy scale.
 class SphereCollider : public ComponentOf<SphereCollider, Collider> {
 public:
     float radius = 0.5f;
-    void Fields(FieldVisitor& v) override { Collider::Fields(v); v("radius", radius); }
+    void Fields(FieldVisitor& v) override {
+        Collider::Fields(v);
+        v("radius", radius);
+    }
     std::optional<RaycastHit> IntersectRay(const Ray& ray, float maxDistance) const override;
     bool OverlapsSphere(Vec3 center, float radius) const override;
     Vec3 ClosestPoint(Vec3 point) const override;
+    float worldRadius() const;
 };
 
 // An oriented box (the object's rotation), size in local units scaled by the object's scale.
 class BoxCollider : public ComponentOf<BoxCollider, Collider> {
 public:
     Vec3 size = Vec3::One();
-    void Fields(FieldVisitor& v) override { Collider::Fields(v); v("size", size); }
+    void Fields(FieldVisitor& v) override {
+        Collider::Fields(v);
+        v("size", size);
+    }
     std::optional<RaycastHit> IntersectRay(const Ray& ray, float maxDistance) const override;
     bool OverlapsSphere(Vec3 center, float radius) const override;
     Vec3 ClosestPoint(Vec3 point) const override;
+    Vec3 worldHalfExtents() const;
 };
 
 // Implemented by components that want pointer events of the collider on their object.
+// Enter, down and drag reach enabled components; exit and up reach every live one, so a
+// handler can always undo what enter or down began.
 class PointerHandler {
 public:
     virtual ~PointerHandler() = default;
@@ -73,29 +99,44 @@ class Physics {
 public:
     explicit Physics(World& world) : world_(world) {}
 
+    // ---- queries ----
     std::optional<RaycastHit> Raycast(const Ray& ray, float maxDistance = 1e9f,
                                       LayerMask mask = kAllLayers) const;
+    // Every hit, nearest first (equal distances in registration order).
     std::vector<RaycastHit> RaycastAll(const Ray& ray, float maxDistance = 1e9f,
                                        LayerMask mask = kAllLayers) const;
     // True when something lies on the segment from `from` to `to`.
     bool Linecast(Vec3 from, Vec3 to, LayerMask mask = kAllLayers, RaycastHit* hit = nullptr) const;
-    std::vector<Collider*> OverlapSphere(Vec3 center, float radius, LayerMask mask = kAllLayers) const;
+    // Colliders touching the sphere, in registration order.
+    std::vector<Collider*> OverlapSphere(Vec3 center, float radius,
+                                         LayerMask mask = kAllLayers) const;
 
+    // ---- pointer ----
     // Delivers enter/exit/down/up/drag to PointerHandlers on the collider under the pointer,
     // through the main camera. Called by the World once a frame unless the interface took
-    // the pointer.
+    // the pointer. Per frame: exit, enter, down, drag (frames after the press while held),
+    // up (to the collider pressed, wherever the pointer is).
     void RoutePointer();
-    // Forgets the pointer state (e.g. when the interface took the pointer).
+    // Forgets the pointer state (e.g. when the interface took the pointer): the hovered
+    // collider gets its exit and the pressed one its up.
     void ResetPointer();
+    // Layers the pointer ray sees.
+    void SetPointerMask(LayerMask mask) { pointerMask_ = mask; }
+    Collider* hovered() const { return hovered_.Get(); }
 
+    // ---- registration (by Collider::OnEnable/OnDisable) ----
     void Register(Collider* c);
     void Unregister(Collider* c);
+    size_t colliderCount() const { return colliders_.size(); }
 
 private:
+    Collider* ColliderUnderPointer(Vec2 screen) const;
+
     World& world_;
-    std::vector<Collider*> colliders_;  // in registration order
-    Ref<Collider> hovered_;
-    Ref<Collider> pressed_;
+    std::vector<Ref<Collider>> colliders_;  // in registration order
+    Ref<Collider> hovered_;                 // under the pointer last frame
+    Ref<Collider> pressed_;                 // took the press still held
+    LayerMask pointerMask_ = kAllLayers;
 };
 
 }  // namespace engine

@@ -38,7 +38,7 @@ struct WaitCondition {
 class Routine {
 public:
     struct promise_type {
-        std::shared_ptr<RoutineState> state;
+        RoutineState* state = nullptr;  // owned by the Routine, then by the scheduler
         Routine get_return_object();
         std::suspend_always initial_suspend() noexcept { return {}; }
         std::suspend_always final_suspend() noexcept;
@@ -48,12 +48,11 @@ public:
     using Handle = std::coroutine_handle<promise_type>;
 
     Routine() = default;
-    explicit Routine(Handle h);
-    Routine(Routine&& o) noexcept;
-    Routine& operator=(Routine&& o) noexcept;
+    explicit Routine(std::shared_ptr<RoutineState> state) : state_(std::move(state)) {}
+    Routine(Routine&&) noexcept = default;
+    Routine& operator=(Routine&&) noexcept = default;
     Routine(const Routine&) = delete;
     Routine& operator=(const Routine&) = delete;
-    ~Routine();
 
     // Awaiting a routine runs it to completion within the awaiting one.
     bool await_ready() const noexcept { return false; }
@@ -64,15 +63,14 @@ public:
     std::shared_ptr<RoutineState> Release();
 
 private:
-    Handle handle_{};
+    std::shared_ptr<RoutineState> state_;
 };
 
-// Shared between the World's scheduler and the awaiters.
+// Shared between the World's scheduler and the awaiters; the coroutine frame dies with it.
 struct RoutineState {
     Routine::Handle handle{};
     WaitCondition wait;
     bool done = false;
-    bool owned = true;     // the frame is destroyed with this state
     uint64_t id = 0;
     ~RoutineState();
 };

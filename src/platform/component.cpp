@@ -1,0 +1,31 @@
+#include "platform/component.h"
+
+#include "platform/gameobject.h"
+#include "platform/world.h"
+
+namespace engine {
+
+// A copy belongs to no object yet and has not run any part of its life cycle.
+Component::Component(const Component& other)
+    : Object(other), enabled_(other.enabled_), ticks_(other.ticks_) {}
+
+Transform& Component::transform() const { return owner_->transform(); }
+World& Component::world() const { return owner_->world(); }
+
+void Component::SetEnabled(bool enabled) {
+    if (enabled_ == enabled) return;
+    enabled_ = enabled;
+    if (owner_) owner_->world().OnComponentEnabledChanged(*this);
+}
+
+bool Component::isActiveAndEnabled() const {
+    return enabled_ && owner_ && owner_->activeInHierarchy() && !IsBeingDestroyed();
+}
+
+RoutineHandle Component::StartRoutine(Routine routine) {
+    return owner_->world().StartRoutine(*this, std::move(routine));
+}
+void Component::StopRoutine(RoutineHandle handle) { owner_->world().StopRoutine(handle); }
+void Component::StopAllRoutines() { owner_->world().StopRoutinesOf(*this); }
+
+}  // namespace engine

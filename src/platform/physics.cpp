@@ -1,0 +1,296 @@
+#include "platform/physics.h"
+
+#include <algorithm>
+
+#include "platform/camera.h"
+#include "platform/gameobject.h"
+#include "platform/input.h"
+#include "platform/world.h"
+
+namespace engine {
+namespace {
+
+Vec3 Abs(Vec3 v) {
+    return {std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)};
+}
+float Axis(Vec3 v, int i) {
+    return i == 0 ? v.x : i == 1 ? v.y : v.z;
+}
+Vec3 UnitAxis(int i, float sign) {
+    return {i == 0 ? sign : 0.f, i == 1 ? sign : 0.f, i == 2 ? sign : 0.f};
+}
+
+RaycastHit MakeHit(const Collider& c, Vec3 point, Vec3 normal, float distance) {
+    RaycastHit hit;
+    hit.point = point;
+    hit.normal = normal;
+    hit.distance = distance;
+    hit.collider = const_cast<Collider*>(&c);
+    hit.gameObject = &c.gameObject();
+    return hit;
+}
+
+// Entry distance of a ray (in the box's own frame) into a box centred at the origin.
+struct SlabResult {
+    float enter = 0;
+    int axis = -1;  // -1: the ray misses or starts inside
+    float sign = 0;
+};
+
+SlabResult IntersectSlabs(Vec3 origin, Vec3 dir, Vec3 half) {
+    float enter = -1e30f, exit = 1e30f;
+    SlabResult r;
+    for (int i = 0; i < 3; ++i) {
+        float o = Axis(origin, i), d = Axis(dir, i), h = Axis(half, i);
+        if (std::fabs(d) < kEpsilon) {
+            if (o < -h || o > h) return {};
+            continue;
+        }
+        float t1 = (-h - o) / d, t2 = (h - o) / d;
+        if (t1 > t2) std::swap(t1, t2);
+        if (t1 > enter) {
+            enter = t1;
+            r.axis = i;
+            r.sign = d > 0 ? -1.f : 1.f;
+        }
+        exit = std::min(exit, t2);
+        if (enter > exit) return {};
+    }
+    if (enter < 0 || r.axis < 0) return {};
+    r.enter = enter;
+    return r;
+}
+
+}  // namespace
+
+// ---- Collider ----
+
+void Collider::OnEnable() {
+    world().physics().Register(this);
+}
+void Collider::OnDisable() {
+    world().physics().Unregister(this);
+}
+
+Vec3 Collider::worldCenter() const {
+    return transform().TransformPoint(center);
+}
+
+bool Collider::IsQueryable(LayerMask mask) const {
+    const GameObject& go = gameObject();
+    return (mask & LayerBit(go.layer())) && isActiveAndEnabled() && !IsBeingDestroyed() &&
+           !go.IsBeingDestroyed();
+}
+
+// ---- SphereCollider ----
+
+float SphereCollider::worldRadius() const {
+    Vec3 s = Abs(transform().lossyScale());
+    return radius * std::max({s.x, s.y, s.z});
+}
+
+std::optional<RaycastHit> SphereCollider::IntersectRay(const Ray& ray, float maxDistance) const {
+    Vec3 c = worldCenter();
+    float r = worldRadius();
+    Vec3 oc = ray.origin - c;
+    float c2 = Vec3::Dot(oc, oc) - r * r;
+    if (c2 < 0 || ray.direction.SqrLength() < kEpsilon) return std::nullopt;  // starts inside
+    float b = Vec3::Dot(oc, ray.direction);
+    float disc = b * b - c2;
+    if (b > 0 || disc < 0) return std::nullopt;
+    float t = -b - std::sqrt(disc);
+    if (t > maxDistance) return std::nullopt;
+    Vec3 p = ray.GetPoint(t);
+    Vec3 n = r > 0 ? (p - c) / r : -ray.direction;
+    return MakeHit(*this, p, n.Normalized(), t);
+}
+
+bool SphereCollider::OverlapsSphere(Vec3 point, float r) const {
+    float reach = worldRadius() + r;
+    return (point - worldCenter()).SqrLength() <= reach * reach;
+}
+
+Vec3 SphereCollider::ClosestPoint(Vec3 point) const {
+    Vec3 c = worldCenter();
+    float r = worldRadius();
+    Vec3 d = point - c;
+    if (d.SqrLength() <= r * r) return point;
+    return c + d.Normalized() * r;
+}
+
+// ---- BoxCollider ----
+
+Vec3 BoxCollider::worldHalfExtents() const {
+    return Abs(Vec3::Scale(size, transform().lossyScale())) * 0.5f;
+}
+
+std::optional<RaycastHit> BoxCollider::IntersectRay(const Ray& ray, float maxDistance) const {
+    Quat rot = transform().rotation();
+    Quat inv = rot.Inverse();
+    Vec3 c = worldCenter();
+    SlabResult s = IntersectSlabs(inv * (ray.origin - c), inv * ray.direction, worldHalfExtents());
+    if (s.axis < 0 || s.enter > maxDistance) return std::nullopt;
+    return MakeHit(*this, ray.GetPoint(s.enter), (rot * UnitAxis(s.axis, s.sign)).Normalized(),
+                   s.enter);
+}
+
+Vec3 BoxCollider::ClosestPoint(Vec3 point) const {
+    Quat rot = transform().rotation();
+    Vec3 c = worldCenter();
+    Vec3 half = worldHalfExtents();
+    Vec3 local = rot.Inverse() * (point - c);
+    Vec3 clamped{Clamp(local.x, -half.x, half.x), Clamp(local.y, -half.y, half.y),
+                 Clamp(local.z, -half.z, half.z)};
+    if (clamped == local) return point;
+    return c + rot * clamped;
+}
+
+bool BoxCollider::OverlapsSphere(Vec3 point, float r) const {
+    return (ClosestPoint(point) - point).SqrLength() <= r * r;
+}
+
+// ---- queries ----
+
+std::optional<RaycastHit> Physics::Raycast(const Ray& ray, float maxDistance,
+                                           LayerMask mask) const {
+    std::optional<RaycastHit> best;
+    for (const Ref<Collider>& ref : colliders_) {
+        Collider* c = ref.Get();
+        if (!c || !c->IsQueryable(mask)) continue;
+        float limit = best ? best->distance : maxDistance;
+        auto hit = c->IntersectRay(ray, limit);
+        if (hit && (!best || hit->distance < best->distance)) best = hit;
+    }
+    return best;
+}
+
+std::vector<RaycastHit> Physics::RaycastAll(const Ray& ray, float maxDistance,
+                                            LayerMask mask) const {
+    std::vector<RaycastHit> hits;
+    for (const Ref<Collider>& ref : colliders_) {
+        Collider* c = ref.Get();
+        if (!c || !c->IsQueryable(mask)) continue;
+        if (auto hit = c->IntersectRay(ray, maxDistance)) hits.push_back(*hit);
+    }
+    std::stable_sort(hits.begin(), hits.end(), [](const RaycastHit& a, const RaycastHit& b) {
+        return a.distance < b.distance;
+    });
+    return hits;
+}
+
+bool Physics::Linecast(Vec3 from, Vec3 to, LayerMask mask, RaycastHit* hit) const {
+    float length = Vec3::Distance(from, to);
+    if (length < kEpsilon) return false;
+    auto found = Raycast(Ray(from, to - from), length, mask);
+    if (found && hit) *hit = *found;
+    return found.has_value();
+}
+
+std::vector<Collider*> Physics::OverlapSphere(Vec3 center, float radius, LayerMask mask) const {
+    std::vector<Collider*> out;
+    for (const Ref<Collider>& ref : colliders_) {
+        Collider* c = ref.Get();
+        if (c && c->IsQueryable(mask) && c->OverlapsSphere(center, radius)) out.push_back(c);
+    }
+    return out;
+}
+
+// ---- registration ----
+
+void Physics::Register(Collider* c) {
+    if (!c) return;
+    std::erase_if(colliders_, [](const Ref<Collider>& r) { return !r; });
+    if (std::find(colliders_.begin(), colliders_.end(), c) == colliders_.end())
+        colliders_.emplace_back(c);
+}
+
+void Physics::Unregister(Collider* c) {
+    std::erase_if(colliders_, [c](const Ref<Collider>& r) { return !r || r == c; });
+}
+
+// ---- pointer ----
+namespace {
+
+enum class PointerEvent { Enter, Exit, Down, Up, Drag };
+
+Collider* Live(const Ref<Collider>& ref) {
+    Collider* c = ref.Get();
+    return (c && !c->IsBeingDestroyed() && !c->gameObject().IsBeingDestroyed()) ? c : nullptr;
+}
+
+// Handlers are gathered first: a handler may add or destroy components while it runs.
+void Send(Collider* collider, PointerEvent event) {
+    if (!collider) return;
+    std::vector<Ref<Component>> targets;
+    for (const auto& c : collider->gameObject().components())
+        if (dynamic_cast<PointerHandler*>(c.get())) targets.emplace_back(c.get());
+    bool ending = event == PointerEvent::Exit || event == PointerEvent::Up;
+    for (const Ref<Component>& ref : targets) {
+        Component* c = ref.Get();
+        if (!c || c->IsBeingDestroyed() || (!ending && !c->isActiveAndEnabled())) continue;
+        auto* h = dynamic_cast<PointerHandler*>(c);
+        switch (event) {
+            case PointerEvent::Enter:
+                h->OnPointerEnter();
+                break;
+            case PointerEvent::Exit:
+                h->OnPointerExit();
+                break;
+            case PointerEvent::Down:
+                h->OnPointerDown();
+                break;
+            case PointerEvent::Up:
+                h->OnPointerUp();
+                break;
+            case PointerEvent::Drag:
+                h->OnPointerDrag();
+                break;
+        }
+    }
+}
+
+}  // namespace
+
+Collider* Physics::ColliderUnderPointer(Vec2 screen) const {
+    Camera* camera = world_.mainCamera();
+    if (!camera || !camera->isActiveAndEnabled()) return nullptr;
+    auto hit = Raycast(camera->ScreenPointToRay(screen), camera->farClipPlane, pointerMask_);
+    return hit ? hit->collider : nullptr;
+}
+
+void Physics::RoutePointer() {
+    Pointer p = world_.input().pointer();
+    Collider* under = ColliderUnderPointer(p.position);
+
+    if (under != Live(hovered_)) {
+        Collider* previous = Live(hovered_);
+        hovered_ = under;
+        Send(previous, PointerEvent::Exit);
+        Send(Live(hovered_), PointerEvent::Enter);
+    }
+    if (p.down) {
+        Collider* stale = Live(pressed_);
+        pressed_.Reset();
+        Send(stale, PointerEvent::Up);
+        pressed_ = Live(hovered_);
+        Send(Live(pressed_), PointerEvent::Down);
+    } else if (p.held) {
+        Send(Live(pressed_), PointerEvent::Drag);
+    }
+    if (p.up || (!p.held && pressed_)) {
+        Collider* released = Live(pressed_);
+        pressed_.Reset();
+        Send(released, PointerEvent::Up);
+    }
+}
+
+void Physics::ResetPointer() {
+    Collider* hovered = Live(hovered_);
+    Collider* pressed = Live(pressed_);
+    hovered_.Reset();
+    pressed_.Reset();
+    Send(hovered, PointerEvent::Exit);
+    Send(pressed, PointerEvent::Up);
+}
+
+}  // namespace engine

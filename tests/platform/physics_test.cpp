@@ -1,0 +1,358 @@
+#include "platform/physics.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "platform/camera.h"
+#include "platform/input.h"
+#include "platform/world.h"
+
+namespace engine {
+namespace {
+
+void ExpectNear(Vec3 a, Vec3 b, float eps = 1e-4f) {
+    EXPECT_NEAR(a.x, b.x, eps);
+    EXPECT_NEAR(a.y, b.y, eps);
+    EXPECT_NEAR(a.z, b.z, eps);
+}
+
+class PhysicsTest : public ::testing::Test {
+protected:
+    SphereCollider* Sphere(std::string name, Vec3 position, float radius, int layer = 0) {
+        GameObject* go = world.CreateObject(std::move(name));
+        go->SetLayer(layer);
+        go->transform().SetPosition(position);
+        auto* c = go->AddComponent<SphereCollider>();
+        c->radius = radius;
+        return c;
+    }
+    BoxCollider* Box(std::string name, Vec3 position, Vec3 size, Vec3 euler = {}) {
+        GameObject* go = world.CreateObject(std::move(name));
+        go->transform().SetPosition(position);
+        go->transform().SetEulerAngles(euler);
+        auto* c = go->AddComponent<BoxCollider>();
+        c->size = size;
+        return c;
+    }
+    Physics& physics() { return world.physics(); }
+
+    World world;
+};
+
+// ---- rays ----
+
+TEST_F(PhysicsTest, RaycastFindsTheNearestOfTwoWhateverTheOrder) {
+    SphereCollider* far = Sphere("far", {0, 0, 10}, 1);
+    SphereCollider* near = Sphere("near", {0, 0, 4}, 1);
+    auto hit = physics().Raycast(Ray({0, 0, 0}, {0, 0, 1}));
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(hit->collider, near);
+    EXPECT_EQ(hit->gameObject, &near->gameObject());
+    EXPECT_NEAR(hit->distance, 3, 1e-4f);
+    ExpectNear(hit->point, {0, 0, 3});
+    ExpectNear(hit->normal, {0, 0, -1});
+
+    auto all = physics().RaycastAll(Ray({0, 0, 0}, {0, 0, 1}));
+    ASSERT_EQ(all.size(), 2u);
+    EXPECT_EQ(all[0].collider, near);
+    EXPECT_EQ(all[1].collider, far);
+    EXPECT_NEAR(all[1].distance, 9, 1e-4f);
+}
+
+TEST_F(PhysicsTest, RaycastRespectsDistanceMaskAndStartInside) {
+    Sphere("ground", {0, 0, 5}, 1, 0);
+    SphereCollider* enemy = Sphere("enemy", {0, 0, 8}, 1, 9);
+    Ray ray({0, 0, 0}, {0, 0, 1});
+    EXPECT_FALSE(physics().Raycast(ray, 3.9f));
+    EXPECT_TRUE(physics().Raycast(ray, 4.0f));
+    auto hit = physics().Raycast(ray, 100, LayerBit(9));
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(hit->collider, enemy);
+    EXPECT_FALSE(physics().Raycast(ray, 100, LayerBit(3)));
+    // From inside the first sphere only the second is hit.
+    auto fromInside = physics().Raycast(Ray({0, 0, 5}, {0, 0, 1}));
+    ASSERT_TRUE(fromInside);
+    EXPECT_EQ(fromInside->collider, enemy);
+    EXPECT_FALSE(physics().Raycast(Ray({0, 0, 0}, {0, 0, -1})));  // nothing behind
+}
+
+TEST_F(PhysicsTest, InactiveDisabledAndDestroyedCollidersAreIgnored) {
+    SphereCollider* a = Sphere("a", {0, 0, 3}, 1);
+    SphereCollider* b = Sphere("b", {0, 0, 6}, 1);
+    SphereCollider* c = Sphere("c", {0, 0, 9}, 1);
+    Ray ray({0, 0, 0}, {0, 0, 1});
+    a->gameObject().SetActive(false);
+    EXPECT_EQ(physics().Raycast(ray)->collider, b);
+    b->SetEnabled(false);
+    EXPECT_EQ(physics().Raycast(ray)->collider, c);
+    world.Destroy(&c->gameObject());  // gone for queries at once, freed at the end of the frame
+    EXPECT_FALSE(physics().Raycast(ray));
+    world.Frame(1.f / 60);
+    EXPECT_FALSE(physics().Raycast(ray));
+    EXPECT_TRUE(physics().OverlapSphere({0, 0, 9}, 5).empty());
+
+    a->gameObject().SetActive(true);
+    b->SetEnabled(true);
+    EXPECT_EQ(physics().RaycastAll(ray).size(), 2u);
+    EXPECT_EQ(physics().Raycast(ray)->collider, a);
+}
+
+TEST_F(PhysicsTest, BoxRayUsesRotationAndScale) {
+    // Turned 45 degrees about y, the box is a diamond seen from above: the ray meets a slanted
+    // face.
+    BoxCollider* turned = Box("turned", {0, 0, 0}, {2, 2, 2}, {0, 45, 0});
+    auto hit = physics().Raycast(Ray({-5, 0, 0.5f}, {1, 0, 0}));
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(hit->collider, turned);
+    const float r = std::sqrt(0.5f);
+    ExpectNear(hit->point, {0.5f - std::sqrt(2.f), 0, 0.5f});
+    ExpectNear(hit->normal, {-r, 0, r});
+
+    turned->SetEnabled(false);
+    BoxCollider* wide = Box("wide", {0, 0, 0}, {1, 1, 1});
+    wide->transform().SetLocalScale({4, 1, 1});
+    wide->center = {0.25f, 0, 0};  // local offset, scaled too: world centre x = 1
+    hit = physics().Raycast(Ray({-5, 0.2f, 0}, {1, 0, 0}));
+    ASSERT_TRUE(hit);
+    EXPECT_NEAR(hit->distance, 4, 1e-4f);  // face at x = 1 - 2 = -1
+    ExpectNear(hit->normal, {-1, 0, 0});
+    hit = physics().Raycast(Ray({1, 5, 0}, {0, -1, 0}));
+    ASSERT_TRUE(hit);
+    ExpectNear(hit->point, {1, 0.5f, 0});
+    ExpectNear(hit->normal, {0, 1, 0});
+    EXPECT_FALSE(physics().Raycast(Ray({1, 5, 0.6f}, {0, -1, 0})));  // just past the edge in z
+}
+
+TEST_F(PhysicsTest, ScaledSphereUsesTheLargestScale) {
+    SphereCollider* s = Sphere("s", {0, 0, 0}, 0.5f);
+    s->transform().SetLocalScale({1, 3, 2});
+    auto hit = physics().Raycast(Ray({-10, 0, 0}, {1, 0, 0}));
+    ASSERT_TRUE(hit);
+    EXPECT_NEAR(hit->distance, 8.5f, 1e-4f);
+}
+
+TEST_F(PhysicsTest, LinecastStopsAtTheSegmentEnd) {
+    SphereCollider* s = Sphere("s", {0, 0, 5}, 1);
+    EXPECT_FALSE(physics().Linecast({0, 0, 0}, {0, 0, 3.5f}));
+    RaycastHit hit;
+    ASSERT_TRUE(physics().Linecast({0, 0, 0}, {0, 0, 4.5f}, kAllLayers, &hit));
+    EXPECT_EQ(hit.collider, s);
+    EXPECT_NEAR(hit.distance, 4, 1e-4f);
+    EXPECT_FALSE(physics().Linecast({0, 0, 0}, {0, 0, 10}, LayerBit(2)));
+    EXPECT_FALSE(physics().Linecast({0, 0, 0}, {0, 0, 0}));
+}
+
+// ---- overlaps ----
+
+TEST_F(PhysicsTest, OverlapSphereBoundaries) {
+    Sphere("ball", {0, 0, 0}, 1);
+    Box("crate", {10, 0, 0}, {2, 2, 2});
+    struct Case {
+        Vec3 center;
+        float radius;
+        size_t expected;
+    } cases[] = {
+        {{3, 0, 0}, 2.f, 1},                               // spheres touching
+        {{3, 0, 0}, 1.99f, 0},                             // just apart
+        {{12, 0, 0}, 1.f, 1},                              // touching the box face
+        {{12.01f, 0, 0}, 1.f, 0},                          // just off the face
+        {{12, 2, 0}, 1.42f, 1},                            // reaching the box edge (sqrt 2 away)
+        {{12, 2, 0}, 1.41f, 0},   {{10, 0, 0}, 0.01f, 1},  // fully inside the box
+        {{0, 0.2f, 0}, 0.01f, 1},                          // fully inside the sphere
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.center.x << "," << c.center.y << " r " << c.radius);
+        EXPECT_EQ(physics().OverlapSphere(c.center, c.radius).size(), c.expected);
+    }
+}
+
+TEST_F(PhysicsTest, OverlapSphereOnTurnedBoxAndRegistrationOrder) {
+    Box("diamond", {0, 0, 0}, {2, 2, 2}, {0, 45, 0});
+    EXPECT_TRUE(
+        physics().OverlapSphere({0.9f, 0, 0.9f}, 0.05f).empty());  // an unturned box's corner
+    EXPECT_EQ(physics().OverlapSphere({1.35f, 0, 0}, 0.01f).size(), 1u);  // the diamond's tip
+
+    world.DestroyImmediate(world.Find("diamond"));
+    SphereCollider* c3 = Sphere("c3", {3, 0, 0}, 0.5f);
+    SphereCollider* c1 = Sphere("c1", {1, 0, 0}, 0.5f, 4);
+    SphereCollider* c2 = Sphere("c2", {2, 0, 0}, 0.5f);
+    EXPECT_EQ(physics().OverlapSphere({0, 0, 0}, 5), (std::vector<Collider*>{c3, c1, c2}));
+    EXPECT_EQ(physics().OverlapSphere({0, 0, 0}, 5, ~LayerBit(4)),
+              (std::vector<Collider*>{c3, c2}));
+    c3->SetEnabled(false);
+    c3->SetEnabled(true);  // enabled again: registered again, now last
+    EXPECT_EQ(physics().OverlapSphere({0, 0, 0}, 5), (std::vector<Collider*>{c1, c2, c3}));
+}
+
+TEST_F(PhysicsTest, ClosestPointOnShapes) {
+    SphereCollider* s = Sphere("s", {0, 0, 0}, 2);
+    ExpectNear(s->ClosestPoint({10, 0, 0}), {2, 0, 0});
+    ExpectNear(s->ClosestPoint({0.5f, 0, 0}), {0.5f, 0, 0});
+    BoxCollider* b = Box("b", {10, 0, 0}, {2, 2, 2}, {0, 90, 0});
+    ExpectNear(b->ClosestPoint({15, 3, 0.5f}), {11, 1, 0.5f});
+}
+
+// ---- pointer ----
+
+struct PointerLog : ComponentOf<PointerLog>, PointerHandler {
+    std::vector<std::string>* log = nullptr;
+    bool destroyOnDown = false;
+    void Note(const char* what) {
+        if (log) log->push_back(gameObject().name() + ":" + what);
+    }
+    void OnPointerEnter() override { Note("enter"); }
+    void OnPointerExit() override { Note("exit"); }
+    void OnPointerDown() override {
+        Note("down");
+        if (destroyOnDown) world().Destroy(&gameObject());
+    }
+    void OnPointerUp() override { Note("up"); }
+    void OnPointerDrag() override { Note("drag"); }
+};
+
+class PointerTest : public PhysicsTest {
+protected:
+    PointerTest() {
+        world.SetScreenSize(200, 100);
+        GameObject* camObj = world.CreateObject("Camera");
+        camObj->transform().SetPosition({0, 0, -10});
+        camera = camObj->AddComponent<Camera>();
+        a = Target("A", {0, 0, 0});
+        b = Target("B", {4, 0, 0});
+    }
+    PointerLog* Target(std::string name, Vec3 position) {
+        SphereCollider* c = Sphere(std::move(name), position, 1);
+        auto* probe = c->gameObject().AddComponent<PointerLog>();
+        probe->log = &log;
+        return probe;
+    }
+    Vec2 ScreenOf(const Component& c) {
+        Vec3 s = camera->WorldToScreenPoint(c.transform().position());
+        return {s.x, s.y};
+    }
+    // Runs one frame and returns what the handlers heard in it.
+    std::vector<std::string> Frame() {
+        log.clear();
+        world.Frame(1.f / 60);
+        return log;
+    }
+    using Log = std::vector<std::string>;
+
+    Camera* camera = nullptr;
+    PointerLog* a = nullptr;
+    PointerLog* b = nullptr;
+    std::vector<std::string> log;
+    const Vec2 empty{5, 95};  // a corner with nothing under it
+};
+
+TEST_F(PointerTest, EnterDownDragExitUpThroughTheMouse) {
+    Input& in = world.input();
+    in.PushMouseMove(empty);
+    EXPECT_EQ(Frame(), Log{});
+    in.PushMouseMove(ScreenOf(*a));
+    EXPECT_EQ(Frame(), (Log{"A:enter"}));
+    EXPECT_EQ(Frame(), Log{});  // resting over it says nothing more
+    in.PushMouseButton(0, true);
+    EXPECT_EQ(Frame(), (Log{"A:down"}));
+    EXPECT_EQ(Frame(), (Log{"A:drag"}));
+    in.PushMouseMove(ScreenOf(*b));
+    EXPECT_EQ(Frame(), (Log{"A:exit", "B:enter", "A:drag"}));  // the drag stays with A
+    in.PushMouseButton(0, false);
+    EXPECT_EQ(Frame(), (Log{"A:up"}));  // released over B: the up goes to the pressed A
+    in.PushMouseMove(empty);
+    EXPECT_EQ(Frame(), (Log{"B:exit"}));
+    in.PushMouseButton(0, true);
+    in.PushMouseButton(0, false);
+    EXPECT_EQ(Frame(), Log{});  // a press over nothing reaches nobody
+    EXPECT_EQ(Frame(), Log{});
+}
+
+TEST_F(PointerTest, QuickClickGivesDownThenUp) {
+    world.input().PushMouseMove(ScreenOf(*b));
+    world.input().PushMouseButton(0, true);
+    world.input().PushMouseButton(0, false);
+    EXPECT_EQ(Frame(), (Log{"B:enter", "B:down"}));
+    EXPECT_EQ(Frame(), (Log{"B:up"}));
+}
+
+TEST_F(PointerTest, FirstTouchDrivesThePointer) {
+    Input& in = world.input();
+    in.PushMouseMove(ScreenOf(*b));  // the mouse rests on B, the finger wins
+    in.PushTouch(0, TouchPhase::Began, ScreenOf(*a));
+    EXPECT_EQ(Frame(), (Log{"A:enter", "A:down"}));
+    in.PushTouch(0, TouchPhase::Moved, ScreenOf(*a) + Vec2(1, 0));
+    EXPECT_EQ(Frame(), (Log{"A:drag"}));
+    in.PushTouch(0, TouchPhase::Ended, ScreenOf(*a) + Vec2(1, 0));
+    EXPECT_EQ(Frame(), (Log{"A:up"}));
+}
+
+TEST_F(PointerTest, DestroyedColliderIsNeverTouched) {
+    Input& in = world.input();
+    in.PushMouseMove(ScreenOf(*a));
+    in.PushMouseButton(0, true);
+    EXPECT_EQ(Frame(), (Log{"A:enter", "A:down"}));
+    world.Destroy(&a->gameObject());
+    EXPECT_EQ(Frame(), Log{});  // neither drag nor exit to the dying object
+    in.PushMouseMove(ScreenOf(*b));
+    EXPECT_EQ(Frame(), (Log{"B:enter"}));
+    in.PushMouseButton(0, false);
+    EXPECT_EQ(Frame(), Log{});
+    EXPECT_EQ(world.physics().hovered(), b->gameObject().GetComponent<SphereCollider>());
+}
+
+TEST_F(PointerTest, HandlerDestroyingItsObjectOnDown) {
+    b->destroyOnDown = true;
+    world.input().PushMouseMove(ScreenOf(*b));
+    world.input().PushMouseButton(0, true);
+    EXPECT_EQ(Frame(), (Log{"B:enter", "B:down"}));
+    EXPECT_EQ(Frame(), Log{});
+    world.input().PushMouseButton(0, false);
+    EXPECT_EQ(Frame(), Log{});
+    EXPECT_EQ(world.Find("B"), nullptr);
+}
+
+TEST_F(PointerTest, DisabledHandlerStillHearsTheEndings) {
+    Input& in = world.input();
+    in.PushMouseMove(ScreenOf(*a));
+    in.PushMouseButton(0, true);
+    EXPECT_EQ(Frame(), (Log{"A:enter", "A:down"}));
+    a->SetEnabled(false);
+    EXPECT_EQ(Frame(), Log{});  // no drag while disabled
+    in.PushMouseButton(0, false);
+    EXPECT_EQ(Frame(), (Log{"A:up"}));
+    in.PushMouseMove(empty);
+    EXPECT_EQ(Frame(), (Log{"A:exit"}));
+    in.PushMouseMove(ScreenOf(*a));
+    EXPECT_EQ(Frame(), Log{});  // no enter while disabled
+}
+
+TEST_F(PointerTest, ResetEndsHoverAndPress) {
+    Input& in = world.input();
+    in.PushMouseMove(ScreenOf(*a));
+    in.PushMouseButton(0, true);
+    Frame();
+    log.clear();
+    world.physics().ResetPointer();
+    EXPECT_EQ(log, (Log{"A:exit", "A:up"}));
+    EXPECT_EQ(Frame(), (Log{"A:enter"}));  // still over A, still held: hovered again, no drag
+}
+
+TEST_F(PointerTest, NoMainCameraMeansNothingIsUnderThePointer) {
+    world.input().PushMouseMove(ScreenOf(*a));
+    EXPECT_EQ(Frame(), (Log{"A:enter"}));
+    camera->SetEnabled(false);
+    EXPECT_EQ(Frame(), (Log{"A:exit"}));
+}
+
+TEST_F(PointerTest, PointerMaskHidesLayers) {
+    b->gameObject().SetLayer(5);
+    world.physics().SetPointerMask(~LayerBit(5));
+    world.input().PushMouseMove(ScreenOf(*b));
+    EXPECT_EQ(Frame(), Log{});
+}
+
+}  // namespace
+}  // namespace engine
