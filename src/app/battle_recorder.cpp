@@ -1,0 +1,71 @@
+#include "app/battle_recorder.h"
+
+#include <fmt/format.h>
+
+#include "battle/game_control.h"
+#include "battle/kestrom.h"
+#include "platform/world.h"
+
+namespace game {
+
+BattleRecorder::BattleRecorder(engine::World& world, LineSink lines)
+    : world_(world), lines_(std::move(lines)) {
+    waveToken_ = Kestrom::onNewWaveE.Subscribe([this](int wave) {
+        if (!inBattle_ && wave == 1) BattleStarted();
+    });
+    overToken_ = Kestrom::onGameOverE.Subscribe([this](bool won) { BattleEnded(won); });
+}
+
+BattleRecorder::~BattleRecorder() {
+    Kestrom::onNewWaveE.Unsubscribe(waveToken_);
+    Kestrom::onGameOverE.Unsubscribe(overToken_);
+}
+
+void BattleRecorder::BattleStarted() {
+    inBattle_ = true;
+    current_ = {};
+    reportedCleared_ = 0;
+    startTime_ = world_.time().time;
+}
+
+void BattleRecorder::CreepLeft(bool reachedDestination, bool fieldClearing) {
+    if (!inBattle_ || fieldClearing) return;
+    (reachedDestination ? current_.creepsArrived : current_.creepsDestroyed)++;
+}
+
+void BattleRecorder::AfterFrame() {
+    if (inBattle_) ReportClearedWaves();
+}
+
+void BattleRecorder::ReportClearedWaves() {
+    int cleared = ClearedWaveCount();
+    while (reportedCleared_ < cleared) {
+        ++reportedCleared_;
+        if (lines_)
+            lines_(fmt::format(
+                "Battle {}, wave {}/{} cleared: life {}, {} creeps destroyed, {} arrived",
+                battles_.size() + 1, reportedCleared_, current_.wavesTotal, GameControl::GetLife(),
+                current_.creepsDestroyed, current_.creepsArrived));
+    }
+}
+
+void BattleRecorder::BattleEnded(bool won) {
+    if (!inBattle_) return;
+    ReportClearedWaves();
+    current_.won = won;
+    current_.wavesCleared = ClearedWaveCount();
+    current_.life = GameControl::GetLife();
+    current_.gameSeconds = world_.time().time - startTime_;
+    FillTowers(current_);
+    battles_.push_back(current_);
+    inBattle_ = false;
+    if (lines_) lines_(RunSummary::DescribeBattle(int(battles_.size()), current_));
+}
+
+int BattleRecorder::ClearedWaveCount() const {
+    return 0;
+}
+
+void BattleRecorder::FillTowers(BattleRecord&) const {}
+
+}  // namespace game

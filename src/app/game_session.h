@@ -1,0 +1,44 @@
+#pragma once
+// GameSession: one run of the game program. It makes the World from the launch options (data
+// folder, preference store, seed), opens the window or runs headless, boots into the loading
+// scene, lets the player or the autoplay bot play, and reports the battles at the end.
+#include <memory>
+#include <string>
+
+#include "app/launch_options.h"
+#include "app/run_summary.h"
+
+namespace engine {
+class World;
+class WindowTarget;
+}  // namespace engine
+
+namespace game {
+
+class GameSession {
+public:
+    static constexpr float kHeadlessFrameSeconds = 1.f / 30.f;  // fixed frame length headless
+    static constexpr double kMaxBattleSeconds = 3600;           // a battle longer than this is cut
+
+    explicit GameSession(LaunchOptions options);
+    ~GameSession();
+
+    // Runs to the end; the program's exit code.
+    int Run();
+    const RunSummary& summary() const { return summary_; }
+
+    // The preference file of a profile folder.
+    static std::string PreferencesPath(const std::string& profileDir);
+    // Loads the loading scene of the game into `world` (registering the game's components).
+    static bool Boot(engine::World& world);
+
+private:
+    int RunHeadless(engine::World& world);
+    int RunWindowed(engine::World& world, engine::WindowTarget& window);
+    void Print(const std::string& line) const;
+
+    LaunchOptions options_;
+    RunSummary summary_;
+};
+
+}  // namespace game
