@@ -12,7 +12,9 @@ AnimatorController Controller() {
     using C = AnimatorTransition::Condition;
     AnimatorController c;
     c.clips = {{"Idle", 1.f, true}, {"Shoot", 0.5f, false}, {"Fall", 2.f, false}};
-    c.states = {{"idle", "Idle", ""}, {"shoot", "Shoot", "idle"}, {"fall", "Fall", ""},
+    c.states = {{"idle", "Idle", ""},
+                {"shoot", "Shoot", "idle"},
+                {"fall", "Fall", ""},
                 {"run", "Idle", ""}};
     c.transitions = {
         {"idle", "shoot", C::Trigger, "Fire", 0},

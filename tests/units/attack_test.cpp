@@ -103,9 +103,8 @@ TEST_F(AttackTest, TableReductionAndCritImmunity) {
     EXPECT_TRUE(a.critical);
     EXPECT_EQ(a.damage, 10 * 3 * 1.5f);
 
-    auto* immune = MakeCreep({}, [](TestUnit& c) {
-        c.statsList[0].critReduc = std::numeric_limits<float>::infinity();
-    });
+    auto* immune = MakeCreep(
+        {}, [](TestUnit& c) { c.statsList[0].critReduc = std::numeric_limits<float>::infinity(); });
     AttackInfo b(src, immune, 0, false);
     EXPECT_TRUE(b.critical);
     EXPECT_EQ(b.damage, 0);  // a critical hit on a crit-immune target deals nothing
@@ -222,9 +221,9 @@ TEST_F(VolleyTest, ATurretThatTurnsFiresOnlyOnceAimed) {
     ASSERT_FALSE(spawned.empty());
     EXPECT_GT(frames, 3);
     EXPECT_TRUE(t->aimed);
-    EXPECT_LT(engine::Quat::Angle(pivot->transform().rotation(),
-                                  engine::Quat::LookRotation({1, 0, 0})),
-              5.f);
+    EXPECT_LT(
+        engine::Quat::Angle(pivot->transform().rotation(), engine::Quat::LookRotation({1, 0, 0})),
+        5.f);
 }
 
 TEST_F(VolleyTest, AMainTowerShootsOnlyThePickedTarget) {

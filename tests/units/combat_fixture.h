@@ -56,7 +56,9 @@ protected:
         s.textOverlay = [this](const std::string& msg, engine::Vec3 pos) {
             overlays.push_back({msg, pos});
         };
-        s.creepsWithinRange = [this](Unit& c, float range, int) { return Within(creeps, c, range); };
+        s.creepsWithinRange = [this](Unit& c, float range, int) {
+            return Within(creeps, c, range);
+        };
         s.towersWithinRange = [this](Unit& c, float range) { return Within(towers, c, range); };
         s.spawn = [this](engine::GameObject& tmpl, engine::Vec3 pos, engine::Quat rot, float) {
             engine::GameObject* o = world.Instantiate(tmpl, pos, rot);

@@ -1,11 +1,12 @@
 // Status-effect records: forms, folding, source identity, clones and the database.
+#include "units/effect.h"
+
 #include <gtest/gtest.h>
 
+#include "platform/resources.h"
 #include "platform/world.h"
 #include "units/combat_seams.h"
 #include "units/damage_table.h"
-#include "units/effect.h"
-#include "platform/resources.h"
 
 namespace game {
 namespace {

@@ -59,8 +59,8 @@ TEST_F(RecordsTest, ResetAsBaseStatLeavesTheCoreStatsAtOne) {
     s.ResetAsBaseStat();
     for (float Stats::*f : kStatFloats) {
         bool core = f == &Stats::hp || f == &Stats::speed || f == &Stats::hit ||
-                    f == &Stats::damageMin || f == &Stats::damageMax ||
-                    f == &Stats::attackRange || f == &Stats::cooldown;
+                    f == &Stats::damageMin || f == &Stats::damageMax || f == &Stats::attackRange ||
+                    f == &Stats::cooldown;
         EXPECT_EQ(s.*f, core ? 1.f : 0.f);
     }
     EXPECT_EQ(s.buildDuration, 0);
@@ -77,7 +77,8 @@ TEST_F(RecordsTest, VerifyBaseStatsCorrectsWithTheWarnings) {
     EXPECT_EQ(s.hp, 1);
     EXPECT_EQ(s.cooldown, 1);
     EXPECT_EQ(s.hit, 1);
-    EXPECT_EQ(log.Count(engine::LogLevel::Warning, "Unit hp is set as 0. Adjust it to 1 instead"), 1);
+    EXPECT_EQ(log.Count(engine::LogLevel::Warning, "Unit hp is set as 0. Adjust it to 1 instead"),
+              1);
     EXPECT_EQ(log.Count(engine::LogLevel::Warning,
                         "Unit cooldown is set to equal or less than 0. Adjust it to 1 instead"),
               1);
@@ -121,7 +122,12 @@ TEST_F(RecordsTest, DamageTableLookups) {
         int armor, dmg;
         float expected;
     } cases[] = {
-        {0, 1, 1.5f}, {0, 2, 0.5f}, {-3, 1, 1.5f}, {0, -3, 1.0f}, {5, 0, 1.f}, {0, 7, 1.f},
+        {0, 1, 1.5f},
+        {0, 2, 0.5f},
+        {-3, 1, 1.5f},
+        {0, -3, 1.0f},
+        {5, 0, 1.f},
+        {0, 7, 1.f},
         {1, 0, 0.8f},
         // An armour whose list stops before the damage type: no entry means no change.
         {1, 2, 1.f},

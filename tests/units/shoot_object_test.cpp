@@ -1,9 +1,10 @@
 // Shots: the four kinds, delivering an attack once, and going back to the pool.
+#include "units/shoot_object.h"
+
 #include <gtest/gtest.h>
 
 #include "combat_fixture.h"
 #include "platform/log.h"
-#include "units/shoot_object.h"
 
 namespace game::test {
 namespace {

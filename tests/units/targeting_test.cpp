@@ -36,8 +36,8 @@ TEST_F(TargetingTest, EachModePicksItsBest) {
     struct Case {
         M mode;
         Unit* expected;
-    } cases[] = {{M::NearestToDestination, b}, {M::NearestToSelf, b}, {M::MostHP, b},
-                 {M::LeastHP, a}};
+    } cases[] = {
+        {M::NearestToDestination, b}, {M::NearestToSelf, b}, {M::MostHP, b}, {M::LeastHP, a}};
     for (const Case& k : cases) {
         auto* t = Tower(k.mode);
         t->ScanForTarget();
@@ -47,10 +47,27 @@ TEST_F(TargetingTest, EachModePicksItsBest) {
 
 TEST_F(TargetingTest, TiesKeepTheEarliestAndDestinationTiesBreakByProgress) {
     using M = Unit::_TargetMode;
-    auto* a = MakeCreep({2, 0, 0}, [](TestUnit& c) { c.pathDist = 4; c.wpIdx = 1; });
-    auto* b = MakeCreep({0, 0, 2}, [](TestUnit& c) { c.pathDist = 4; c.wpIdx = 2; c.subWpIdx = 0; });
-    auto* c = MakeCreep({-2, 0, 0}, [](TestUnit& c) { c.pathDist = 4; c.wpIdx = 2; c.subWpIdx = 1; c.distToTargetPos = 3; });
-    auto* d = MakeCreep({0, 0, -2}, [](TestUnit& c) { c.pathDist = 4; c.wpIdx = 2; c.subWpIdx = 1; c.distToTargetPos = 1; });
+    auto* a = MakeCreep({2, 0, 0}, [](TestUnit& c) {
+        c.pathDist = 4;
+        c.wpIdx = 1;
+    });
+    auto* b = MakeCreep({0, 0, 2}, [](TestUnit& c) {
+        c.pathDist = 4;
+        c.wpIdx = 2;
+        c.subWpIdx = 0;
+    });
+    auto* c = MakeCreep({-2, 0, 0}, [](TestUnit& c) {
+        c.pathDist = 4;
+        c.wpIdx = 2;
+        c.subWpIdx = 1;
+        c.distToTargetPos = 3;
+    });
+    auto* d = MakeCreep({0, 0, -2}, [](TestUnit& c) {
+        c.pathDist = 4;
+        c.wpIdx = 2;
+        c.subWpIdx = 1;
+        c.distToTargetPos = 1;
+    });
     for (auto* u : {a, b, c, d}) u->hp = 5;
     auto* dest = Tower(M::NearestToDestination);
     dest->ScanForTarget();

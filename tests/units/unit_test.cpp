@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "combat_fixture.h"
+#include "platform/log.h"
 
 namespace game::test {
 namespace {
@@ -321,8 +322,8 @@ TEST_F(UnitTest, NonStackableRefreshesStackableAdds) {
     EXPECT_FLOAT_EQ(u->allEffectList[0].durationRemain, 2);
     EXPECT_FLOAT_EQ(u->GetSpeed(), 1.5f);
 
-    u->ApplyEffect(FromTower(MakeSlow(), 1, 3));  // another level: another source
-    u->ApplyEffect(FromTower(MakeSlow(2), 0, 3)); // another effect from the same source
+    u->ApplyEffect(FromTower(MakeSlow(), 1, 3));   // another level: another source
+    u->ApplyEffect(FromTower(MakeSlow(2), 0, 3));  // another effect from the same source
     EXPECT_EQ(u->allEffectList.size(), 3u);
 
     auto* v = MakeCreep({});
@@ -439,11 +440,13 @@ TEST_F(UnitTest, TowerOnHitListsGoThroughPerks) {
 
     auto& s = CombatSeams::Get();
     s.perkAppendOnHit = [](OnHitKind k, int) {
-        return k == OnHitKind::Standard ? std::optional<std::vector<int>>({11})
+        return k == OnHitKind::Standard ? std::optional<std::vector<int>>(std::vector<int>{11})
                                         : std::nullopt;
     };
     EXPECT_EQ(t->GetEffectOnHit().size(), 2u);
-    s.perkOverrideOnHit = [](OnHitKind, int) { return std::optional<std::vector<int>>({12, 13}); };
+    s.perkOverrideOnHit = [](OnHitKind, int) {
+        return std::optional<std::vector<int>>(std::vector<int>{12, 13});
+    };
     auto over = t->GetEffectOnHit_AOE();
     ASSERT_EQ(over.size(), 2u);
     EXPECT_EQ(over[0].prefabID, 12);
