@@ -21,8 +21,12 @@ void* operator new(std::size_t size) {
     if (void* p = std::malloc(size ? size : 1)) return p;
     throw std::bad_alloc();
 }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
 
 namespace {
 
@@ -98,8 +102,8 @@ void BM_StatQuery(benchmark::State& state) {
         benchmark::DoNotOptimize(u->GetDamageMin());
         benchmark::DoNotOptimize(u->GetFullHP());
     }
-    state.counters["allocs/query"] = benchmark::Counter(
-        double(gAllocations.load() - before) / double(4 * state.iterations()));
+    state.counters["allocs/query"] =
+        benchmark::Counter(double(gAllocations.load() - before) / double(4 * state.iterations()));
     CombatSeams::Reset();
 }
 BENCHMARK(BM_StatQuery);
@@ -145,7 +149,8 @@ void BM_WorldStep(benchmark::State& state) {
     std::vector<Unit*> creeps;
     const int count = int(state.range(0));
     for (int i = 0; i < count; ++i) {
-        BenchUnit* c = Make(world, {float(i % 100) * 0.2f - 10, 0, float(i / 100) * 0.2f - 10}, true);
+        BenchUnit* c =
+            Make(world, {float(i % 100) * 0.2f - 10, 0, float(i / 100) * 0.2f - 10}, true);
         c->hp = 1e9f;
         AddFiveEffects(*c);
         creeps.push_back(c);

@@ -200,6 +200,21 @@ TEST_F(VolleyTest, NoTargetPlaysIdleAndTheCooldownWaits) {
     EXPECT_EQ(t->cooldown, 10);
 }
 
+TEST_F(VolleyTest, AStunnedTurretNeitherScansNorFires) {
+    MakeCreep({});
+    auto* t = Turret(1);
+    Effect stun;
+    stun.SetAsModifier(true);
+    stun.stun = true;
+    stun.duration = 0.5f;
+    t->ApplyEffect(stun);
+    Steps(20);
+    EXPECT_FALSE(t->HasTarget());
+    EXPECT_TRUE(spawned.empty());
+    Steps(10);
+    EXPECT_EQ(spawned.size(), 1u);
+}
+
 TEST_F(VolleyTest, ATurretThatTurnsFiresOnlyOnceAimed) {
     engine::GameObject* pivot = world.CreateObject("pivot");
     MakeCreep({5, 0, -3});  // to the right of the turret, which faces +z
