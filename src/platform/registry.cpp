@@ -1,5 +1,6 @@
 #include "platform/registry.h"
 
+#include "platform/animator.h"
 #include "platform/camera.h"
 #include "platform/physics.h"
 
@@ -9,6 +10,7 @@ ComponentRegistry::ComponentRegistry() {
     Register<SphereCollider>();
     Register<BoxCollider>();
     Register<Camera>();
+    Register<Animator>();
 }
 
 std::unique_ptr<Component> ComponentRegistry::Create(std::string_view typeName) const {

@@ -27,6 +27,14 @@ class ShootObject;
 class UnitTower;
 class UnitCreep;
 
+// The named getter and the two accessors of one unit stat, produced from the stat table.
+// clang-format off
+#define RINGHOLD_UNIT_STAT_GETTERS(getter, field, mod, mul, pmod, pmul, rule)  \
+    float getter() const { return GetStat(UnitStat::field); }                  \
+    float mod() const { return GetStatMod(UnitStat::field); }                  \
+    float mul() const { return GetStatMul(UnitStat::field); }
+// clang-format on
+
 class Unit : public engine::Component {
 public:
     enum class _UnitType { Tower = 0, Creep = 1 };
@@ -100,47 +108,22 @@ public:
     float GetStat(UnitStat stat) const;
     float GetStatMod(UnitStat stat) const;
     float GetStatMul(UnitStat stat) const;
-#define RINGHOLD_UNIT_STAT_GETTERS(getter, field, mod, mul, pmod, pmul, rule) \
-    float getter() const {                                                    \
-        return GetStat(UnitStat::field);                                      \
-    }                                                                         \
-    float mod() const {                                                       \
-        return GetStatMod(UnitStat::field);                                   \
-    }                                                                         \
-    float mul() const {                                                       \
-        return GetStatMul(UnitStat::field);                                   \
-    }
     RINGHOLD_UNIT_STATS(RINGHOLD_UNIT_STAT_GETTERS)
-#undef RINGHOLD_UNIT_STAT_GETTERS
-    int GetArmorType() const {
-        return CurrentStats().armorType;
-    }
-    int GetDamageType() const {
-        return CurrentStats().damageType;
-    }
+    int GetArmorType() const { return CurrentStats().armorType; }
+    int GetDamageType() const { return CurrentStats().damageType; }
     bool GetImmunedToCrit() const;
     std::vector<float> GetRscGain() const;
     std::string GetStatsDescription() const;
-    const Stats& CurrentStats() const {
-        return statsList[size_t(level)];
-    }
-    Stats& CurrentStats() {
-        return statsList[size_t(level)];
-    }
-    const DamageTable& GetDamageTable() const {
-        return damageTable_;
-    }
+    const Stats& CurrentStats() const { return statsList[size_t(level)]; }
+    Stats& CurrentStats() { return statsList[size_t(level)]; }
+    const DamageTable& GetDamageTable() const { return damageTable_; }
 
     // ---- taking attacks and effects ----
     void ApplyAttack(AttackInfo aInfo);
     void ApplyEffect(Effect effect);
     void ClearAllEffect();
-    bool IsStunned() const {
-        return activeEffectMod.stun;
-    }
-    bool GetEffStun() const {
-        return activeEffectMod.stun;
-    }
+    bool IsStunned() const { return activeEffectMod.stun; }
+    bool GetEffStun() const { return activeEffectMod.stun; }
     // Ages every effect by dt; expired ones go (and their visuals back to the pool).
     void IterateEffect(float dt);
     // Rebuilds activeEffectMod / activeEffectMul from allEffectList.
@@ -158,19 +141,13 @@ public:
     void Aim();
     void SetAim(bool flag);
     void ResetAim();
-    bool HasTarget() const {
-        return GetTarget() != nullptr;
-    }
+    bool HasTarget() const { return GetTarget() != nullptr; }
     Unit* GetTarget() const;
-    void ClearTarget() {
-        attackTargetList.clear();
-    }
+    void ClearTarget() { attackTargetList.clear(); }
     void SetAttackTarget(Unit* tgt);
     bool CheckTargetLOS(const Unit& tgtUnit) const;
     float GetDetectionRange(const Unit& tgtUnit) const;
-    bool UseDirectionalTargeting() const {
-        return targetingFov > 0 && targetingFov < 360;
-    }
+    bool UseDirectionalTargeting() const { return targetingFov > 0 && targetingFov < 360; }
     void CycleTargetMode();
     engine::Routine Shoot(AttackInfo aInfo);
 
@@ -269,6 +246,8 @@ private:
     DamageTable damageTable_;                    // loaded at creation
     std::shared_ptr<const Effect_DB> effectDB_;  // loaded on first use
 };
+
+#undef RINGHOLD_UNIT_STAT_GETTERS
 
 }  // namespace game
 
