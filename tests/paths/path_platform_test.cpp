@@ -110,6 +110,22 @@ TEST_F(PlatformSection, ATowerOffTheRouteLeavesTheSectionAlone) {
     EXPECT_FALSE(p->IsBlocked());
 }
 
+TEST_F(PlatformSection, ACreepsNodeIsTheCloserOfItsTargetsTiesToTheCurrentOne) {
+    WPSection* sec = p->GetWpSec(1);
+    struct Case {
+        float x;
+        int node;
+    } cases[] = {{-1.9f, 0}, {-1.1f, 1}, {-1.5f, 1}};  // last target node 0, current node 1
+    for (auto c : cases) {
+        FakeCreep creep(1, {c.x, 0, 0}, {-1, 0, 0}, {-2, 0, 0});
+        EXPECT_EQ(sec->GetUnitNearestNodeID(creep), c.node) << c.x;
+    }
+    FakeCreep creep(1, {-1.1f, 0, 0}, {-1, 0, 0}, {-2, 0, 0});
+    EXPECT_TRUE(sec->HasExitPath(creep, 2)) << "back to the entry is still open";
+    EXPECT_EQ(sec->GetPathForUnit(creep, false, -1).size(), 2u);
+    EXPECT_TRUE(sec->GetPathForUnit(creep, true, 2).empty());
+}
+
 TEST_F(PlatformSection, CreepsLeavingThePathAreForgotten) {
     FakeCreep c(1, {}, {}, {});
     p->OnCreepEnter(&c);
