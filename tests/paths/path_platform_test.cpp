@@ -246,6 +246,28 @@ TEST_F(ForkingEnd, CuttingOneExitBlocksThatEntryAndCreepsOnThePlatformReplan) {
     ExpectNear(route.back(), {0, 0, -2});
 }
 
+// A forks into M, which ends in a forking platform (into X and Y), and N. Counting M's
+// length twice would make the longer N look shorter.
+TEST_F(ForkingEnd, APathWithAForkingEndCountsOnceInARoute) {
+    BuildPlatform* tee =
+        Platform("tee2", {0, 0, 40},
+                 {{-2, 0, 0}, {-1, 0, 0}, {0, 0, 0}, {0, 0, 1}, {0, 0, 2}, {0, 0, -1}, {0, 0, -2}},
+                 {{0, 1}, {1, 2}, {2, 3}, {3, 4}, {2, 5}, {5, 6}});
+    Path* s = MakePath("S", {Vec3{-20, 0, 40}, Vec3{-10, 0, 40}});
+    Path* m = MakePath("M", {Vec3{-9, 0, 40}, &tee->gameObject()});
+    Path* x = MakePath("X", {Vec3{0, 0, 46}, Vec3{0, 0, 47}});
+    Path* y = MakePath("Y", {Vec3{0, 0, 34}, Vec3{0, 0, 33}});
+    Path* n = MakePath("N", {Vec3{-10, 0, 41}, Vec3{-10, 0, 61}});
+    m->nextPath = {x, y};
+    s->nextPath = {m, n};
+    Path::Init(world);
+    ASSERT_TRUE(m->HasBranchingPlatformEnd());
+    EXPECT_FLOAT_EQ(m->GetDistance(false, 0), 7 + 4);
+    // S-M-X: 1 + 11 + 4 + 1 = 17 (28 if M counted twice); S-N: 1 + 20 = 21.
+    EXPECT_EQ(s->GetNextShortestPath(), m);
+    EXPECT_FLOAT_EQ(s->cachedDistToEnd, 10 + 17);
+}
+
 // ---- terrain fitting ----
 
 class TerrainFit : public testing::PathScene {};
