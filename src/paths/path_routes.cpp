@@ -19,7 +19,7 @@ std::vector<Ref<Path>> Path::GetAllStartingPath() {
     std::vector<Ref<Path>> starts;
     starts.reserve(completePathList.size());
     for (auto& route : completePathList)
-        if (!route.empty()) starts.push_back(route.front());
+        if (!route.empty() && route.front()) starts.push_back(route.front());
     return starts;
 }
 
