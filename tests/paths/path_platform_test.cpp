@@ -93,6 +93,18 @@ TEST_F(PlatformSection, ACutSectionBlocksThePathAndTurnsCreepsBack) {
     (void)tower;
 }
 
+TEST_F(PlatformSection, ACrossingCutBeforeThePathsAreBuiltIsBlockedFromTheStart) {
+    BuildPlatform* cut = Corridor("cut", {0, 0, 10});
+    cut->GetNode(2)->walkable = false;
+    Path* q = MakePath("Q", {Vec3{-6, 0, 10}, &cut->gameObject(), Vec3{6, 0, 10}});
+    Path::Init(world);
+    EXPECT_TRUE(q->GetWpSec(1)->wpList.empty());
+    EXPECT_TRUE(q->IsSecBlocked(1));
+    EXPECT_FALSE(q->hasValidDestination);
+    EXPECT_EQ(q->cachedDistToEnd, Path::kInfinity);
+    EXPECT_FALSE(p->IsBlocked());
+}
+
 TEST_F(PlatformSection, ATowerOffTheRouteLeavesTheSectionAlone) {
     // A side node beside the corridor that no route uses.
     NodeGraph g = platform->GetNodeGraph();
