@@ -109,12 +109,25 @@ TEST_F(BusTest, ListenersChangingTheListDuringAPost) {
     bus->RegisterListener(EventID::KillEnemy, self);
     bus->RegisterListener(EventID::KillEnemy, Recorder("next"));
     bus->PostEvent(EventID::KillEnemy, poster);
-    // The count is taken before the loop, so the listener added during the post is not reached.
-    EXPECT_EQ(calls, (std::vector<std::string>{"self"}));
+    // The listener added during the post waits for the next one; the removal skips nobody.
+    EXPECT_EQ(calls, (std::vector<std::string>{"self", "next"}));
 
     calls.clear();
     bus->PostEvent(EventID::KillEnemy, poster);
     EXPECT_EQ(calls, (std::vector<std::string>{"next", "late"}));
+
+    // A listener removed by an earlier one in the same post is not called.
+    calls.clear();
+    EventCallback victim = Recorder("victim");
+    bus->ClearAllListener();
+    bus->RegisterListener(EventID::KillEnemy, EventCallback([&](engine::Component*, const std::any&) {
+                              calls.push_back("remover");
+                              bus->RemoveListener(EventID::KillEnemy, victim);
+                          }));
+    bus->RegisterListener(EventID::KillEnemy, victim);
+    bus->RegisterListener(EventID::KillEnemy, Recorder("last"));
+    bus->PostEvent(EventID::KillEnemy, poster);
+    EXPECT_EQ(calls, (std::vector<std::string>{"remover", "last"}));
 
     // A listener that empties the whole id mid-post ends the post without harm.
     bus->ClearAllListener();

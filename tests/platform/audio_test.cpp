@@ -71,9 +71,9 @@ TEST_F(SourceTest, PlaysForTheClipsLengthOnTheWorldsClock) {
     source->Play();
     EXPECT_TRUE(source->isPlaying());
     world.SetTimeScale(0);  // a paused game still hears its sounds end
-    world.RunFor(0, 0.1f, 4);
+    world.RunFor(10, 0.1f, 4);  // four frames of 0.1 s: game time stands still
     EXPECT_TRUE(source->isPlaying());
-    world.RunFor(0, 0.1f, 2);
+    world.RunFor(10, 0.1f, 2);
     EXPECT_FALSE(source->isPlaying());
 }
 
