@@ -14,7 +14,8 @@
 // run in the same process, as tests and batch runs do) starts with fresh state.
 //
 // A manager derives through ComponentOf, which supplies Clone and TypeName:
-//   class GameManager : public engine::ComponentOf<GameManager, SingletonMonoDontDestroy<GameManager>>
+//   class GameManager : public engine::ComponentOf<GameManager,
+//   SingletonMonoDontDestroy<GameManager>>
 // Subclasses that override Awake, OnDestroy or OnApplicationQuit call the base version first.
 #include <mutex>
 #include <string>
@@ -100,7 +101,7 @@ private:
     static inline engine::Ref<T> _instance;
     static inline std::recursive_mutex _lock;
     static inline bool applicationIsQuitting = false;
-    static inline bool persistent_ = false;  // _instance was built from the template
+    static inline bool persistent_ = false;                 // _instance was built from the template
     static inline engine::Ref<engine::GameObject> marker_;  // the World this state belongs to
 };
 

@@ -18,21 +18,28 @@ namespace {
 
 const char* StateName(GameControl::_GameState s) {
     switch (s) {
-        case GameControl::_GameState::Init: return "Init";
-        case GameControl::_GameState::Playing: return "Playing";
-        case GameControl::_GameState::Paused: return "Paused";
-        case GameControl::_GameState::Over: return "Over";
+        case GameControl::_GameState::Init:
+            return "Init";
+        case GameControl::_GameState::Playing:
+            return "Playing";
+        case GameControl::_GameState::Paused:
+            return "Paused";
+        case GameControl::_GameState::Over:
+            return "Over";
     }
     return "?";
 }
 
 }  // namespace
 
-GameControl::GameControl() { SetTicks(engine::kTickFixedUpdate); }
+GameControl::GameControl() {
+    SetTicks(engine::kTickFixedUpdate);
+}
 
 GameControl* GameControl::Live(const char* operation) {
     GameControl* gc = instance.Get();
-    if (!gc && operation) engine::log::Warningf("GameControl.{}: no GameControl in the scene", operation);
+    if (!gc && operation)
+        engine::log::Warningf("GameControl.{}: no GameControl in the scene", operation);
     return gc;
 }
 

@@ -57,9 +57,8 @@ TEST_F(GameControlTest, GainLifeRespectsTheCap) {
     const GainCase cases[] = {
         {true, 10, 10, 5, 10, false},  // at the cap: nothing, no event
         {true, 8, 10, 5, 10, true},    // clipped to the cap
-        {true, 3, 10, 2, 5, true},
-        {false, 10, 10, 5, 15, true},  // no cap
-        {false, 4, 10, 0, 4, false},   // zero: no event
+        {true, 3, 10, 2, 5, true},    {false, 10, 10, 5, 15, true},  // no cap
+        {false, 4, 10, 0, 4, false},                                 // zero: no event
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(::testing::Message() << "life " << c.life << " gain " << c.gain);
@@ -146,8 +145,8 @@ TEST_F(GameControlTest, TheFirstEndingWins) {
     gc->rscGainOnWin = {50};
     auto* rsc = world.CreateObject("Rsc")->AddComponent<RscManager>();
     GameControl::StartGame();
-    GameControl::LostLife(1);   // lost
-    GameControl::EndGame();     // the last wave cleared afterwards: nothing
+    GameControl::LostLife(1);  // lost
+    GameControl::EndGame();    // the last wave cleared afterwards: nothing
     GameControl::LoseGame();
     EXPECT_EQ(gameOvers, (std::vector<bool>{false}));
     EXPECT_EQ(rsc->rscList, (std::vector<int>{100}));  // no win rewards on a loss
@@ -173,7 +172,9 @@ TEST_F(GameControlTest, AWinGrantsTheRewardsBeforeAnnouncingIt) {
     gc->rscGainOnWin = {2.5f};
     gc->perkRscGainOnWin = 3;
     std::vector<std::string> order;
-    GameControl::seams.perkGainRsc = [&](int v) { order.push_back("perk gain " + std::to_string(v)); };
+    GameControl::seams.perkGainRsc = [&](int v) {
+        order.push_back("perk gain " + std::to_string(v));
+    };
     GameControl::seams.perkCachedProgress = [&] {
         order.push_back("perk cached, carried " + std::to_string(RscManager::cachedList.at(0)));
     };
@@ -209,7 +210,8 @@ TEST_F(GameControlTest, CreationBringsUpTheBattleManagersInOrder) {
     std::vector<std::string> order;
     auto step = [&](const char* name) {
         return [&order, name](engine::World&) {
-            order.push_back(std::string(name) + (ObjectPoolManager::instance ? " (pool ready)" : ""));
+            order.push_back(std::string(name) +
+                            (ObjectPoolManager::instance ? " (pool ready)" : ""));
         };
     };
     GameControl::seams.initTowerManager = step("towers");
@@ -226,9 +228,8 @@ TEST_F(GameControlTest, CreationBringsUpTheBattleManagersInOrder) {
 
 TEST_F(GameControlTest, StartMatchesTheRewardListToTheTable) {
     engine::World three{battle_test::Options("three")};
-    auto* gc = AddConfigured<GameControl>(three, "GameControl", [](GameControl& g) {
-        g.rscGainOnWin = {5};
-    });
+    auto* gc = AddConfigured<GameControl>(three, "GameControl",
+                                          [](GameControl& g) { g.rscGainOnWin = {5}; });
     three.Frame(1.f / 60);
     EXPECT_EQ(gc->rscGainOnWin, (std::vector<float>{5, 0, 0}));
 }

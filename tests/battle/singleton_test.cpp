@@ -1,8 +1,9 @@
 // The singleton bases: where an instance comes from, duplicates, and which destructions end a
 // manager for the rest of the run.
+#include "app/singleton.h"
+
 #include <gtest/gtest.h>
 
-#include "app/singleton.h"
 #include "platform/log.h"
 #include "platform/resources.h"
 #include "platform/world.h"
@@ -15,7 +16,8 @@ class KeptManager : public engine::ComponentOf<KeptManager, SingletonMonoDontDes
 public:
     int value = 0;
 };
-class SceneManagerProbe : public engine::ComponentOf<SceneManagerProbe, SingletonMono<SceneManagerProbe>> {};
+class SceneManagerProbe
+    : public engine::ComponentOf<SceneManagerProbe, SingletonMono<SceneManagerProbe>> {};
 class PlainManager : public engine::ComponentOf<PlainManager, Singleton<PlainManager>> {};
 
 class SingletonTest : public ::testing::Test {
