@@ -50,6 +50,10 @@ public:
         std::lock_guard lock(_lock);
         Bind(world);
         if (applicationIsQuitting) return nullptr;
+        if (_instance && _instance->IsBeingDestroyed()) {
+            if (persistent_) return nullptr;  // going for good: its OnDestroy ends the manager
+            _instance.Reset();                // going with its scene: find or build another
+        }
         if (!_instance) Resolve(world);
         return _instance.Get();
     }
@@ -160,6 +164,10 @@ public:
             engine::log::Warning("[Singleton] Instance '" + std::string(Name()) +
                                  "' already destroyed. Returning null.");
             return nullptr;
+        }
+        if (m_Instance && m_Instance->IsBeingDestroyed()) {
+            if (persistent_) return nullptr;
+            m_Instance.Reset();
         }
         if (!m_Instance) {
             m_Instance = world.FindObjectOfType<T>();

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "battle/kestrom.h"
+#include "battle/live_instance.h"
 #include "battle/rsc_manager.h"
 #include "platform/gameobject.h"
 #include "platform/log.h"
@@ -37,7 +38,7 @@ GameControl::GameControl() {
 }
 
 GameControl* GameControl::Live(const char* operation) {
-    GameControl* gc = instance.Get();
+    GameControl* gc = LiveInstance(instance);
     if (!gc && operation)
         engine::log::Warningf("GameControl.{}: no GameControl in the scene", operation);
     return gc;

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "battle/kestrom.h"
+#include "battle/live_instance.h"
 #include "platform/gameobject.h"
 #include "platform/log.h"
 #include "platform/math.h"
@@ -27,12 +28,12 @@ RscManager::RscManager() {
 // ---- the live manager ----
 
 RscManager* RscManager::Live() {
-    return instance.Get();
+    return LiveInstance(instance);
 }
 
 bool RscManager::Init(engine::World& world) {
-    if (!instance) instance = world.FindObjectOfType<RscManager>();
-    if (!instance) {
+    if (!Live()) instance = world.FindObjectOfType<RscManager>();
+    if (!Live()) {
         engine::log::Warning("No RscManager in scene!");
         return false;
     }
@@ -205,7 +206,7 @@ std::vector<float>& RscManager::ApplyMultiplier(std::vector<float>& list, float 
 // ---- component ----
 
 void RscManager::Awake() {
-    if (instance && instance.Get() != this && &instance->world() == &world()) {
+    if (Live() && Live() != this && &Live()->world() == &world()) {
         engine::log::Warning("Multiple RscManager in scene! ");
         inert_ = true;
         return;

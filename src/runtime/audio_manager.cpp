@@ -1,5 +1,7 @@
 #include "runtime/audio_manager.h"
 
+#include "battle/live_instance.h"
+
 #include <cmath>
 
 #include "platform/camera.h"
@@ -63,8 +65,7 @@ const char* kClipNames[12] = {"playerWon",       "playerLost", "lostLife",      
 AudioManager::AudioManager() : clipRecipes(DefaultRecipes()) {}
 
 AudioManager* AudioManager::Live() {
-    AudioManager* m = instance.Get();
-    return (m && !m->IsBeingDestroyed()) ? m : nullptr;
+    return LiveInstance(instance);
 }
 
 // ---- volumes ----

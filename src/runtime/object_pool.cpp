@@ -1,5 +1,7 @@
 #include "runtime/object_pool.h"
 
+#include "battle/live_instance.h"
+
 #include <algorithm>
 
 #include "platform/log.h"
@@ -91,13 +93,13 @@ ObjectPoolManager::ObjectPoolManager(const ObjectPoolManager& other)
     : ComponentOf(other), showUninitiatedPoolWarning(other.showUninitiatedPoolWarning) {}
 
 ObjectPoolManager* ObjectPoolManager::Live() {
-    return instance.Get();
+    return LiveInstance(instance);
 }
 
 void ObjectPoolManager::Init(engine::World& world) {
-    if (Live() && &instance->world() == &world) return;
+    if (Live() && &Live()->world() == &world) return;
     instance = world.FindObjectOfType<ObjectPoolManager>();
-    if (!instance) world.CreateObject("ObjectPoolManager")->AddComponent<ObjectPoolManager>();
+    if (!Live()) world.CreateObject("ObjectPoolManager")->AddComponent<ObjectPoolManager>();
 }
 
 engine::Transform* ObjectPoolManager::GetOPMTransform() {
@@ -106,7 +108,7 @@ engine::Transform* ObjectPoolManager::GetOPMTransform() {
 }
 
 void ObjectPoolManager::Awake() {
-    if (instance && instance.Get() != this && &instance->world() == &world()) {
+    if (Live() && Live() != this && &Live()->world() == &world()) {
         engine::log::Error("Error, there are multiple instance of ObjectPoolManager in the scene");
         inert_ = true;
         return;

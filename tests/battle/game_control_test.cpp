@@ -8,6 +8,7 @@
 #include "battle/game_states.h"
 #include "battle_fixture.h"
 #include "platform/log.h"
+#include "platform/scene.h"
 #include "runtime/object_pool.h"
 
 using namespace game;
@@ -252,6 +253,47 @@ TEST_F(GameControlTest, WithoutAControllerCallsFailQuietly) {
     EXPECT_TRUE(lifeEvents.empty());
     EXPECT_TRUE(gameOvers.empty());
     EXPECT_GE(log.Count(engine::LogLevel::Warning, "no GameControl"), 2);
+}
+
+TEST_F(GameControlTest, SceneTransitionsLoadAndRestoreTheTimeScale) {
+    int builds = 0;
+    world.scenes().RegisterBuilder("Map2", [&](engine::World& w) {
+        ++builds;
+        AddConfigured<GameControl>(w, "GameControl", [](GameControl& gc) {
+            gc.nextLevelName = "Map2";
+            gc.mainMenuName = "Home";
+        });
+        w.CreateObject("Rsc")->AddComponent<RscManager>();
+    });
+    world.scenes().RegisterBuilder("Home", [](engine::World&) {});
+    GameControl* first = AddControl();
+    first->nextLevelName = "Map2";
+    world.CreateObject("Rsc")->AddComponent<RscManager>();
+
+    engine::LogCapture log;
+    world.SetTimeScale(0);
+    GameControl::NextLevel();
+    EXPECT_EQ(log.Count(engine::LogLevel::Info, "load next level"), 1);
+    EXPECT_EQ(world.scenes().activeSceneName(), "Map2");
+    EXPECT_FLOAT_EQ(world.time().timeScale, 1.f);
+    // The new scene's managers take over while the old ones wait for the end of the frame.
+    EXPECT_NE(GameControl::instance.Get(), first);
+    EXPECT_EQ(log.Count(engine::LogLevel::Warning, "Multiple RscManager"), 0);
+    world.Frame(1.f / 60);
+    ASSERT_NE(RscManager::instance.Get(), nullptr);
+
+    world.SetTimeScale(0);
+    GameControl::RestartLevel();
+    EXPECT_EQ(log.Count(engine::LogLevel::Info, "Restart level"), 1);
+    EXPECT_EQ(builds, 2);
+    EXPECT_FLOAT_EQ(world.time().timeScale, 1.f);
+    world.Frame(1.f / 60);
+
+    GameControl::MainMenu();
+    EXPECT_EQ(log.Count(engine::LogLevel::Info, "load main menu"), 1);
+    EXPECT_EQ(world.scenes().activeSceneName(), "Home");
+    world.Frame(1.f / 60);
+    EXPECT_EQ(GameControl::instance.Get(), nullptr);
 }
 
 TEST_F(GameControlTest, GameStatesIsAKeptRecord) {

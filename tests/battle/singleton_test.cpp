@@ -6,6 +6,7 @@
 
 #include "platform/log.h"
 #include "platform/resources.h"
+#include "platform/scene.h"
 #include "platform/world.h"
 
 using namespace game;
@@ -138,6 +139,27 @@ TEST_F(SingletonTest, SingletonIsCreatedKeptAndWarnsAfterQuit) {
     EXPECT_EQ(log.Count(engine::LogLevel::Warning,
                         "[Singleton] Instance 'PlainManager' already destroyed. Returning null."),
               1);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SingletonTest, SceneLoadsKeepTheTemplateInstanceAndReplaceAHandPlacedOne) {
+    RegisterTemplate(5);
+    world.scenes().RegisterBuilder("Next", [](engine::World& w) {
+        w.CreateObject("placed in Next")->AddComponent<PlainManager>();
+    });
+    KeptManager* kept = KeptManager::Instance(world);
+    auto* placedMono = world.CreateObject("mono")->AddComponent<SceneManagerProbe>();
+    ASSERT_TRUE(world.scenes().LoadScene("Next"));
+    // During the frame of the load the old scene is doomed but not yet gone.
+    EXPECT_EQ(KeptManager::Instance(world), kept);
+    EXPECT_NE(SceneManagerProbe::Instance(world), placedMono);
+    world.Frame(1.f / 60);
+    EXPECT_EQ(KeptManager::Instance(world), kept);
+    EXPECT_FALSE(KeptManager::IsQuitting());
+    EXPECT_EQ(PlainManager::Instance(world)->gameObject().name(), "placed in Next");
 }
 
 }  // namespace
