@@ -5,9 +5,11 @@
 #include <string>
 #include <vector>
 
+#include "battle/battle_components.h"
 #include "battle/game_states.h"
 #include "battle_fixture.h"
 #include "platform/log.h"
+#include "platform/registry.h"
 #include "platform/scene.h"
 #include "runtime/object_pool.h"
 
@@ -302,6 +304,35 @@ TEST_F(GameControlTest, GameStatesIsAKeptRecord) {
     EXPECT_EQ(states->GameState, GameState::Playing);
     states->GameState = GameState::Win;
     EXPECT_EQ(GameStates::Instance(world)->GameState, GameState::Win);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(BattleScene, TheManagersReadTheirValuesFromTheSceneFile) {
+    battle_test::ResetBattleStatics();
+    engine::World world{battle_test::Options("one")};
+    RegisterBattleCoreComponents(world.registry());
+    ASSERT_TRUE(world.scenes().LoadScene("Battle"));
+    world.Frame(1.f / 60);
+    GameControl* gc = GameControl::instance.Get();
+    ASSERT_NE(gc, nullptr);
+    EXPECT_EQ(gc->levelID, 3);
+    EXPECT_EQ(GameControl::GetHighestLevelID(), 3);
+    EXPECT_TRUE(GameControl::CapLife());
+    EXPECT_EQ(GameControl::GetLife(), 12);
+    EXPECT_EQ(GameControl::GetLifeCap(), 15);
+    EXPECT_EQ(gc->rscGainOnWin, (std::vector<float>{40}));  // matched to the one-type table
+    EXPECT_EQ(gc->nextLevelName, "Map2");
+    EXPECT_EQ(RscManager::GetResourceList(), (std::vector<int>{250}));
+    EXPECT_FLOAT_EQ(RscManager::GetSellMultiplier(), 0.5f);
+    AudioManager* audio = AudioManager::instance.Get();
+    ASSERT_NE(audio, nullptr);
+    EXPECT_NEAR(audio->playerWon->length(), 0.1f, 0.001f);  // the scene's recipe
+    EXPECT_GT(audio->playerLost->length(), 0.5f);           // the built-in one
+    EXPECT_NE(ObjectPoolManager::instance.Get(), nullptr);
+    battle_test::ResetBattleStatics();
 }
 
 }  // namespace
