@@ -195,7 +195,7 @@ std::vector<float>& RscManager::ApplyMultiplier(std::vector<float>& list, float 
 // ---- component ----
 
 void RscManager::Awake() {
-    if (instance && instance.Get() != this) {
+    if (instance && instance.Get() != this && &instance->world() == &world()) {
         engine::log::Warning("Multiple RscManager in scene! ");
         inert_ = true;
         return;

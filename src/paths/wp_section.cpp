@@ -189,9 +189,8 @@ bool WPSection::HasExitPath(const PathWalker& creep, int blockIdx) {
 bool WPSection::CheckForNode(int nodeIdx) {
     BuildPlatform* p = platform.Get();
     if (!isPlatform || !p) return true;
-    if (nodeIdx == entryNodeID) return false;
+    if (IsEndNode(nodeIdx)) return false;
     if (!branch) {
-        if (nodeIdx == exitNodeID) return false;
         return !p->searchPath(entryNodeID, exitNodeID, nodeIdx, false).empty();
     }
     for (size_t k = 0; k < exitNodeIDList.size(); ++k) {

@@ -43,6 +43,10 @@ public:
     bool HasExitPath(const PathWalker& creep, int blockIdx);
 
     // ---- build check ----
+    // The node is where creeps enter the platform or (one exit) leave it.
+    bool IsEndNode(int nodeIdx) const {
+        return isPlatform && (nodeIdx == entryNodeID || (!branch && nodeIdx == exitNodeID));
+    }
     bool CheckForNode(int nodeIdx);
     bool CheckForNodeAlt(int nodeIdx, const std::vector<Path*>& ignoreList);
 

@@ -147,7 +147,7 @@ void AudioManager::OnInvalidAction() { Notify(&AudioManager::invalidAction); }
 // ---- component ----
 
 void AudioManager::Awake() {
-    if (Live() && Live() != this) {
+    if (Live() && Live() != this && &Live()->world() == &world()) {
         inert_ = true;  // the first manager keeps playing; this one stays silent
         return;
     }

@@ -98,7 +98,7 @@ engine::Transform* ObjectPoolManager::GetOPMTransform() {
 }
 
 void ObjectPoolManager::Awake() {
-    if (instance && instance.Get() != this) {
+    if (instance && instance.Get() != this && &instance->world() == &world()) {
         engine::log::Error("Error, there are multiple instance of ObjectPoolManager in the scene");
         inert_ = true;
         return;
