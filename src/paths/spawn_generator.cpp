@@ -66,7 +66,9 @@ bool GenItem::IsAvailable(engine::Random& random, int waveIdx) const {
     return GetOdds(random, waveIdx) > 0;
 }
 
-void GenItem::VerifyRsc(int count) { MatchAttributeCount(attRscGain, count); }
+void GenItem::VerifyRsc(int count) {
+    MatchAttributeCount(attRscGain, count);
+}
 
 float GenItem::GetOdds(engine::Random& random, int waveIdx) const {
     return attOdds.GetValue(random, waveIdx);

@@ -96,11 +96,11 @@ public:
     GenAttribute attPerkRscGainOnCleared;
     GenAttribute attAbilityRscGainOnCleared;
     float waveIntervalMin = 5, waveIntervalMax = 10;
-    bool useAllPath = false;               // spread the sub-waves over all start paths in turn
-    bool limitSubWaveCountToPath = true;   // no more sub-waves than start paths
-    bool similarSubWave = false;           // every sub-wave copies the first
+    bool useAllPath = false;              // spread the sub-waves over all start paths in turn
+    bool limitSubWaveCountToPath = true;  // no more sub-waves than start paths
+    bool similarSubWave = false;          // every sub-wave copies the first
     std::vector<GenItem> genItemList;
-    bool init = false;                     // resource lists already matched
+    bool init = false;  // resource lists already matched
 
 private:
     void FillWaveValues(engine::Random& random, int n, Wave& w) const;

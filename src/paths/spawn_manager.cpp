@@ -10,11 +10,14 @@
 #include "platform/world.h"
 #include "runtime/audio_manager.h"
 #include "runtime/object_pool.h"
+#include "units/combat_seams.h"
 #include "units/unit_creep.h"
 
 namespace game {
 
-SpawnManager::SpawnManager() { SetTicks(engine::kTickFixedUpdate); }
+SpawnManager::SpawnManager() {
+    SetTicks(engine::kTickFixedUpdate);
+}
 
 SpawnManager* SpawnManager::Live() {
     SpawnManager* sm = instance.Get();
@@ -31,6 +34,16 @@ void SpawnManager::Awake() {
     }
     instance = this;
     activeUnitList.clear();
+    ConnectSeams();
+}
+
+void SpawnManager::ConnectSeams() {
+    GameControl::seams.initSpawner = [](engine::World& w) { Init(w); };
+    CombatSeams& combat = CombatSeams::Get();
+    combat.creepsWithinRange = [](Unit& centre, float range, int group) {
+        return GetUnitsWithinRange(centre, range, group);
+    };
+    combat.isBetweenWaves = [] { return IsBetweenWaves(); };
 }
 
 void SpawnManager::OnDestroy() {
@@ -44,10 +57,12 @@ void SpawnManager::Init(engine::World& world) {
     sm->pathList.clear();
     sm->pathList = Path::GetAllStartingPath();
     for (size_t i = 0; i < sm->waveList.size(); ++i) sm->waveList[i].waveIdx = int(i);
+    sm->initialised_ = true;
 }
 
 void SpawnManager::Start() {
     if (inert_) return;
+    if (!initialised_) Init(world());  // the game control came up before this spawner
     engine::Random& random = world().random();
     if (endlessMode) {
         waveList.clear();
@@ -222,8 +237,8 @@ engine::Routine SpawnManager::SubWaveRoutine(int listIdx, int subIdx, uint64_t b
 
 UnitCreep* SpawnManager::SpawnUnit(UnitCreep& prefab, int waveIdx, Path& path,
                                    const SubWave* subWave) {
-    engine::GameObject* obj = ObjectPoolManager::Spawn(
-        &prefab.gameObject(), path.GetSpawnPoint(), engine::Quat::Identity(), -1);
+    engine::GameObject* obj = ObjectPoolManager::Spawn(&prefab.gameObject(), path.GetSpawnPoint(),
+                                                       engine::Quat::Identity(), -1);
     UnitCreep* creep = obj ? obj->GetComponent<UnitCreep>() : nullptr;
     if (!creep) {
         engine::log::Warningf("Creep template {} has no UnitCreep", prefab.gameObject().name());
@@ -473,7 +488,9 @@ void SpawnManager::UpdateGeneratorUnitList(const std::vector<UnitCreep*>& creepT
     generator.UpdateUnitList(creepTemplates);
 }
 
-void SpawnManager::SetTimeToNextWave(float value) { timeToNextWaveFull = timeToNextWave = value; }
+void SpawnManager::SetTimeToNextWave(float value) {
+    timeToNextWaveFull = timeToNextWave = value;
+}
 
 void SpawnManager::Fields(engine::FieldVisitor& v) {
     v("endlessMode", endlessMode);

@@ -37,6 +37,10 @@ public:
 
     static inline engine::Ref<SpawnManager> instance;  // the live spawner
 
+    // Connects the hooks through which the game control and combat reach the spawner (done
+    // again by every spawner when it is created).
+    static void ConnectSeams();
+
     // ---- battle flow (static, act on instance) ----
     // Finds the spawner when none is set, takes the start paths and numbers the waves.
     static void Init(engine::World& world);
@@ -119,10 +123,10 @@ public:
     float timeToNextWaveFull = 0;             // length of the count-down (-1: none runs)
     float timeToNextWave = 0;                 // seconds left of it (-1: none runs)
     std::vector<engine::Ref<Unit>> activeUnitList;
-    int totalCreepCount = 0;                  // creeps spawned; gives each its instanceID
-    bool readyToSpawn = true;                 // the next wave may be called now
-    bool spawning = false;                    // a wave is still spawning
-    int subSpawning = 0;                      // sub-wave routines of the wave still running
+    int totalCreepCount = 0;   // creeps spawned; gives each its instanceID
+    bool readyToSpawn = true;  // the next wave may be called now
+    bool spawning = false;     // a wave is still spawning
+    int subSpawning = 0;       // sub-wave routines of the wave still running
 
 private:
     static SpawnManager* Live();
@@ -136,11 +140,12 @@ private:
     engine::Routine AutoStartRoutine();
     void ApplyOverrides(UnitCreep& creep, const SubWave* subWave) const;
 
-    bool inert_ = false;                         // a second spawner in the scene
-    bool clearing_ = false;                      // ClearAllCreep is running
-    bool clearPending_ = false;                  // ClearAllCreep asked for during a creep step
-    int creepSteps_ = 0;                         // creep arrivals/destructions in progress
-    uint64_t battle_ = 0;                        // changes when a new battle starts
+    bool inert_ = false;                           // a second spawner in the scene
+    bool initialised_ = false;                     // Init has taken the start paths
+    bool clearing_ = false;                        // ClearAllCreep is running
+    bool clearPending_ = false;                    // ClearAllCreep asked for during a creep step
+    int creepSteps_ = 0;                           // creep arrivals/destructions in progress
+    uint64_t battle_ = 0;                          // changes when a new battle starts
     std::vector<engine::RoutineHandle> routines_;  // wave and sub-wave routines
 };
 

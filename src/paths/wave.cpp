@@ -23,13 +23,16 @@ void SubWave::Fields(engine::FieldVisitor& v) {
 
 Wave::Wave() : subWaveList(1) {}
 
-Wave::Wave(int idx) : Wave() { waveIdx = idx; }
+Wave::Wave(int idx) : Wave() {
+    waveIdx = idx;
+}
 
 void Wave::Cleared() {
     cleared = true;
     const WaveRewardHooks& h = rewardHooks;
-    GameControl::GainLife(h.perkLifeGainOnWaveCleared ? h.perkLifeGainOnWaveCleared(lifeGainOnCleared)
-                                                      : lifeGainOnCleared);
+    GameControl::GainLife(h.perkLifeGainOnWaveCleared
+                              ? h.perkLifeGainOnWaveCleared(lifeGainOnCleared)
+                              : lifeGainOnCleared);
     RscManager::GainRsc(rscGainOnCleared, RscManager::_GainType::WaveCleared);
     if (h.perkGainRsc) h.perkGainRsc(perkRscGainOnCleared);
     int abilityRsc = h.perkAbRscGainOnWaveCleared

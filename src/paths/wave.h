@@ -28,12 +28,12 @@ struct SubWave {
     engine::Ref<UnitCreep> prefab;  // creep template to spawn
     float delay = 0;                // seconds from the start of the wave to the first creep
     int spawnCount = 1;
-    float spacing = 1;              // seconds between two creeps
-    engine::Ref<Path> path;         // start path; empty: a random one, chosen when spawning starts
+    float spacing = 1;       // seconds between two creeps
+    engine::Ref<Path> path;  // start path; empty: a random one, chosen when spawning starts
     _OverrideType overrideType = _OverrideType::Multiplier;
     float HP = -1, SH = -1, speed = -1;  // overrides; <= 0 means none
     bool overrideRscGain = false;
-    std::vector<int> rscGain;       // resource override, or per-type multiplier
+    std::vector<int> rscGain;  // resource override, or per-type multiplier
 };
 
 // Rewards of a cleared wave that go to the perk and ability managers, which connect these hooks
@@ -67,7 +67,7 @@ struct Wave {
     static inline WaveRewardHooks rewardHooks;
 
     // ---- data ----
-    int waveIdx = -1;                     // 0-based number of the wave
+    int waveIdx = -1;  // 0-based number of the wave
     std::vector<SubWave> subWaveList;
     float timeToNextWave = 5;             // count-down to the next wave after this one, seconds
     std::vector<float> rscGainOnCleared;  // one entry per resource type
@@ -79,7 +79,7 @@ struct Wave {
     int activeUnitCount = 0;  // creeps of this wave alive
     bool spawned = false;     // every sub-wave has finished spawning
     bool cleared = false;
-    bool clean = true;        // no creep of the wave has reached the destination
+    bool clean = true;  // no creep of the wave has reached the destination
 };
 
 }  // namespace game

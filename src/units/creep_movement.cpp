@@ -18,10 +18,14 @@ using engine::Vec3;
 namespace {
 constexpr float kReachDistance = 0.05f;  // a route point closer than this counts as reached
 
-Vec3 FlatDir(Vec3 from, Vec3 to) { return (to - from).Flat().Normalized(); }
+Vec3 FlatDir(Vec3 from, Vec3 to) {
+    return (to - from).Flat().Normalized();
+}
 }  // namespace
 
-bool UnitCreep::EnableBypass() const { return flying && AStar::EnableFlyingBypass(); }
+bool UnitCreep::EnableBypass() const {
+    return flying && AStar::EnableFlyingBypass();
+}
 
 // ---- one step ----
 
@@ -185,8 +189,7 @@ void UnitCreep::ForceAltPath() {
     const int before = subWpIdx;
     subPath = altPath;
     subWpIdx = before > 1 ? 1 : 0;
-    if (before >= 2 && subPath.size() >= 2 &&
-        Vec3::Distance(subPath[1], GetPos()) > GridSize())
+    if (before >= 2 && subPath.size() >= 2 && Vec3::Distance(subPath[1], GetPos()) > GridSize())
         subWpIdx = 0;
     altPath = {};
 }
@@ -272,6 +275,8 @@ float UnitCreep::GetPathDist() const {
     return p ? p->cachedDistToEnd : 0;
 }
 
-float UnitCreep::GetDistToTargetPos() const { return Vec3::Distance(GetPos(), targetPos); }
+float UnitCreep::GetDistToTargetPos() const {
+    return Vec3::Distance(GetPos(), targetPos);
+}
 
 }  // namespace game

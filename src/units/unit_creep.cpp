@@ -185,12 +185,24 @@ void RestoreStat(float& stat, float cached) {
 }
 }  // namespace
 
-void UnitCreep::SetHP(float value) { OverrideStat(CurrentStats().hp, cachedHP, value); }
-void UnitCreep::SetSH(float value) { OverrideStat(CurrentStats().sh, cachedSH, value); }
-void UnitCreep::SetSpeed(float value) { OverrideStat(CurrentStats().speed, cachedSpd, value); }
-void UnitCreep::ResetHP() { RestoreStat(CurrentStats().hp, cachedHP); }
-void UnitCreep::ResetSH() { RestoreStat(CurrentStats().sh, cachedSH); }
-void UnitCreep::ResetSpeed() { RestoreStat(CurrentStats().speed, cachedSpd); }
+void UnitCreep::SetHP(float value) {
+    OverrideStat(CurrentStats().hp, cachedHP, value);
+}
+void UnitCreep::SetSH(float value) {
+    OverrideStat(CurrentStats().sh, cachedSH, value);
+}
+void UnitCreep::SetSpeed(float value) {
+    OverrideStat(CurrentStats().speed, cachedSpd, value);
+}
+void UnitCreep::ResetHP() {
+    RestoreStat(CurrentStats().hp, cachedHP);
+}
+void UnitCreep::ResetSH() {
+    RestoreStat(CurrentStats().sh, cachedSH);
+}
+void UnitCreep::ResetSpeed() {
+    RestoreStat(CurrentStats().speed, cachedSpd);
+}
 
 void UnitCreep::SetRscGainOnDestroy(const std::vector<int>* list) {
     if (!rscCached_) {
@@ -246,7 +258,8 @@ void UnitCreep::Destroyed(bool spawnEffDestroyed, bool /*destroyedByAttack*/) {
         PlaySound(soundDestroyed, GetPos());
     }
     ReleaseSupportLinks();
-    if (UnitCreep* sod = spawnOnDestroyed.Get(); sod && sodCount >= 1 && !SpawnManager::IsClearingField())
+    if (UnitCreep* sod = spawnOnDestroyed.Get();
+        sod && sodCount >= 1 && !SpawnManager::IsClearingField())
         SpawnSubCreeps(*sod, sodCount, sodOverride);
     ClearAllEffect();
     float roll = world().random().Value();

@@ -132,7 +132,7 @@ public:
     engine::Vec3 pathOffsetV;  // added to every route point walked to
     bool stopToAttack = false;
     int attackLimitPerStop = 3;
-    float stopToAttackCooldown = 3;  // seconds before the creep may stop again
+    float stopToAttackCooldown = 3;         // seconds before the creep may stop again
     float lifeGainedOnDestroyedChance = 0;  // 0..1
     int lifeGainedOnDestroyed = 0;
     int expGainOnDestroyed = 0;
