@@ -19,7 +19,9 @@ void Canvas::Fields(FieldVisitor& v) {
 
 void Canvas::OnEnable() { UiSystem::Of(world()).AddCanvas(this); }
 
-void Canvas::OnDisable() { UiSystem::Of(world()).RemoveCanvas(this); }
+void Canvas::OnDisable() {
+    if (UiSystem* ui = UiSystem::Find(world())) ui->RemoveCanvas(this);
+}
 
 float Canvas::scaleFactor() const {
     if (scaleMode == ScaleMode::ConstantPixelSize) return constantScaleFactor > 0 ? constantScaleFactor : 1.f;

@@ -123,31 +123,10 @@ GameObject* UiSystem::Raycast(Vec2 screen) const {
 
 // ---- pointer ----
 
-UiSystem::PointerInput UiSystem::ReadPointer(World& world) const {
-    const Input& input = world.input();
-    PointerInput in;
-    if (input.touchCount() > 0) {
-        const Touch& t = input.GetTouch(0);
-        in.present = true;
-        in.position = t.position;
-        in.id = t.fingerId;
-        in.down = t.phase == TouchPhase::Began;
-        in.up = t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled;
-        in.held = !in.up;
-        return in;
-    }
-    in.present = true;
-    in.position = input.mousePosition();
-    in.down = input.GetMouseButtonDown(0);
-    in.up = input.GetMouseButtonUp(0);
-    in.held = input.GetMouseButton(0);
-    return in;
-}
-
 bool UiSystem::RoutePointer(World& world) {
     UpdateLayout();
-    PointerInput in = ReadPointer(world);
-    GameObject* hit = in.present ? Raycast(in.position) : nullptr;
+    Pointer in = world.input().pointer();
+    GameObject* hit = Raycast(in.position);
     pointer_.delta = in.position - pointer_.position;
     pointer_.position = in.position;
     pointer_.pointerId = in.id;

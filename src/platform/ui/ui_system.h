@@ -4,8 +4,8 @@
 // drawn on top), and sends pointer events to it. A press over an element that takes the
 // pointer goes to the interface only: the World's colliders see nothing that frame.
 //
-// One pointer is followed: the first touch when there are touches, otherwise the mouse with
-// its left button. What takes the pointer: an active Graphic with raycastTarget, inside its
+// One pointer is followed (Input::pointer): the first touch when there are touches, otherwise
+// the mouse with its left button. What takes the pointer: an active Graphic with raycastTarget, inside its
 // rectangle, with every group fader above it blocking raycasts.
 //
 // Each frame (World step "input"): layout is brought up to date, the element under the pointer
@@ -62,13 +62,6 @@ public:
     UiAssets& assets();
 
 private:
-    struct PointerInput {
-        bool present = false;  // a mouse or a touch exists
-        bool down = false, held = false, up = false;
-        Vec2 position;
-        int id = -1;
-    };
-    PointerInput ReadPointer(World& world) const;
     void UpdateHover(GameObject* hit);
     void Press(GameObject* hit);
     void Drag();
