@@ -296,7 +296,7 @@ TEST_F(TweenTest, InterfaceFadesFillsAndScreenMoves) {
     auto* rt = panel->AddComponent<RectTransform>();
     auto* group = panel->AddComponent<CanvasGroup>();
     auto* image = panel->AddComponent<Image>();
-    image->type = Image::Type::Filled;
+    image->imageType = Image::Type::Filled;
     tw.Fade(group, 0, 0.5f).SetEase(Ease::Linear);
     tw.Fill(image, 0.25f, 0.5f).SetEase(Ease::Linear);
     tw.Move(panel, {100, 100, 0}, 0.5f);  // screen pixels

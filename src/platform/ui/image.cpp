@@ -5,7 +5,7 @@ namespace engine {
 void Image::Fields(FieldVisitor& v) {
     Graphic::Fields(v);
     v("sprite", sprite);
-    v("type", type);
+    v("imageType", imageType);
     v("fillMethod", fillMethod);
     v("fillAmount", fillAmount_);
     fillAmount_ = Clamp01(fillAmount_);

@@ -16,7 +16,7 @@ public:
     // Radial360 0 bottom, 1 right, 2 top, 3 left.
 
     std::string sprite;  // sprite name; empty draws a plain rectangle
-    Type type = Type::Simple;
+    Type imageType = Type::Simple;  // ("type" names the component in data files)
     FillMethod fillMethod = FillMethod::Horizontal;
     int fillOrigin = 0;
     bool fillClockwise = true;
@@ -27,7 +27,7 @@ public:
     float fillAmount() const { return fillAmount_; }
     void SetFillAmount(float amount) { fillAmount_ = Clamp01(amount); }
     // The part shown: fillAmount for Filled images, 1 otherwise.
-    float visibleFraction() const { return type == Type::Filled ? fillAmount_ : 1.f; }
+    float visibleFraction() const { return imageType == Type::Filled ? fillAmount_ : 1.f; }
 
 private:
     float fillAmount_ = 1;  // 0..1

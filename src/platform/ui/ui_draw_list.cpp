@@ -37,7 +37,7 @@ struct Builder {
         item.color.a *= alpha;
         if (item.color.a <= 0) return;
         item.sprite = assets.ResolveSprite(image.sprite, image.gameObject().name());
-        item.imageType = image.type;
+        item.imageType = image.imageType;
         item.fillMethod = image.fillMethod;
         item.fillAmount = image.fillAmount();
         item.fillOrigin = image.fillOrigin;
