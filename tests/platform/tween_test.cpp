@@ -1,12 +1,11 @@
 // Tweens, sequences and timers driven by the World's frames.
-#include "platform/tween/tweens.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "platform/gameobject.h"
+#include "platform/tween/tweens.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/canvas_group.h"
 #include "platform/ui/image.h"
@@ -141,7 +140,8 @@ TEST_F(TweenTest, KillingLeavesTheTargetWhereItIs) {
 
 TEST_F(TweenTest, DestroyedTargetEndsItsTween) {
     bool killed = false, completed = false;
-    Tween t = tw.Scale(box, 3, 1).OnKill([&] { killed = true; }).OnComplete([&] { completed = true; });
+    Tween t =
+        tw.Scale(box, 3, 1).OnKill([&] { killed = true; }).OnComplete([&] { completed = true; });
     Frames(10);
     world.Destroy(box);
     Frames(2);
@@ -182,7 +182,10 @@ TEST_F(TweenTest, LinkedObjectEndsATweenWithoutTarget) {
 TEST_F(TweenTest, LoopsRestartOrGoBackAndForth) {
     std::vector<float> xs;
     int steps = 0;
-    tw.Move(box, {1, 0, 0}, 0.2f).SetEase(Ease::Linear).SetLoops(3, LoopType::Yoyo).OnStepComplete([&] { ++steps; });
+    tw.Move(box, {1, 0, 0}, 0.2f)
+        .SetEase(Ease::Linear)
+        .SetLoops(3, LoopType::Yoyo)
+        .OnStepComplete([&] { ++steps; });
     for (int i = 0; i < 6; ++i) {
         Frames(5);
         xs.push_back(box->transform().position().x);
@@ -237,8 +240,9 @@ TEST_F(TweenTest, EasingCurvesStartAtZeroAndEndAtOne) {
         float t, value;
     };
     const Case cases[] = {
-        {Ease::Linear, 0.3f, 0.3f},      {Ease::InQuad, 0.5f, 0.25f},   {Ease::OutQuad, 0.5f, 0.75f},
-        {Ease::InOutQuad, 0.25f, 0.125f}, {Ease::InCubic, 0.5f, 0.125f}, {Ease::OutCubic, 0.5f, 0.875f},
+        {Ease::Linear, 0.3f, 0.3f},         {Ease::InQuad, 0.5f, 0.25f},
+        {Ease::OutQuad, 0.5f, 0.75f},       {Ease::InOutQuad, 0.25f, 0.125f},
+        {Ease::InCubic, 0.5f, 0.125f},      {Ease::OutCubic, 0.5f, 0.875f},
         {Ease::InOutCubic, 0.75f, 0.9375f},
     };
     for (const Case& c : cases) EXPECT_NEAR(Evaluate(c.ease, c.t), c.value, 1e-5f);
@@ -258,7 +262,8 @@ TEST_F(TweenTest, PunchAndShakeEndWhereTheyStarted) {
     for (int i = 0; i < 25; ++i) {
         Frames(1);
         maxScale = std::max(maxScale, box->transform().localScale().x);
-        maxOffset = std::max(maxOffset, Vec3::Distance(box->transform().localPosition(), {3, 0, 0}));
+        maxOffset =
+            std::max(maxOffset, Vec3::Distance(box->transform().localPosition(), {3, 0, 0}));
     }
     EXPECT_GT(maxScale, 1.2f);
     EXPECT_GT(maxOffset, 0.1f);
@@ -281,7 +286,8 @@ TEST_F(TweenTest, PathPassesThroughItsPoints) {
     for (int i = 0; i < 50; ++i) {
         Frames(1);
         for (int p = 0; p < 3; ++p)
-            nearest[p] = std::min(nearest[p], Vec3::Distance(box->transform().position(), points[p]));
+            nearest[p] =
+                std::min(nearest[p], Vec3::Distance(box->transform().position(), points[p]));
     }
     for (float d : nearest) EXPECT_LT(d, 0.05f);
     ExpectNear(box->transform().position(), {0, 1, 0});
@@ -316,7 +322,8 @@ TEST_F(TweenTest, TimersIgnoreTheTimeScaleAndCanBeCancelled) {
     int once = 0, repeats = 0, scaled = 0;
     Timer oneShot = tw.After(0.5f, [&] { ++once; });
     Timer every = tw.Every(0.1f, [&] { ++repeats; });
-    tw.After(0.1f, [&] { ++scaled; }, TimeMode::Scaled);
+    tw.After(
+        0.1f, [&] { ++scaled; }, TimeMode::Scaled);
     Frames(24);
     EXPECT_EQ(once, 0);
     Frames(1);
@@ -332,7 +339,8 @@ TEST_F(TweenTest, TimersIgnoreTheTimeScaleAndCanBeCancelled) {
     Frames(5);
     EXPECT_EQ(scaled, 1);
 
-    Timer counted = tw.Every(0.02f, [&] { ++repeats; }, TimeMode::Unscaled, 3);
+    Timer counted = tw.Every(
+        0.02f, [&] { ++repeats; }, TimeMode::Unscaled, 3);
     Frames(10);
     EXPECT_EQ(counted.calls(), 3);
 }

@@ -24,10 +24,34 @@ TEST_F(UiLayoutTest, AnchorsPivotAndOffsetsGiveTheScreenRect) {
         Rect expected;  // on an 800 x 600 screen
     };
     const Case cases[] = {
-        {"centred", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {100, 50}, {350, 275, 100, 50}},
-        {"offset", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {30, -20}, {100, 50}, {380, 255, 100, 50}},
-        {"top-left corner, pivot top-left", {0, 1}, {0, 1}, {0, 1}, {10, -10}, {100, 50}, {10, 540, 100, 50}},
-        {"stretched with margins", {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {-40, -20}, {20, 10, 760, 580}},
+        {"centred",
+         {0.5f, 0.5f},
+         {0.5f, 0.5f},
+         {0.5f, 0.5f},
+         {0, 0},
+         {100, 50},
+         {350, 275, 100, 50}},
+        {"offset",
+         {0.5f, 0.5f},
+         {0.5f, 0.5f},
+         {0.5f, 0.5f},
+         {30, -20},
+         {100, 50},
+         {380, 255, 100, 50}},
+        {"top-left corner, pivot top-left",
+         {0, 1},
+         {0, 1},
+         {0, 1},
+         {10, -10},
+         {100, 50},
+         {10, 540, 100, 50}},
+        {"stretched with margins",
+         {0, 0},
+         {1, 1},
+         {0.5f, 0.5f},
+         {0, 0},
+         {-40, -20},
+         {20, 10, 760, 580}},
         {"bar along the bottom", {0, 0}, {1, 0}, {0.5f, 0}, {0, 5}, {0, 30}, {0, 5, 800, 30}},
         {"pivot right", {1, 0.5f}, {1, 0.5f}, {1, 0.5f}, {0, 0}, {200, 100}, {600, 250, 200, 100}},
     };
@@ -36,13 +60,15 @@ TEST_F(UiLayoutTest, AnchorsPivotAndOffsetsGiveTheScreenRect) {
         RectTransform* rt = Element(c.what, {}, c.size, nullptr, c.anchorMin, c.anchorMax);
         rt->pivot = c.pivot;
         rt->SetAnchoredPosition(c.position);
-        ExpectRect(rt->ScreenRect(), c.expected.x, c.expected.y, c.expected.width, c.expected.height);
+        ExpectRect(rt->ScreenRect(), c.expected.x, c.expected.y, c.expected.width,
+                   c.expected.height);
     }
 }
 
 TEST_F(UiLayoutTest, ChildrenFollowTheirParentsMoveScaleAndRotation) {
     RectTransform* parent = Element("Parent", {100, 0}, {200, 200});
-    RectTransform* child = Element("Child", {0, 0}, {20, 20}, &parent->gameObject(), {1, 1}, {1, 1});
+    RectTransform* child =
+        Element("Child", {0, 0}, {20, 20}, &parent->gameObject(), {1, 1}, {1, 1});
     ExpectRect(child->ScreenRect(), 590, 390, 20, 20);  // at the parent's top-right corner
 
     parent->transform().SetLocalScale({2, 2, 1});  // about the parent's pivot (500, 300)
@@ -60,7 +86,8 @@ TEST_F(UiLayoutTest, ChildrenFollowTheirParentsMoveScaleAndRotation) {
 TEST_F(UiLayoutTest, ScreenPositionRoundTripsThroughNestedParents) {
     RectTransform* parent = Element("Parent", {-50, 40}, {300, 100});
     parent->transform().SetLocalScale({0.5f, 0.5f, 1});
-    RectTransform* child = Element("Child", {12, 7}, {10, 10}, &parent->gameObject(), {0, 0}, {0, 0});
+    RectTransform* child =
+        Element("Child", {12, 7}, {10, 10}, &parent->gameObject(), {0, 0}, {0, 0});
     child->SetScreenPosition({123, 456});
     Vec2 p = child->screenPosition();
     EXPECT_NEAR(p.x, 123, 1e-3f);
@@ -136,7 +163,8 @@ TEST_F(UiLayoutTest, GridFillsRowsOfEqualCells) {
     group->cellSize = {100, 50};
     group->spacing = {10, 5};
     std::vector<RectTransform*> cells;
-    for (int i = 0; i < 5; ++i) cells.push_back(Element("Cell" + std::to_string(i), {}, {1, 1}, &grid->gameObject()));
+    for (int i = 0; i < 5; ++i)
+        cells.push_back(Element("Cell" + std::to_string(i), {}, {1, 1}, &grid->gameObject()));
     canvas->UpdateLayout();
     EXPECT_EQ(group->GridSize(), std::make_pair(2, 3));  // two 100-wide cells fit in 230
     ExpectRect(cells[0]->ScreenRect(), 285, 400, 100, 50);
@@ -171,11 +199,11 @@ TEST(UiRichText, TagsBecomeRunsAndEverythingElseStaysText) {
     };
     const Case cases[] = {
         {"plain", {{"plain", white, 20, false, false}}},
-        {"a <b>bold</b> word", {{"a ", white, 20}, {"bold", white, 20, true}, {" word", white, 20}}},
+        {"a <b>bold</b> word",
+         {{"a ", white, 20}, {"bold", white, 20, true}, {" word", white, 20}}},
         {"<B><I>x</I></B>", {{"x", white, 20, true, true}}},
         {"<color=#ff9600ff>90</color>%", {{"90", orange, 20}, {"%", white, 20}}},
-        {"<size=40>big<b>ger</b></size>",
-         {{"big", white, 40}, {"ger", white, 40, true}}},
+        {"<size=40>big<b>ger</b></size>", {{"big", white, 40}, {"ger", white, 40, true}}},
         {"<nope>x</nope>", {{"<nope>x</nope>", white, 20}}},
         {"a</b>", {{"a</b>", white, 20}}},
         {"<color=orange>x</color>", {{"<color=orange>x</color>", white, 20}}},

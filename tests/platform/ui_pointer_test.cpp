@@ -44,8 +44,11 @@ protected:
         RectTransform* rt = Panel(name, position, size, parent);
         auto* b = rt->gameObject().AddComponent<Button>();
         b->onClick.AddListener([this, name] { log.push_back(name + " click"); });
-        for (auto [event, what] : {std::pair{&b->onPointerEnter, "enter"}, {&b->onPointerExit, "exit"},
-                                   {&b->onPointerDown, "down"}, {&b->onPointerUp, "up"}, {&b->onDrop, "drop"}})
+        for (auto [event, what] : {std::pair{&b->onPointerEnter, "enter"},
+                                   {&b->onPointerExit, "exit"},
+                                   {&b->onPointerDown, "down"},
+                                   {&b->onPointerUp, "up"},
+                                   {&b->onDrop, "drop"}})
             event->AddListener([this, name, what = std::string(what)](const PointerEventData&) {
                 log.push_back(name + " " + what);
             });

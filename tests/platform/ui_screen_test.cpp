@@ -16,6 +16,7 @@
 #include "platform/ui/label.h"
 #include "platform/ui/slider.h"
 #include "platform/ui/ui_draw_list.h"
+#include "platform/ui/ui_find.h"
 #include "platform/ui/ui_frame.h"
 #include "platform/ui/ui_system.h"
 #include "ui_test_support.h"
@@ -48,10 +49,13 @@ TEST_F(UiReferenceTest, LoadsByPathAndWorksThroughThePointer) {
     ASSERT_NE(screen, nullptr);
     EXPECT_EQ(logs.Count(LogLevel::Warning) + logs.Count(LogLevel::Error), 0);
     GameObject& root = screen->gameObject();
-    auto* button = root.transform().Find("Button")->gameObject().GetComponent<Button>();
-    auto* slider = root.transform().Find("Slider")->gameObject().GetComponent<Slider>();
-    auto* value = root.transform().Find("Value")->gameObject().GetComponent<Label>();
-    auto* title = root.transform().Find("Title")->gameObject().GetComponent<Label>();
+    auto* button = FindChildComponent<Button>(root, "Button");
+    auto* slider = FindChildComponent<Slider>(root, "Slider");
+    auto* value = FindChildComponent<Label>(root, "Value");
+    auto* title = FindChildComponent<Label>(root, "Title");
+    EXPECT_EQ(FindChildByName(root, "Handle"),
+              &root.transform().Find("Slider/Handle")->gameObject());
+    EXPECT_EQ(FindChildByName(root, "Nothing"), nullptr);
     ASSERT_TRUE(button && slider && value && title);
     EXPECT_EQ(title->plainText(), "Reference panel");
     EXPECT_FLOAT_EQ(slider->value(), 5);
@@ -112,8 +116,10 @@ class UiFrameTest : public testing::UiWorld {
 protected:
     UiFrameTest() : UiWorld(FixtureData()) {
         frame = canvasObject->AddComponent<UiFrame>();
-        frame->onScreenShown.AddListener([this](const std::string& id) { events.push_back("shown " + id); });
-        frame->onScreenHidden.AddListener([this](const std::string& id) { events.push_back("hidden " + id); });
+        frame->onScreenShown.AddListener(
+            [this](const std::string& id) { events.push_back("shown " + id); });
+        frame->onScreenHidden.AddListener(
+            [this](const std::string& id) { events.push_back("hidden " + id); });
     }
     void Seconds(float s) {
         for (int i = 0; i < int(std::lround(s / 0.02f)); ++i) world.Frame(0.02f);
@@ -150,7 +156,8 @@ TEST_F(UiFrameTest, WindowsStackOnTopAndCloseMostRecentFirst) {
     frame->ShowPanel("Screens/Shop", false);
     UiScreen* popup = frame->OpenWindow("Screens/Popup", false);
     UiScreen* missing = frame->OpenWindow("Screens/NoSuchWindow", false);
-    EXPECT_EQ(frame->windowStack(), (std::vector<std::string>{"Screens/Popup", "Screens/NoSuchWindow"}));
+    EXPECT_EQ(frame->windowStack(),
+              (std::vector<std::string>{"Screens/Popup", "Screens/NoSuchWindow"}));
     EXPECT_EQ(frame->currentWindow(), missing);
     // Windows lie above panels, the latest on top: it gets the pointer.
     Frame();
@@ -198,7 +205,8 @@ TEST_F(UiFrameTest, MissingScreenGivesOneWarningAndAVisiblePlaceholder) {
     bool rectangle = false, label = false;
     for (auto& item : items) {
         if (item.object == &screen->gameObject() && item.sprite.empty()) rectangle = true;
-        if (item.kind == UiDrawItem::Kind::Label && item.runs[0].text.find("Screens/Nowhere") != std::string::npos)
+        if (item.kind == UiDrawItem::Kind::Label &&
+            item.runs[0].text.find("Screens/Nowhere") != std::string::npos)
             label = true;
     }
     EXPECT_TRUE(rectangle);
@@ -210,6 +218,7 @@ TEST_F(UiFrameTest, MissingSpriteAndFontWarnOnceAndFallBack) {
     UiAssets& assets = UiSystem::Of(world).assets();
     assets.RegisterSprite("Coin");
     frame->ShowPanel("Screens/Shop", false);
+    EXPECT_EQ(logs.Count(LogLevel::Warning, "\"ShopBackdrop\""), 1);  // when shown, before drawing
     Frame();
     auto first = BuildUiDrawList(world);
     auto second = BuildUiDrawList(world);

@@ -33,7 +33,8 @@ protected:
     // An element under `parent` (the canvas when null) at `position` from the anchors.
     RectTransform* Element(std::string name, Vec2 position, Vec2 size, GameObject* parent = nullptr,
                            Vec2 anchorMin = {0.5f, 0.5f}, Vec2 anchorMax = {0.5f, 0.5f}) {
-        GameObject* go = world.CreateObject(std::move(name), &(parent ? parent : canvasObject)->transform());
+        GameObject* go =
+            world.CreateObject(std::move(name), &(parent ? parent : canvasObject)->transform());
         auto* rt = go->AddComponent<RectTransform>();
         rt->anchorMin = anchorMin;
         rt->anchorMax = anchorMax;

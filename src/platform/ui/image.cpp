@@ -1,5 +1,8 @@
 #include "platform/ui/image.h"
 
+#include "platform/gameobject.h"
+#include "platform/ui/ui_system.h"
+
 namespace engine {
 
 void Image::Fields(FieldVisitor& v) {
@@ -12,6 +15,10 @@ void Image::Fields(FieldVisitor& v) {
     v("fillOrigin", fillOrigin);
     v("fillClockwise", fillClockwise);
     v("preserveAspect", preserveAspect);
+}
+
+void Image::OnEnable() {
+    if (!sprite.empty()) UiSystem::Of(world()).assets().ResolveSprite(sprite, gameObject().name());
 }
 
 }  // namespace engine
