@@ -3,6 +3,7 @@
 #include "platform/animator.h"
 #include "platform/camera.h"
 #include "platform/physics.h"
+#include "platform/ui/ui_registry.h"
 
 namespace engine {
 
@@ -11,6 +12,7 @@ ComponentRegistry::ComponentRegistry() {
     Register<BoxCollider>();
     Register<Camera>();
     Register<Animator>();
+    RegisterUiComponents(*this);
 }
 
 std::unique_ptr<Component> ComponentRegistry::Create(std::string_view typeName) const {

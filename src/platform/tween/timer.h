@@ -12,9 +12,9 @@ namespace engine {
 
 struct TimerCore {
     std::function<void()> fn;
-    double interval = 0;   // seconds between calls (the delay of a one-shot)
-    double elapsed = 0;    // since the last call
-    int remaining = 1;     // calls left; -1 forever
+    double interval = 0;  // seconds between calls (the delay of a one-shot)
+    double elapsed = 0;   // since the last call
+    int remaining = 1;    // calls left; -1 forever
     TimeMode mode = TimeMode::Unscaled;
     bool linked = false;
     Ref<Object> link;

@@ -227,7 +227,9 @@ Tween& Tween::OnKill(std::function<void()> fn) {
 void Tween::Kill(bool complete) {
     if (core_) core_->Kill(complete);
 }
-void Tween::Complete() { Kill(true); }
+void Tween::Complete() {
+    Kill(true);
+}
 void Tween::Pause() {
     if (core_ && core_->state == TweenCore::State::Playing) core_->state = TweenCore::State::Paused;
 }
@@ -237,21 +239,31 @@ void Tween::Play() {
 void Tween::Restart() {
     if (!core_ || core_->inSequence) return;
     core_->Rewind();
-    bool wasRunning = core_->state == TweenCore::State::Playing ||
-                      core_->state == TweenCore::State::Paused;
+    bool wasRunning =
+        core_->state == TweenCore::State::Playing || core_->state == TweenCore::State::Paused;
     core_->state = TweenCore::State::Playing;
     if (!wasRunning && core_->engine) core_->engine->Add(core_);
 }
 
 bool Tween::IsActive() const {
-    return core_ && (core_->state == TweenCore::State::Playing ||
-                     core_->state == TweenCore::State::Paused);
+    return core_ &&
+           (core_->state == TweenCore::State::Playing || core_->state == TweenCore::State::Paused);
 }
-bool Tween::IsPlaying() const { return core_ && core_->state == TweenCore::State::Playing; }
-bool Tween::IsComplete() const { return core_ && core_->state == TweenCore::State::Complete; }
-float Tween::Duration() const { return core_ ? core_->duration : 0.f; }
-float Tween::Elapsed() const { return core_ ? float(core_->position) : 0.f; }
-int Tween::CompletedLoops() const { return core_ ? core_->completedLoops : 0; }
+bool Tween::IsPlaying() const {
+    return core_ && core_->state == TweenCore::State::Playing;
+}
+bool Tween::IsComplete() const {
+    return core_ && core_->state == TweenCore::State::Complete;
+}
+float Tween::Duration() const {
+    return core_ ? core_->duration : 0.f;
+}
+float Tween::Elapsed() const {
+    return core_ ? float(core_->position) : 0.f;
+}
+int Tween::CompletedLoops() const {
+    return core_ ? core_->completedLoops : 0;
+}
 
 // ---- Sequence ----
 
@@ -262,7 +274,8 @@ bool Adoptable(const Tween& tween, const TweenCore& sequence) {
     if (!core) return false;
     if (core.get() == &sequence || core->inSequence || core->started ||
         core->state != TweenCore::State::Playing) {
-        log::Warning("Tween: a tween that already runs or belongs to a sequence cannot be added to one");
+        log::Warning(
+            "Tween: a tween that already runs or belongs to a sequence cannot be added to one");
         return false;
     }
     return true;
@@ -281,7 +294,9 @@ Sequence& Sequence::Insert(float atSeconds, Tween tween) {
     return *this;
 }
 
-Sequence& Sequence::Append(Tween tween) { return Insert(core_ ? core_->duration : 0, std::move(tween)); }
+Sequence& Sequence::Append(Tween tween) {
+    return Insert(core_ ? core_->duration : 0, std::move(tween));
+}
 
 Sequence& Sequence::Join(Tween tween) {
     return Insert(core_ ? float(core_->lastChildStart) : 0, std::move(tween));

@@ -56,11 +56,11 @@ public:
 
     // ---- state ----
     explicit operator bool() const { return core_ != nullptr; }
-    bool IsActive() const;    // neither completed nor killed
-    bool IsPlaying() const;   // active and not paused
+    bool IsActive() const;   // neither completed nor killed
+    bool IsPlaying() const;  // active and not paused
     bool IsComplete() const;
-    float Duration() const;   // one loop, without the delay
-    float Elapsed() const;    // seconds played (all loops), without the delay
+    float Duration() const;  // one loop, without the delay
+    float Elapsed() const;   // seconds played (all loops), without the delay
     int CompletedLoops() const;
     const std::shared_ptr<TweenCore>& core() const { return core_; }
 

@@ -20,14 +20,14 @@ struct TweenCore {
     int loops = 1;  // -1 forever
     LoopType loopType = LoopType::Restart;
     TimeMode mode = TimeMode::Scaled;
-    std::vector<Ref<Object>> links;  // the tween ends when one of these is destroyed
+    std::vector<Ref<Object>> links;    // the tween ends when one of these is destroyed
     std::function<bool()> begin;       // captures the start values; false: target gone
     std::function<bool(float)> apply;  // sets the value at eased progress; false: target gone
     std::function<void()> onStart, onUpdate, onStepComplete, onComplete, onKill;
 
     // ---- sequence ----
     struct Child {
-        double start = 0;  // on the sequence's timeline
+        double start = 0;                  // on the sequence's timeline
         std::shared_ptr<TweenCore> tween;  // or
         std::function<void()> callback;
         bool fired = false;  // callback already called in this loop
@@ -48,7 +48,7 @@ struct TweenCore {
     Ref<Tweens> engine;  // for Restart after completion
 
     // ---- timeline ----
-    double Total() const;  // all loops; infinity when looping forever
+    double Total() const;                            // all loops; infinity when looping forever
     double Span() const { return delay + Total(); }  // its length inside a sequence
     bool LinkLost() const;
     // Runs begin once; false when the target is gone.

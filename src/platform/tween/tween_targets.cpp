@@ -63,7 +63,9 @@ float PunchWave(float t, int vibrato, float elasticity) {
     return s < 0 ? s * Clamp01(elasticity) : s;
 }
 
-Vec3 Mul(Vec3 a, Vec3 b) { return Vec3::Scale(a, b); }
+Vec3 Mul(Vec3 a, Vec3 b) {
+    return Vec3::Scale(a, b);
+}
 
 }  // namespace
 
@@ -165,8 +167,9 @@ Tween Tweens::RotateTo(GameObject* target, Vec3 eulerTo, float duration, RotateM
     auto apply = [ref, span, eulerTo, mode, local](float t) {
         GameObject* go = ref.Get();
         if (!go) return false;
-        Quat q = mode == RotateMode::Fast ? Quat::Slerp(span->fromQ, span->toQ, t)
-                                          : Quat::Euler(Vec3::LerpUnclamped(span->fromE, eulerTo, t));
+        Quat q = mode == RotateMode::Fast
+                     ? Quat::Slerp(span->fromQ, span->toQ, t)
+                     : Quat::Euler(Vec3::LerpUnclamped(span->fromE, eulerTo, t));
         if (local)
             go->transform().SetLocalRotation(q);
         else
@@ -231,23 +234,20 @@ Tween Tweens::Path(GameObject* target, std::vector<Vec3> points, float duration,
 Tween Tweens::PunchPosition(GameObject* target, Vec3 punch, float duration, int vibrato,
                             float elasticity) {
     if (Missing(target, "PunchPosition")) return {};
-    return VectorWave(target, kLocalPosition, duration, [=](float t) {
-        return punch * PunchWave(t, vibrato, elasticity);
-    });
+    return VectorWave(target, kLocalPosition, duration,
+                      [=](float t) { return punch * PunchWave(t, vibrato, elasticity); });
 }
 Tween Tweens::PunchScale(GameObject* target, Vec3 punch, float duration, int vibrato,
                          float elasticity) {
     if (Missing(target, "PunchScale")) return {};
-    return VectorWave(target, kScale, duration, [=](float t) {
-        return punch * PunchWave(t, vibrato, elasticity);
-    });
+    return VectorWave(target, kScale, duration,
+                      [=](float t) { return punch * PunchWave(t, vibrato, elasticity); });
 }
 Tween Tweens::PunchRotation(GameObject* target, Vec3 punch, float duration, int vibrato,
                             float elasticity) {
     if (Missing(target, "PunchRotation")) return {};
-    return VectorWave(target, kLocalEuler, duration, [=](float t) {
-        return punch * PunchWave(t, vibrato, elasticity);
-    });
+    return VectorWave(target, kLocalEuler, duration,
+                      [=](float t) { return punch * PunchWave(t, vibrato, elasticity); });
 }
 
 namespace {
@@ -258,7 +258,8 @@ std::function<Vec3(float)> ShakeWave(World& world, Vec3 strength, float duration
     auto points = std::make_shared<std::vector<Vec3>>();
     Random& r = world.random();
     for (int i = 0; i < n; ++i)
-        points->push_back(Mul(strength, Vec3(r.Range(-1.f, 1.f), r.Range(-1.f, 1.f), r.Range(-1.f, 1.f))));
+        points->push_back(
+            Mul(strength, Vec3(r.Range(-1.f, 1.f), r.Range(-1.f, 1.f), r.Range(-1.f, 1.f))));
     points->push_back(Vec3::Zero());
     return [points](float t) {
         float f = Clamp01(t) * float(points->size() - 1);
@@ -271,7 +272,8 @@ std::function<Vec3(float)> ShakeWave(World& world, Vec3 strength, float duration
 
 Tween Tweens::ShakePosition(GameObject* target, Vec3 strength, float duration, int vibrato) {
     if (Missing(target, "ShakePosition")) return {};
-    return VectorWave(target, kLocalPosition, duration, ShakeWave(world(), strength, duration, vibrato));
+    return VectorWave(target, kLocalPosition, duration,
+                      ShakeWave(world(), strength, duration, vibrato));
 }
 Tween Tweens::ShakeScale(GameObject* target, Vec3 strength, float duration, int vibrato) {
     if (Missing(target, "ShakeScale")) return {};
@@ -279,7 +281,8 @@ Tween Tweens::ShakeScale(GameObject* target, Vec3 strength, float duration, int 
 }
 Tween Tweens::ShakeRotation(GameObject* target, Vec3 strength, float duration, int vibrato) {
     if (Missing(target, "ShakeRotation")) return {};
-    return VectorWave(target, kLocalEuler, duration, ShakeWave(world(), strength, duration, vibrato));
+    return VectorWave(target, kLocalEuler, duration,
+                      ShakeWave(world(), strength, duration, vibrato));
 }
 
 // ---- interface ----

@@ -57,7 +57,8 @@ void Tweens::AdvanceTimers(float scaled, float unscaled) {
             continue;
         }
         timer->elapsed += timer->mode == TimeMode::Scaled ? scaled : unscaled;
-        while (!timer->cancelled && timer->remaining != 0 && timer->elapsed >= timer->interval - 1e-5) {
+        while (!timer->cancelled && timer->remaining != 0 &&
+               timer->elapsed >= timer->interval - 1e-5) {
             timer->elapsed -= timer->interval;
             if (timer->remaining > 0) --timer->remaining;
             ++timer->calls;
@@ -72,7 +73,7 @@ void Tweens::AdvanceTimers(float scaled, float unscaled) {
 // ---- making tweens ----
 
 Tween Tweens::Custom(float duration, const Object* target, std::function<bool()> begin,
-                   std::function<bool(float)> apply) {
+                     std::function<bool(float)> apply) {
     auto core = std::make_shared<TweenCore>();
     core->duration = std::max(0.f, duration);
     if (target) core->links.emplace_back(const_cast<Object*>(target));
@@ -94,7 +95,9 @@ Tween Tweens::Value(float from, float to, float duration, std::function<void(flo
     });
 }
 
-Tween Tweens::Delay(float duration) { return Custom(duration, nullptr, nullptr, nullptr).SetEase(Ease::Linear); }
+Tween Tweens::Delay(float duration) {
+    return Custom(duration, nullptr, nullptr, nullptr).SetEase(Ease::Linear);
+}
 
 Sequence Tweens::MakeSequence() {
     auto core = std::make_shared<TweenCore>();
@@ -133,7 +136,9 @@ Timer& Timer::SetLink(const Object* object) {
     return *this;
 }
 
-bool Timer::IsActive() const { return core_ && !core_->cancelled && core_->remaining != 0; }
+bool Timer::IsActive() const {
+    return core_ && !core_->cancelled && core_->remaining != 0;
+}
 
 // ---- all at once ----
 

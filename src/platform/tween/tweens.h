@@ -49,11 +49,14 @@ public:
     Tween MoveY(GameObject* target, float to, float duration);
     Tween LocalMove(GameObject* target, Vec3 to, float duration);
     Tween LocalMoveY(GameObject* target, float to, float duration);
-    Tween Rotate(GameObject* target, Vec3 eulerTo, float duration, RotateMode mode = RotateMode::Fast);
+    Tween Rotate(GameObject* target, Vec3 eulerTo, float duration,
+                 RotateMode mode = RotateMode::Fast);
     Tween LocalRotate(GameObject* target, Vec3 eulerTo, float duration,
                       RotateMode mode = RotateMode::Fast);
     Tween Scale(GameObject* target, Vec3 to, float duration);
-    Tween Scale(GameObject* target, float to, float duration) { return Scale(target, Vec3(to, to, to), duration); }
+    Tween Scale(GameObject* target, float to, float duration) {
+        return Scale(target, Vec3(to, to, to), duration);
+    }
     Tween ScaleY(GameObject* target, float to, float duration);
     // Through the points (a smooth curve from the current position), at an even speed.
     Tween Path(GameObject* target, std::vector<Vec3> points, float duration, bool local = false);
@@ -106,7 +109,8 @@ private:
     friend class Tween;
     void Add(const std::shared_ptr<TweenCore>& core);
     // A vector property from its start value to `to` on the axes where mask is 1.
-    Tween VectorTo(GameObject* target, const TweenProperty& prop, Vec3 to, Vec3 mask, float duration);
+    Tween VectorTo(GameObject* target, const TweenProperty& prop, Vec3 to, Vec3 mask,
+                   float duration);
     // A vector property swinging around its start value by offset(t).
     Tween VectorWave(GameObject* target, const TweenProperty& prop, float duration,
                      std::function<Vec3(float)> offset);

@@ -22,7 +22,11 @@ void Button::OnPointerUp(const PointerEventData& e) {
     Selectable::OnPointerUp(e);
     onPointerUp.Invoke(e);
 }
-void Button::OnPointerClick(const PointerEventData&) { Press(); }
-void Button::OnDrop(const PointerEventData& e) { onDrop.Invoke(e); }
+void Button::OnPointerClick(const PointerEventData&) {
+    Press();
+}
+void Button::OnDrop(const PointerEventData& e) {
+    onDrop.Invoke(e);
+}
 
 }  // namespace engine

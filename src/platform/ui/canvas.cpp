@@ -17,12 +17,17 @@ void Canvas::Fields(FieldVisitor& v) {
     v("sortOrder", sortOrder);
 }
 
-void Canvas::OnEnable() { UiSystem::Of(world()).AddCanvas(this); }
+void Canvas::OnEnable() {
+    UiSystem::Of(world()).AddCanvas(this);
+}
 
-void Canvas::OnDisable() { UiSystem::Of(world()).RemoveCanvas(this); }
+void Canvas::OnDisable() {
+    if (UiSystem* ui = UiSystem::Find(world())) ui->RemoveCanvas(this);
+}
 
 float Canvas::scaleFactor() const {
-    if (scaleMode == ScaleMode::ConstantPixelSize) return constantScaleFactor > 0 ? constantScaleFactor : 1.f;
+    if (scaleMode == ScaleMode::ConstantPixelSize)
+        return constantScaleFactor > 0 ? constantScaleFactor : 1.f;
     const World& w = world();
     if (referenceResolution.x <= 0 || referenceResolution.y <= 0 || w.screenWidth() <= 0 ||
         w.screenHeight() <= 0)
@@ -54,6 +59,8 @@ void LayoutTree(GameObject& object) {
 }
 }  // namespace
 
-void Canvas::UpdateLayout() { LayoutTree(gameObject()); }
+void Canvas::UpdateLayout() {
+    LayoutTree(gameObject());
+}
 
 }  // namespace engine

@@ -16,7 +16,7 @@ public:
 
     ScaleMode scaleMode = ScaleMode::ScaleWithScreenSize;
     Vec2 referenceResolution{1366, 768};
-    float matchWidthOrHeight = 0;  // 0 follows the width, 1 the height
+    float matchWidthOrHeight = 0;   // 0 follows the width, 1 the height
     float constantScaleFactor = 1;  // ConstantPixelSize: reference pixels -> screen pixels
     int sortOrder = 0;
 

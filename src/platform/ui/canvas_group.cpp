@@ -27,7 +27,8 @@ GroupState GroupState::Child(const GameObject& child) const {
 
 GroupState GroupState::Of(const GameObject& object) {
     std::vector<const GameObject*> chain;
-    for (const Transform* t = &object.transform(); t; t = t->parent()) chain.push_back(&t->gameObject());
+    for (const Transform* t = &object.transform(); t; t = t->parent())
+        chain.push_back(&t->gameObject());
     GroupState s;
     for (auto it = chain.rbegin(); it != chain.rend(); ++it) s = s.Child(**it);
     return s;

@@ -11,7 +11,9 @@ void Graphic::Fields(FieldVisitor& v) {
     v("raycastTarget", raycastTarget);
 }
 
-void Graphic::SetTintSource(Selectable* source) { tintSource_ = source; }
+void Graphic::SetTintSource(Selectable* source) {
+    tintSource_ = source;
+}
 
 Color Graphic::tint() const {
     if (Selectable* s = tintSource_.Get()) return s->currentTint();

@@ -15,19 +15,21 @@ public:
     // fillOrigin: Horizontal 0 left, 1 right; Vertical 0 bottom, 1 top;
     // Radial360 0 bottom, 1 right, 2 top, 3 left.
 
-    std::string sprite;  // sprite name; empty draws a plain rectangle
-    Type type = Type::Simple;
+    std::string sprite;             // sprite name; empty draws a plain rectangle
+    Type imageType = Type::Simple;  // ("type" names the component in data files)
     FillMethod fillMethod = FillMethod::Horizontal;
     int fillOrigin = 0;
     bool fillClockwise = true;
     bool preserveAspect = false;
 
     void Fields(FieldVisitor& v) override;
+    // Reports a missing sprite as soon as the image shows, also when nothing draws.
+    void OnEnable() override;
 
     float fillAmount() const { return fillAmount_; }
     void SetFillAmount(float amount) { fillAmount_ = Clamp01(amount); }
     // The part shown: fillAmount for Filled images, 1 otherwise.
-    float visibleFraction() const { return type == Type::Filled ? fillAmount_ : 1.f; }
+    float visibleFraction() const { return imageType == Type::Filled ? fillAmount_ : 1.f; }
 
 private:
     float fillAmount_ = 1;  // 0..1

@@ -1,5 +1,8 @@
 #include "platform/ui/label.h"
 
+#include "platform/gameobject.h"
+#include "platform/ui/ui_system.h"
+
 namespace engine {
 
 void Label::Fields(FieldVisitor& v) {
@@ -12,7 +15,13 @@ void Label::Fields(FieldVisitor& v) {
     v("wrap", wrap);
 }
 
-void Label::SetText(std::string text) { text_ = std::move(text); }
+void Label::OnEnable() {
+    if (!font.empty()) UiSystem::Of(world()).assets().ResolveFont(font, gameObject().name());
+}
+
+void Label::SetText(std::string text) {
+    text_ = std::move(text);
+}
 
 const std::vector<TextRun>& Label::runs() const {
     if (runsText_ != text_ || runsSize_ != fontSize || !(runsColor_ == color) ||
@@ -30,6 +39,8 @@ const std::vector<TextRun>& Label::runs() const {
     return runs_;
 }
 
-std::string Label::plainText() const { return richText ? StripRichText(text_) : text_; }
+std::string Label::plainText() const {
+    return richText ? StripRichText(text_) : text_;
+}
 
 }  // namespace engine

@@ -10,22 +10,32 @@
 namespace engine {
 
 enum class TextAnchor {
-    UpperLeft, UpperCenter, UpperRight,
-    MiddleLeft, MiddleCenter, MiddleRight,
-    LowerLeft, LowerCenter, LowerRight,
+    UpperLeft,
+    UpperCenter,
+    UpperRight,
+    MiddleLeft,
+    MiddleCenter,
+    MiddleRight,
+    LowerLeft,
+    LowerCenter,
+    LowerRight,
 };
 
+// Labels do not take the pointer unless raycastTarget is set: text over the field lets
+// presses through.
 class Label : public ComponentOf<Label, Graphic> {
 public:
     Label() { raycastTarget = false; }
 
-    std::string font;  // font name (a file under data/Fonts/); empty: the default font
+    std::string font;   // font name (a file under data/Fonts/); empty: the default font
     int fontSize = 24;  // in interface units
     TextAnchor alignment = TextAnchor::UpperLeft;
     bool richText = true;
     bool wrap = true;
 
     void Fields(FieldVisitor& v) override;
+    // Reports a missing font as soon as the label shows, also when nothing draws.
+    void OnEnable() override;
 
     const std::string& text() const { return text_; }
     void SetText(std::string text);

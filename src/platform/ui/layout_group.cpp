@@ -21,7 +21,8 @@ std::vector<RectTransform*> LayoutGroup::LayoutChildren() const {
         if (!go.activeSelf()) continue;
         auto* rt = go.GetComponent<RectTransform>();
         if (!rt) continue;
-        if (auto* le = go.GetComponent<LayoutElement>(); le && le->enabled() && le->ignoreLayout) continue;
+        if (auto* le = go.GetComponent<LayoutElement>(); le && le->enabled() && le->ignoreLayout)
+            continue;
         out.push_back(rt);
     }
     return out;
@@ -36,7 +37,9 @@ Rect LayoutGroup::ContentArea() const {
 Vec2 LayoutGroup::AlignedOrigin(const Rect& area, Vec2 size) const {
     int column = int(childAlignment) % 3, row = int(childAlignment) / 3;
     float x = area.x + (area.width - size.x) * float(column) * 0.5f;
-    float y = row == 0 ? area.yMax() - size.y : row == 1 ? area.y + (area.height - size.y) * 0.5f : area.y;
+    float y = row == 0   ? area.yMax() - size.y
+              : row == 1 ? area.y + (area.height - size.y) * 0.5f
+                         : area.y;
     return {x, y};
 }
 

@@ -46,9 +46,9 @@ protected:
 class LinearLayoutGroup : public LayoutGroup {
 public:
     float spacing = 0;
-    bool childControlWidth = false;   // the group sets the children's widths
-    bool childControlHeight = false;  // and heights
-    bool childForceExpandWidth = false;   // controlled sizes share all the free space
+    bool childControlWidth = false;      // the group sets the children's widths
+    bool childControlHeight = false;     // and heights
+    bool childForceExpandWidth = false;  // controlled sizes share all the free space
     bool childForceExpandHeight = false;
 
     void Fields(FieldVisitor& v) override;

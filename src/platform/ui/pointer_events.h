@@ -15,11 +15,11 @@ namespace engine {
 class GameObject;
 
 struct PointerEventData {
-    int pointerId = -1;            // -1 the mouse, otherwise the finger id
-    Vec2 position;                 // screen pixels now
-    Vec2 delta;                    // movement since the last frame
-    Vec2 pressPosition;            // where the press began
-    bool dragging = false;         // moved past the drag threshold while pressed
+    int pointerId = -1;                  // -1 the mouse, otherwise the finger id
+    Vec2 position;                       // screen pixels now
+    Vec2 delta;                          // movement since the last frame
+    Vec2 pressPosition;                  // where the press began
+    bool dragging = false;               // moved past the drag threshold while pressed
     GameObject* pointerEnter = nullptr;  // element under the pointer
     GameObject* pointerPress = nullptr;  // object that received the press
     GameObject* pointerDrag = nullptr;   // the drag source (object pressed), for drops

@@ -16,8 +16,8 @@ Affine2 Affine2::Rotation(float degrees) {
 }
 
 Affine2 Affine2::operator*(const Affine2& o) const {
-    return {a * o.a + c * o.b,         b * o.a + d * o.b,         a * o.c + c * o.d,
-            b * o.c + d * o.d,         a * o.tx + c * o.ty + tx,  b * o.tx + d * o.ty + ty};
+    return {a * o.a + c * o.b, b * o.a + d * o.b,        a * o.c + c * o.d,
+            b * o.c + d * o.d, a * o.tx + c * o.ty + tx, b * o.tx + d * o.ty + ty};
 }
 
 Affine2 Affine2::Inverse() const {
@@ -52,7 +52,8 @@ Vec2 AnchorReference(const RectTransform& rt, const Rect& p) {
 
 // The space the object's rectangle is laid out in.
 RectSpace ParentSpace(const GameObject& object) {
-    if (Transform* parent = object.transform().parent()) return RectTransform::SpaceOf(parent->gameObject());
+    if (Transform* parent = object.transform().parent())
+        return RectTransform::SpaceOf(parent->gameObject());
     World& w = object.world();
     return {Rect{0, 0, float(w.screenWidth()), float(w.screenHeight())}, Affine2{}};
 }
@@ -116,7 +117,9 @@ RectSpace RectTransform::SpaceOf(const GameObject& object) {
     return ChildSpace(ParentSpace(object), object);
 }
 
-RectSpace RectTransform::Space() const { return SpaceOf(gameObject()); }
+RectSpace RectTransform::Space() const {
+    return SpaceOf(gameObject());
+}
 
 std::array<Vec2, 4> RectTransform::ScreenCorners() const {
     RectSpace s = Space();
@@ -128,7 +131,9 @@ std::array<Vec2, 4> RectTransform::ScreenCorners() const {
 Rect RectTransform::ScreenRect() const {
     auto c = ScreenCorners();
     float x0 = c[0].x, x1 = c[0].x, y0 = c[0].y, y1 = c[0].y;
-    for (Vec2 p : c) x0 = std::min(x0, p.x), x1 = std::max(x1, p.x), y0 = std::min(y0, p.y), y1 = std::max(y1, p.y);
+    for (Vec2 p : c)
+        x0 = std::min(x0, p.x), x1 = std::max(x1, p.x), y0 = std::min(y0, p.y),
+        y1 = std::max(y1, p.y);
     return {x0, y0, x1 - x0, y1 - y0};
 }
 
@@ -138,7 +143,9 @@ bool RectTransform::ContainsScreenPoint(Vec2 screen) const {
     return s.rect.Contains(s.toScreen.Inverse().Apply(screen));
 }
 
-Vec2 RectTransform::screenPosition() const { return Space().toScreen.Apply({0, 0}); }
+Vec2 RectTransform::screenPosition() const {
+    return Space().toScreen.Apply({0, 0});
+}
 
 void RectTransform::SetScreenPosition(Vec2 screen) {
     if (IsRootCanvas(gameObject())) return;  // a canvas always covers the screen

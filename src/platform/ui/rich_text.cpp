@@ -13,8 +13,8 @@ enum class TagKind { Bold, Italic, Color, Size };
 struct Tag {
     TagKind kind = TagKind::Bold;
     bool closing = false;
-    Color color;   // Color
-    int size = 0;  // Size
+    Color color;        // Color
+    int size = 0;       // Size
     size_t length = 0;  // characters of the tag, brackets included
 };
 
@@ -37,8 +37,9 @@ std::optional<Tag> ReadTag(std::string_view text, size_t at) {
         body.remove_prefix(1);
     }
     std::string name = Lower(body.substr(0, body.find('=')));
-    std::string_view value = body.find('=') == std::string_view::npos ? std::string_view{}
-                                                                      : body.substr(body.find('=') + 1);
+    std::string_view value = body.find('=') == std::string_view::npos
+                                 ? std::string_view{}
+                                 : body.substr(body.find('=') + 1);
     if (name == "b" || name == "i") {
         if (!value.empty()) return std::nullopt;
         tag.kind = name == "b" ? TagKind::Bold : TagKind::Italic;
@@ -48,7 +49,8 @@ std::optional<Tag> ReadTag(std::string_view text, size_t at) {
         tag.kind = TagKind::Color;
         if (tag.closing) return value.empty() ? std::optional<Tag>(tag) : std::nullopt;
         std::string hex(value);
-        if (hex.size() >= 2 && hex.front() == '"' && hex.back() == '"') hex = hex.substr(1, hex.size() - 2);
+        if (hex.size() >= 2 && hex.front() == '"' && hex.back() == '"')
+            hex = hex.substr(1, hex.size() - 2);
         if (!Color::FromHex(hex.c_str(), tag.color)) return std::nullopt;
         return tag;
     }
@@ -56,7 +58,8 @@ std::optional<Tag> ReadTag(std::string_view text, size_t at) {
         tag.kind = TagKind::Size;
         if (tag.closing) return value.empty() ? std::optional<Tag>(tag) : std::nullopt;
         auto [p, ec] = std::from_chars(value.data(), value.data() + value.size(), tag.size);
-        if (ec != std::errc() || p != value.data() + value.size() || tag.size <= 0) return std::nullopt;
+        if (ec != std::errc() || p != value.data() + value.size() || tag.size <= 0)
+            return std::nullopt;
         return tag;
     }
     return std::nullopt;
@@ -90,7 +93,8 @@ std::vector<TextRun> ParseRichText(std::string_view text, Color baseColor, int b
     for (size_t i = 0; i < text.size();) {
         std::optional<Tag> tag = text[i] == '<' ? ReadTag(text, i) : std::nullopt;
         // A closing tag must close the innermost open tag of its kind; otherwise it is text.
-        if (tag && tag->closing && (stack.size() < 2 || stack.back().opened != tag->kind)) tag.reset();
+        if (tag && tag->closing && (stack.size() < 2 || stack.back().opened != tag->kind))
+            tag.reset();
         if (!tag) {
             current += text[i++];
             continue;

@@ -42,17 +42,29 @@ Selectable::State Selectable::state() const {
 
 Color Selectable::currentTint() const {
     switch (state()) {
-        case State::Normal: return normalColor;
-        case State::Highlighted: return highlightedColor;
-        case State::Pressed: return pressedColor;
-        case State::Disabled: return disabledColor;
+        case State::Normal:
+            return normalColor;
+        case State::Highlighted:
+            return highlightedColor;
+        case State::Pressed:
+            return pressedColor;
+        case State::Disabled:
+            return disabledColor;
     }
     return normalColor;
 }
 
-void Selectable::OnPointerEnter(const PointerEventData&) { hovered_ = true; }
-void Selectable::OnPointerExit(const PointerEventData&) { hovered_ = false; }
-void Selectable::OnPointerDown(const PointerEventData&) { pressed_ = IsInteractable(); }
-void Selectable::OnPointerUp(const PointerEventData&) { pressed_ = false; }
+void Selectable::OnPointerEnter(const PointerEventData&) {
+    hovered_ = true;
+}
+void Selectable::OnPointerExit(const PointerEventData&) {
+    hovered_ = false;
+}
+void Selectable::OnPointerDown(const PointerEventData&) {
+    pressed_ = IsInteractable();
+}
+void Selectable::OnPointerUp(const PointerEventData&) {
+    pressed_ = false;
+}
 
 }  // namespace engine

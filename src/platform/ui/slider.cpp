@@ -39,8 +39,12 @@ void Slider::Set(float v, bool notify) {
     if (changed && notify) onValueChanged.Invoke(value_);
 }
 
-void Slider::SetValue(float v) { Set(v, true); }
-void Slider::SetValueWithoutNotify(float v) { Set(v, false); }
+void Slider::SetValue(float v) {
+    Set(v, true);
+}
+void Slider::SetValueWithoutNotify(float v) {
+    Set(v, false);
+}
 
 void Slider::SetRange(float min, float max) {
     minValue_ = min;
@@ -58,7 +62,9 @@ float Slider::normalizedValue() const {
     return Clamp01((value_ - minValue_) / (maxValue_ - minValue_));
 }
 
-void Slider::SetNormalizedValue(float t) { SetValue(LerpUnclamped(minValue_, maxValue_, Clamp01(t))); }
+void Slider::SetNormalizedValue(float t) {
+    SetValue(LerpUnclamped(minValue_, maxValue_, Clamp01(t)));
+}
 
 // ---- visuals ----
 

@@ -34,7 +34,7 @@ public:
 
 private:
     Resources& resources_;
-    std::set<std::string, std::less<>> sprites_;        // registered by code
+    std::set<std::string, std::less<>> sprites_;         // registered by code
     std::set<std::string, std::less<>> missingSprites_;  // already warned about
     std::set<std::string, std::less<>> missingFonts_;    // already warned about
     std::string defaultFont_ = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";

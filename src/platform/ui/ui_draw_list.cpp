@@ -20,7 +20,9 @@ struct Builder {
         item.corners = {m.Apply({r.xMin(), r.yMin()}), m.Apply({r.xMin(), r.yMax()}),
                         m.Apply({r.xMax(), r.yMax()}), m.Apply({r.xMax(), r.yMin()})};
         float x0 = item.corners[0].x, x1 = x0, y0 = item.corners[0].y, y1 = y0;
-        for (Vec2 p : item.corners) x0 = std::min(x0, p.x), x1 = std::max(x1, p.x), y0 = std::min(y0, p.y), y1 = std::max(y1, p.y);
+        for (Vec2 p : item.corners)
+            x0 = std::min(x0, p.x), x1 = std::max(x1, p.x), y0 = std::min(y0, p.y),
+            y1 = std::max(y1, p.y);
         item.screenRect = {x0, y0, x1 - x0, y1 - y0};
         item.rotation = std::atan2(m.b, m.a) * kRad2Deg;
         item.pixelScale = std::sqrt(std::fabs(m.Determinant()));
@@ -37,7 +39,7 @@ struct Builder {
         item.color.a *= alpha;
         if (item.color.a <= 0) return;
         item.sprite = assets.ResolveSprite(image.sprite, image.gameObject().name());
-        item.imageType = image.type;
+        item.imageType = image.imageType;
         item.fillMethod = image.fillMethod;
         item.fillAmount = image.fillAmount();
         item.fillOrigin = image.fillOrigin;
@@ -72,8 +74,10 @@ struct Builder {
     void Visit(GameObject& go, const RectSpace& space, const GroupState& group) {
         for (auto& c : go.components()) {
             if (!c->enabled() || c->IsBeingDestroyed()) continue;
-            if (auto* image = dynamic_cast<const Image*>(c.get())) AddImage(*image, space, group.alpha);
-            if (auto* label = dynamic_cast<const Label*>(c.get())) AddLabel(*label, space, group.alpha);
+            if (auto* image = dynamic_cast<const Image*>(c.get()))
+                AddImage(*image, space, group.alpha);
+            if (auto* label = dynamic_cast<const Label*>(c.get()))
+                AddLabel(*label, space, group.alpha);
         }
         for (Transform* child : go.transform().children()) {
             GameObject& c = child->gameObject();

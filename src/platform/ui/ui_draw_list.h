@@ -19,14 +19,14 @@ class World;
 struct UiDrawItem {
     enum class Kind { Image, Label } kind = Kind::Image;
     const GameObject* object = nullptr;
-    int order = 0;                    // position in the list
-    std::array<Vec2, 4> corners;      // bottom-left, top-left, top-right, bottom-right
-    Rect screenRect;                  // bounding box of the corners
-    float rotation = 0;               // degrees about the screen normal, counter-clockwise
-    Color color;                      // final colour: own colour x control tint x group alpha
-    float alpha = 1;                  // the group faders' combined opacity (already in color)
+    int order = 0;                // position in the list
+    std::array<Vec2, 4> corners;  // bottom-left, top-left, top-right, bottom-right
+    Rect screenRect;              // bounding box of the corners
+    float rotation = 0;           // degrees about the screen normal, counter-clockwise
+    Color color;                  // final colour: own colour x control tint x group alpha
+    float alpha = 1;              // the group faders' combined opacity (already in color)
     // Image
-    std::string sprite;               // "" draws a plain rectangle
+    std::string sprite;  // "" draws a plain rectangle
     Image::Type imageType = Image::Type::Simple;
     Image::FillMethod fillMethod = Image::FillMethod::Horizontal;
     float fillAmount = 1;
@@ -34,9 +34,9 @@ struct UiDrawItem {
     bool fillClockwise = true;
     bool preserveAspect = false;
     // Label
-    std::vector<TextRun> runs;        // colours already multiplied by tint and alpha
-    std::string fontFile;             // the font file to load
-    float pixelScale = 1;             // screen pixels per interface unit (multiply run sizes)
+    std::vector<TextRun> runs;  // colours already multiplied by tint and alpha
+    std::string fontFile;       // the font file to load
+    float pixelScale = 1;       // screen pixels per interface unit (multiply run sizes)
     TextAnchor alignment = TextAnchor::UpperLeft;
     bool wrap = true;
 };

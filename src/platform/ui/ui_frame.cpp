@@ -47,10 +47,6 @@ Transform& UiFrame::Layer(bool window) {
 
 // ---- screens ----
 
-void UiFrame::RegisterScreen(const std::string& id, GameObject* screenTemplate) {
-    registered_[id] = screenTemplate;
-}
-
 UiScreen* UiFrame::GetScreen(const std::string& id, bool window) {
     if (auto it = screens_.find(id); it != screens_.end() && it->second) return it->second.Get();
     return Load(id, window);
@@ -59,9 +55,8 @@ UiScreen* UiFrame::GetScreen(const std::string& id, bool window) {
 UiScreen* UiFrame::Load(const std::string& id, bool window) {
     Transform& layer = Layer(window);
     GameObject* source = nullptr;
-    if (auto it = registered_.find(id); it != registered_.end()) source = it->second.Get();
     Resources& res = world().resources();
-    if (!source && res.Exists(id)) source = res.LoadTemplate(id);
+    if (res.HasTemplate(id) || res.Exists(id)) source = res.LoadTemplate(id);
     GameObject* root = nullptr;
     if (source) {
         root = world().Instantiate(*source, &layer, false);

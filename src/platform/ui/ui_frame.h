@@ -47,8 +47,6 @@ public:
     UiScreen* GetScreen(const std::string& id, bool window);
     // Hides every panel and closes every window.
     void HideAll(bool animate = true);
-    // A screen template built by code, used for `id` instead of a data file.
-    void RegisterScreen(const std::string& id, GameObject* screenTemplate);
 
 private:
     friend class UiScreen;
@@ -57,7 +55,6 @@ private:
     Transform& Layer(bool window);
 
     std::map<std::string, Ref<UiScreen>> screens_;
-    std::map<std::string, Ref<GameObject>> registered_;  // templates built by code
     std::vector<std::string> windowStack_;  // bottom first
     Ref<GameObject> panelLayer_, windowLayer_;
 };

@@ -16,7 +16,8 @@ namespace {
 // The nearest object from `from` up through its parents with an enabled handler of type H.
 template <class H>
 GameObject* HandlerFor(GameObject* from) {
-    for (GameObject* go = from; go; go = go->transform().parent() ? &go->transform().parent()->gameObject() : nullptr) {
+    for (GameObject* go = from; go;
+         go = go->transform().parent() ? &go->transform().parent()->gameObject() : nullptr) {
         for (auto& c : go->components())
             if (c->enabled() && !c->IsBeingDestroyed() && dynamic_cast<H*>(c.get())) return go;
     }
@@ -88,7 +89,8 @@ UiAssets& UiSystem::assets() {
 // ---- canvases ----
 
 void UiSystem::AddCanvas(Canvas* canvas) {
-    if (std::find(canvases_.begin(), canvases_.end(), canvas) == canvases_.end()) canvases_.emplace_back(canvas);
+    if (std::find(canvases_.begin(), canvases_.end(), canvas) == canvases_.end())
+        canvases_.emplace_back(canvas);
 }
 
 void UiSystem::RemoveCanvas(Canvas* canvas) {
@@ -101,10 +103,13 @@ std::vector<Canvas*> UiSystem::Canvases() const {
         Canvas* c = ref.Get();
         if (!c || !c->isActiveAndEnabled() || c->IsBeingDestroyed()) continue;
         // Only root canvases: a canvas inside another is part of that one's tree.
-        if (c->transform().parent() && c->transform().parent()->gameObject().GetComponentInParent<Canvas>()) continue;
+        if (c->transform().parent() &&
+            c->transform().parent()->gameObject().GetComponentInParent<Canvas>())
+            continue;
         out.push_back(c);
     }
-    std::stable_sort(out.begin(), out.end(), [](Canvas* a, Canvas* b) { return a->sortOrder < b->sortOrder; });
+    std::stable_sort(out.begin(), out.end(),
+                     [](Canvas* a, Canvas* b) { return a->sortOrder < b->sortOrder; });
     return out;
 }
 
@@ -123,31 +128,10 @@ GameObject* UiSystem::Raycast(Vec2 screen) const {
 
 // ---- pointer ----
 
-UiSystem::PointerInput UiSystem::ReadPointer(World& world) const {
-    const Input& input = world.input();
-    PointerInput in;
-    if (input.touchCount() > 0) {
-        const Touch& t = input.GetTouch(0);
-        in.present = true;
-        in.position = t.position;
-        in.id = t.fingerId;
-        in.down = t.phase == TouchPhase::Began;
-        in.up = t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled;
-        in.held = !in.up;
-        return in;
-    }
-    in.present = true;
-    in.position = input.mousePosition();
-    in.down = input.GetMouseButtonDown(0);
-    in.up = input.GetMouseButtonUp(0);
-    in.held = input.GetMouseButton(0);
-    return in;
-}
-
 bool UiSystem::RoutePointer(World& world) {
     UpdateLayout();
-    PointerInput in = ReadPointer(world);
-    GameObject* hit = in.present ? Raycast(in.position) : nullptr;
+    Pointer in = world.input().pointer();
+    GameObject* hit = Raycast(in.position);
     pointer_.delta = in.position - pointer_.position;
     pointer_.position = in.position;
     pointer_.pointerId = in.id;
@@ -162,18 +146,24 @@ bool UiSystem::RoutePointer(World& world) {
     return hit != nullptr;
 }
 
-bool UiSystem::IsPointerOver(World&) const { return hit_.Get() != nullptr; }
+bool UiSystem::IsPointerOver(World&) const {
+    return hit_.Get() != nullptr;
+}
 
 void UiSystem::UpdateHover(GameObject* hit) {
     std::vector<GameObject*> chain;  // root first
-    for (GameObject* go = hit; go; go = go->transform().parent() ? &go->transform().parent()->gameObject() : nullptr)
+    for (GameObject* go = hit; go;
+         go = go->transform().parent() ? &go->transform().parent()->gameObject() : nullptr)
         chain.insert(chain.begin(), go);
-    auto inChain = [&chain](GameObject* go) { return std::find(chain.begin(), chain.end(), go) != chain.end(); };
+    auto inChain = [&chain](GameObject* go) {
+        return std::find(chain.begin(), chain.end(), go) != chain.end();
+    };
     std::vector<GameObject*> old;
     for (auto& ref : hovered_)
         if (GameObject* go = ref.Get()) old.push_back(go);
     for (auto it = old.rbegin(); it != old.rend(); ++it)
-        if (!inChain(*it)) Send<UiPointerExitHandler>(*it, [&](auto& h) { h.OnPointerExit(pointer_); });
+        if (!inChain(*it))
+            Send<UiPointerExitHandler>(*it, [&](auto& h) { h.OnPointerExit(pointer_); });
     for (GameObject* go : chain)
         if (std::find(old.begin(), old.end(), go) == old.end())
             Send<UiPointerEnterHandler>(go, [&](auto& h) { h.OnPointerEnter(pointer_); });
@@ -197,7 +187,8 @@ void UiSystem::Press(GameObject* hit) {
 
 void UiSystem::Drag() {
     bool began = false;
-    if (!pointer_.dragging && Vec2::Distance(pointer_.position, pointer_.pressPosition) >= dragThreshold) {
+    if (!pointer_.dragging &&
+        Vec2::Distance(pointer_.position, pointer_.pressPosition) >= dragThreshold) {
         pointer_.dragging = true;
         began = true;
         Send<UiDragHandler>(dragTarget_.Get(), [&](auto& h) { h.OnBeginDrag(pointer_); });
@@ -215,7 +206,8 @@ void UiSystem::Release(GameObject* hit) {
         Send<UiPointerClickHandler>(clickHere, [&](auto& h) { h.OnPointerClick(pointer_); });
     if (pointer_.dragging && hit)
         Send<UiDropHandler>(HandlerFor<UiDropHandler>(hit), [&](auto& h) { h.OnDrop(pointer_); });
-    if (pointer_.dragging) Send<UiDragHandler>(dragTarget_.Get(), [&](auto& h) { h.OnEndDrag(pointer_); });
+    if (pointer_.dragging)
+        Send<UiDragHandler>(dragTarget_.Get(), [&](auto& h) { h.OnEndDrag(pointer_); });
     pressing_ = false;
     pointer_.dragging = false;
     pointer_.pointerPress = nullptr;

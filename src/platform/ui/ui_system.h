@@ -4,9 +4,9 @@
 // drawn on top), and sends pointer events to it. A press over an element that takes the
 // pointer goes to the interface only: the World's colliders see nothing that frame.
 //
-// One pointer is followed: the first touch when there are touches, otherwise the mouse with
-// its left button. What takes the pointer: an active Graphic with raycastTarget, inside its
-// rectangle, with every group fader above it blocking raycasts.
+// One pointer is followed (Input::pointer): the first touch when there are touches, otherwise
+// the mouse with its left button. What takes the pointer: an active Graphic with raycastTarget,
+// inside its rectangle, with every group fader above it blocking raycasts.
 //
 // Each frame (World step "input"): layout is brought up to date, the element under the pointer
 // is found, enter/exit go to the hovered chain, then down, drag, up, click and drop.
@@ -62,13 +62,6 @@ public:
     UiAssets& assets();
 
 private:
-    struct PointerInput {
-        bool present = false;  // a mouse or a touch exists
-        bool down = false, held = false, up = false;
-        Vec2 position;
-        int id = -1;
-    };
-    PointerInput ReadPointer(World& world) const;
     void UpdateHover(GameObject* hit);
     void Press(GameObject* hit);
     void Drag();
@@ -77,13 +70,13 @@ private:
     std::vector<Ref<Canvas>> canvases_;  // in registration order
     std::unique_ptr<UiAssets> assets_;
     PointerEventData pointer_;
-    Ref<GameObject> hit_;                    // element under the pointer this frame
-    std::vector<Ref<GameObject>> hovered_;   // the hovered chain, root first
-    Ref<GameObject> pressTarget_;            // got the down event
-    Ref<GameObject> dragSource_;             // the object the press began on
-    Ref<GameObject> clickTarget_;            // would get the click
-    Ref<GameObject> dragTarget_;             // gets drag events
-    bool pressing_ = false;                  // a press is under way
+    Ref<GameObject> hit_;                   // element under the pointer this frame
+    std::vector<Ref<GameObject>> hovered_;  // the hovered chain, root first
+    Ref<GameObject> pressTarget_;           // got the down event
+    Ref<GameObject> dragSource_;            // the object the press began on
+    Ref<GameObject> clickTarget_;           // would get the click
+    Ref<GameObject> dragTarget_;            // gets drag events
+    bool pressing_ = false;                 // a press is under way
     bool registered_ = false;
 };
 
