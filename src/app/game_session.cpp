@@ -6,6 +6,7 @@
 
 #include "app/autoplay_bot.h"
 #include "app/battle_recorder.h"
+#include "app/battle_wiring.h"
 #include "app/build_info.h"
 #include "app/game_components.h"
 #include "battle/kestrom.h"
@@ -32,8 +33,9 @@ std::string GameSession::PreferencesPath(const std::string& profileDir) {
 }
 
 bool GameSession::Boot(engine::World& world) {
-    Kestrom::ClearAll();
+    DisconnectBattleSeams();
     RegisterGameComponents(world);
+    ConnectBattleSeams();
     return world.scenes().LoadScene(kBootScene);
 }
 
@@ -88,6 +90,7 @@ int GameSession::Run() {
         }
         summary_.gameSeconds = world.time().time;
     }
+    DisconnectBattleSeams();
     summary_.wallSeconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
     if (options_.json) std::printf("%s\n", summary_.ToJson().c_str());

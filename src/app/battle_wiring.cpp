@@ -1,0 +1,40 @@
+#include "app/battle_wiring.h"
+
+#include "battle/game_control.h"
+#include "battle/kestrom.h"
+#include "battle/rsc_manager.h"
+#include "paths/path.h"
+#include "paths/spawn_manager.h"
+#include "paths/wave.h"
+#include "runtime/object_pool.h"
+#include "units/combat_seams.h"
+#include "units/unit.h"
+
+namespace game {
+
+void ConnectBattleSeams() {
+    GameControl::seams.initPaths = [](engine::World& w) { Path::Init(w); };
+    SpawnManager::ConnectSeams();
+
+    CombatSeams& c = CombatSeams::Get();
+    c.textOverlay = [](const std::string& msg, engine::Vec3 pos) { Kestrom::TextOverlay(msg, pos); };
+    c.onNewUnit = [](Unit& unit) { Kestrom::OnNewUnit(&unit); };
+    c.layerTower = Kestrom::GetLayerTower();
+    c.layerCreep = Kestrom::GetLayerCreep();
+    c.hasGameStarted = [] { return GameControl::HasGameStarted(); };
+    c.isGamePaused = [] { return GameControl::IsGamePaused(); };
+    c.spawn = [](engine::GameObject& t, engine::Vec3 p, engine::Quat r, float d) {
+        return ObjectPoolManager::Spawn(&t, p, r, d);
+    };
+    c.unspawn = [](engine::GameObject& o) { ObjectPoolManager::Unspawn(&o); };
+    c.rscCount = [] { return RscManager::GetResourceCount(); };
+}
+
+void DisconnectBattleSeams() {
+    GameControl::seams = {};
+    CombatSeams::Reset();
+    Wave::rewardHooks = {};
+    Kestrom::ClearAll();
+}
+
+}  // namespace game

@@ -1,0 +1,11 @@
+#pragma once
+// The connections between the battle's subsystems that no single manager owns: the combat
+// hooks into the hub, the game control, the pool and the battle resources, and the path set-up
+// of the game control. Made once for each World before its battle scene loads.
+namespace game {
+
+void ConnectBattleSeams();
+// Disconnects everything ConnectBattleSeams connected (a World going away).
+void DisconnectBattleSeams();
+
+}  // namespace game
