@@ -64,7 +64,9 @@ struct CombatSeams {
     // GetUnitOverrideOnHitEff* and GetUnitAppendOnHitEff*.
     std::function<std::optional<std::vector<int>>(OnHitKind, int prefabID)> perkOverrideOnHit,
         perkAppendOnHit;
-    std::function<void(Effect& eff)> perkModifyEffect;  // PerkManager::ModifyEffect; unset: none
+    // PerkManager::ModifyEffect on a clone: the whole fold, which starts from a fresh modifier
+    // (duration 1) and a fresh multiplier. Unset: that fold with no perks (duration + 1).
+    std::function<void(Effect& eff)> perkModifyEffect;
 
     // The hooks in use. They stand in for static manager calls, so there is one set.
     static CombatSeams& Get();

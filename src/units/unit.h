@@ -168,6 +168,7 @@ public:
     // muzzle) and then destroys the unit's object, after `delay` seconds.
     void DestroyThis(float delay = 0);
     // Effect visuals back to the pool; shots parented to the unit let go, keeping their pose.
+    // A unit going back to its own pool calls this first.
     void ReleaseAttachedObjects();
 
     // ---- state ----
