@@ -27,7 +27,6 @@ enum class OnHitKind : uint8_t { Standard, AOE, Support, Mine };
 struct CombatSeams {
     // ---- Kestrom hub ----
     std::function<void(const std::string& msg, engine::Vec3 pos)> textOverlay;  // unset: none
-    std::function<void(Unit& unit)> onNewUnit;                                  // unset: none
     int layerTower = 28;  // Kestrom::GetLayerTower()
     int layerCreep = 27;  // Kestrom::GetLayerCreep()
 

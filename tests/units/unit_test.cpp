@@ -75,6 +75,19 @@ TEST_F(UnitTest, CreationCorrectsStatsAndMuzzles) {
     EXPECT_TRUE(u->aimed);  // no turret pivot: always aimed
 }
 
+TEST_F(UnitTest, ALevelOutsideTheListNeverReadsPastIt) {
+    auto* u = MakeUnit({}, [](TestUnit& t) {
+        t.statsList.resize(2);
+        t.statsList[1].hp = 40;
+    });
+    u->level = 5;
+    EXPECT_EQ(u->GetFullHP(), 40);
+    u->level = -1;
+    EXPECT_EQ(u->GetFullHP(), 5);
+    u->statsList.clear();
+    EXPECT_EQ(u->GetFullHP(), 5);
+}
+
 struct HitCase {
     const char* name;
     float sh, hp, damage;
