@@ -3,6 +3,7 @@
 #include <benchmark/benchmark.h>
 
 #include <atomic>
+#include <cmath>
 #include <cstdlib>
 #include <new>
 
@@ -54,6 +55,13 @@ BenchUnit* Make(engine::World& world, engine::Vec3 pos, bool creep) {
     u->turret = !creep;
     o->SetActive(true);
     return u;
+}
+
+// Creeps spread evenly over a 20 x 20 field around the tower, about an eighth within its range.
+engine::Vec3 FieldPos(int i, int count) {
+    int side = int(std::ceil(std::sqrt(double(count))));
+    float spacing = 20.f / float(side);
+    return {float(i % side) * spacing - 10, 0, float(i / side) * spacing - 10};
 }
 
 void AddFiveEffects(Unit& u) {
@@ -116,8 +124,7 @@ void BM_TowerScan(benchmark::State& state) {
     std::vector<Unit*> creeps;
     const int count = int(state.range(0));
     for (int i = 0; i < count; ++i) {
-        float x = float(i % 100) * 0.2f - 10, z = float(i / 100) * 0.2f - 10;
-        BenchUnit* c = Make(world, {x, 0, z}, true);
+        BenchUnit* c = Make(world, FieldPos(i, count), true);
         c->pathDist = float((i * 7919) % 1000);
         creeps.push_back(c);
     }
@@ -132,15 +139,16 @@ void BM_TowerScan(benchmark::State& state) {
     BenchUnit* tower = Make(world, {}, false);
     tower->statsList[0].attackRange = 4;
     tower->targetCountPerAttack = 1;
+    const bool holding = state.range(1) != 0;  // keeps its target: the steady state
     for (auto _ : state) {
-        tower->ClearTarget();
+        if (!holding) tower->ClearTarget();
         tower->ScanForTarget();
         benchmark::DoNotOptimize(tower->GetTarget());
     }
     state.counters["creeps"] = double(count);
     CombatSeams::Reset();
 }
-BENCHMARK(BM_TowerScan)->Arg(1000)->Arg(10000);
+BENCHMARK(BM_TowerScan)->ArgNames({"creeps", "holding"})->ArgsProduct({{1000, 10000}, {0, 1}});
 
 // A whole physics step: the creeps (five effects each) and one scanning, shooting tower.
 void BM_WorldStep(benchmark::State& state) {

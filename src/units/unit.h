@@ -7,6 +7,7 @@
 // Per physics step (FixedUpdate): effects age; shield and hit points regenerate or take damage
 // over time; unless stunned, cooldowns run down and an attacking unit scans and attacks.
 // Per frame (Update): a turret aims once its post-shot pause (aimCD) is over.
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <vector>
@@ -114,8 +115,13 @@ public:
     bool GetImmunedToCrit() const;
     std::vector<float> GetRscGain() const;
     std::string GetStatsDescription() const;
-    const Stats& CurrentStats() const { return statsList[size_t(level)]; }
-    Stats& CurrentStats() { return statsList[size_t(level)]; }
+    // The current level's block; a level outside the list reads its nearest end, and a unit
+    // with no blocks at all (a template from bad data) reads the default block.
+    const Stats& CurrentStats() const {
+        static const Stats kDefault;
+        if (statsList.empty()) return kDefault;
+        return statsList[size_t(std::clamp(level, 0, int(statsList.size()) - 1))];
+    }
     const DamageTable& GetDamageTable() const { return damageTable_; }
 
     // ---- taking attacks and effects ----
@@ -168,6 +174,7 @@ public:
     // muzzle) and then destroys the unit's object, after `delay` seconds.
     void DestroyThis(float delay = 0);
     // Effect visuals back to the pool; shots parented to the unit let go, keeping their pose.
+    // A unit going back to its own pool calls this first.
     void ReleaseAttachedObjects();
 
     // ---- state ----

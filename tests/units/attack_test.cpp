@@ -298,3 +298,61 @@ TEST_F(VolleyTest, TheShotWaitsForTheAttackAnimation) {
 
 }  // namespace
 }  // namespace game::test
+
+namespace game::test {
+namespace {
+
+class AimTest : public CombatTest {
+protected:
+    TestUnit* Gun(bool snap, bool withBarrel) {
+        engine::GameObject* turret = world.CreateObject("turret");
+        engine::GameObject* barrel = withBarrel ? world.CreateObject("barrel") : nullptr;
+        if (barrel) barrel->transform().SetParent(&turret->transform(), false);
+        auto* u = MakeCreep({}, [&](TestUnit& t) {
+            turret->transform().SetParent(&t.transform(), false);
+            t.turret = true;
+            t.turretPivot = turret;
+            t.barrelPivot = barrel;
+            t.snapAiming = snap;
+            t.statsList[0].attackRange = 20;
+        });
+        return u;
+    }
+};
+
+TEST_F(AimTest, SnapAimingTurnsTurretByHeadingAndBarrelByPitch) {
+    auto* u = Gun(true, true);
+    auto* tower = MakeUnit({0, 3, 4});
+    towers = {tower};
+    u->ScanForTarget();  // a snapping unit aims at once
+    ASSERT_EQ(u->GetTarget(), tower);
+    EXPECT_LT(engine::Quat::Angle(u->turretPivot->transform().rotation(),
+                                  engine::Quat::LookRotation({0, 0, 1})),
+              0.01f);
+    EXPECT_LT(engine::Quat::Angle(u->barrelPivot->transform().rotation(),
+                                  engine::Quat::LookRotation({0, 3, 4})),
+              0.01f);
+    EXPECT_TRUE(u->turretShifted);
+}
+
+TEST_F(AimTest, AimResetReturnsToTheRestPoseWhenTargetsAreGone) {
+    auto* u = Gun(false, true);
+    auto* tower = MakeUnit({5, 0, 0});
+    towers = {tower};
+    for (int i = 0; i < 60; ++i) world.Frame(1.f / 60.f);
+    ASSERT_TRUE(u->aimed);
+    towers.clear();
+    u->ClearTarget();
+    u->ResetAim();
+    EXPECT_TRUE(u->resetingAim);
+    EXPECT_FALSE(u->turretShifted);
+    for (int i = 0; i < 600 && u->resetingAim; ++i) world.Frame(1.f / 60.f);
+    EXPECT_FALSE(u->resetingAim);
+    EXPECT_LT(engine::Quat::Angle(u->turretPivot->transform().localRotation(), u->turretDefaultRot),
+              1.f);
+    u->ResetAim();  // not turned since: nothing to do
+    EXPECT_FALSE(u->resetingAim);
+}
+
+}  // namespace
+}  // namespace game::test

@@ -75,6 +75,19 @@ TEST_F(UnitTest, CreationCorrectsStatsAndMuzzles) {
     EXPECT_TRUE(u->aimed);  // no turret pivot: always aimed
 }
 
+TEST_F(UnitTest, ALevelOutsideTheListNeverReadsPastIt) {
+    auto* u = MakeUnit({}, [](TestUnit& t) {
+        t.statsList.resize(2);
+        t.statsList[1].hp = 40;
+    });
+    u->level = 5;
+    EXPECT_EQ(u->GetFullHP(), 40);
+    u->level = -1;
+    EXPECT_EQ(u->GetFullHP(), 5);
+    u->statsList.clear();
+    EXPECT_EQ(u->GetFullHP(), 5);
+}
+
 struct HitCase {
     const char* name;
     float sh, hp, damage;
@@ -419,6 +432,38 @@ TEST_F(UnitTest, ResourceGainFoldsEffectsAndPerks) {
     u->ApplyEffect(doubled);
     CombatSeams::Get().perkModRscGain = [](int) { return std::vector<float>{1, 1}; };
     EXPECT_EQ(u->GetRscGain(), (std::vector<float>{24, 23}));
+}
+
+// ---- animation ----
+
+TEST_F(UnitTest, AnimationCallsSetTheControllerParameters) {
+    auto* bare = MakeUnit({});
+    EXPECT_EQ(bare->AnimPlayDestroyed(), 0);  // no controller: nothing, and no time
+    EXPECT_EQ(bare->AnimPlayAttack(), 0);
+
+    engine::GameObject* model = world.CreateObject("model");
+    auto* anim = model->AddComponent<engine::Animator>();
+    auto* u = MakeUnit({}, [&](TestUnit& t) {
+        t.animatorT = model;
+        t.clipDestroyed = {"Die", 1.25f, false};
+        t.clipHit = {"Flinch", 0.2f, false};
+        t.animationAttackDelay = 0.3f;
+    });
+    EXPECT_EQ(u->AnimPlayDestroyed(), 1.25f);
+    EXPECT_TRUE(anim->GetBool("Destroyed"));
+    EXPECT_EQ(anim->GetClipLength("DummyDestroyed"), 1.25f);
+    EXPECT_EQ(u->AnimPlayDestination(), 0);  // no clip for it
+    EXPECT_FALSE(anim->GetBool("Destination"));
+    EXPECT_EQ(u->AnimPlayAttack(), 0.3f);  // the delay, with or without the clip
+    EXPECT_FALSE(anim->IsTriggerSet("Attack"));
+    u->AnimPlayHit();
+    EXPECT_TRUE(anim->IsTriggerSet("Hit"));
+    u->AnimPlayIdle();
+    EXPECT_FALSE(anim->IsTriggerSet("ToIdle"));
+    u->AnimPlayMove(2.5f);
+    EXPECT_EQ(anim->GetFloat("Speed"), 2.5f);
+    u->AnimReset();
+    EXPECT_FALSE(anim->GetBool("Destroyed"));
 }
 
 // ---- effect-on-hit lists ----
