@@ -10,6 +10,7 @@
 
 #include "battle/game_control.h"
 #include "battle/kestrom.h"
+#include "battle/rsc_db.h"
 #include "battle/rsc_manager.h"
 #include "building/building_links.h"
 #include "paths/path.h"
@@ -60,6 +61,7 @@ protected:
     BattleScene() {
         ResetStatics();
         ConnectBattle();
+        game::Rsc_DB::Init(world);  // the fixtures' resource types, with or without a manager
     }
     ~BattleScene() override { ResetStatics(); }
 
