@@ -12,7 +12,8 @@ bool ParseNumber(const std::string& text, T& out) {
 }
 }  // namespace
 
-std::optional<LaunchOptions> LaunchOptions::Parse(const std::vector<std::string>& args, std::string& error) {
+std::optional<LaunchOptions> LaunchOptions::Parse(const std::vector<std::string>& args,
+                                                  std::string& error) {
     LaunchOptions o;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
@@ -34,12 +35,14 @@ std::optional<LaunchOptions> LaunchOptions::Parse(const std::vector<std::string>
         } else if (a == "--seed") {
             const std::string* v = value("a number");
             if (!v) return std::nullopt;
-            if (!ParseNumber(*v, o.seed)) return error = "--seed needs a whole number, got \"" + *v + "\"", std::nullopt;
+            if (!ParseNumber(*v, o.seed))
+                return error = "--seed needs a whole number, got \"" + *v + "\"", std::nullopt;
         } else if (a == "--battles") {
             const std::string* v = value("a number");
             if (!v) return std::nullopt;
             if (!ParseNumber(*v, o.battles) || o.battles < 1)
-                return error = "--battles needs a number of at least 1, got \"" + *v + "\"", std::nullopt;
+                return error = "--battles needs a number of at least 1, got \"" + *v + "\"",
+                       std::nullopt;
         } else if (a == "--at") {
             const std::string* v = value("a number of seconds");
             if (!v) return std::nullopt;
@@ -48,7 +51,9 @@ std::optional<LaunchOptions> LaunchOptions::Parse(const std::vector<std::string>
         } else if (a == "--profile-dir" || a == "--data-dir" || a == "--screenshot") {
             const std::string* v = value(a == "--screenshot" ? "a file name" : "a folder");
             if (!v) return std::nullopt;
-            (a == "--profile-dir" ? o.profileDir : a == "--data-dir" ? o.dataDir : o.screenshotPath) = *v;
+            (a == "--profile-dir" ? o.profileDir
+             : a == "--data-dir"  ? o.dataDir
+                                  : o.screenshotPath) = *v;
         } else {
             error = "unknown option \"" + a + "\"";
             return std::nullopt;

@@ -21,36 +21,36 @@ void EventCallback::operator()(engine::Component* sender, const std::any& param)
     (*fn_)(sender, param);
 }
 
-bool EventCallback::IsDead() const { return !fn_ || (hasTarget_ && !target_); }
+bool EventCallback::IsDead() const {
+    return !fn_ || (hasTarget_ && !target_);
+}
 
 // ---- EventDispatcher ----
 
 void EventDispatcher::RegisterListener(EventID eventID, const EventCallback& callback) {
-    _listenersDict[eventID].push_back(callback);
+    _listenersDict[eventID].push_back({callback, ++lastId_});
 }
 
 void EventDispatcher::RemoveListener(EventID eventID, const EventCallback& callback) {
     auto it = _listenersDict.find(eventID);
     if (it == _listenersDict.end()) return;
     auto& list = it->second;
-    for (auto entry = list.begin(); entry != list.end(); ++entry)
-        if (*entry == callback) {
-            list.erase(entry);
-            break;
-        }
+    auto entry = std::find_if(list.begin(), list.end(),
+                              [&](const Registration& r) { return r.callback == callback; });
+    if (entry != list.end()) list.erase(entry);
     if (list.empty()) _listenersDict.erase(it);
 }
 
 void EventDispatcher::RemoveRedundancies() {
     for (auto it = _listenersDict.begin(); it != _listenersDict.end();) {
-        auto& list = it->second;
-        for (size_t i = list.size(); i-- > 0;)
-            if (list[i].IsDead()) list.erase(list.begin() + std::ptrdiff_t(i));
-        it = list.empty() ? _listenersDict.erase(it) : std::next(it);
+        std::erase_if(it->second, [](const Registration& r) { return r.callback.IsDead(); });
+        it = it->second.empty() ? _listenersDict.erase(it) : std::next(it);
     }
 }
 
-void EventDispatcher::ClearAllListener() { _listenersDict.clear(); }
+void EventDispatcher::ClearAllListener() {
+    _listenersDict.clear();
+}
 
 size_t EventDispatcher::ListenerCount(EventID eventID) const {
     auto it = _listenersDict.find(eventID);
@@ -60,17 +60,15 @@ size_t EventDispatcher::ListenerCount(EventID eventID) const {
 void EventDispatcher::PostEvent(EventID eventID, engine::Component* sender, const std::any& param) {
     auto it = _listenersDict.find(eventID);
     if (it == _listenersDict.end()) return;
-    // The count is taken once: listeners registered during the post wait for the next one.
-    // The list is looked up again each time, because a listener may change or empty it.
-    int n = int(it->second.size());
-    for (int i = 0; i < n; ++i) {
-        auto found = _listenersDict.find(eventID);
-        if (found == _listenersDict.end() || i >= int(found->second.size())) break;
-        EventCallback listener = found->second[size_t(i)];
-        if (Call(eventID, listener, sender, param)) continue;
-        RemoveFailed(eventID, size_t(i), listener);
-        --n;
-        --i;
+    // The registrations present now, taken once: listeners may change the list while they run.
+    std::vector<uint64_t> ids;
+    ids.reserve(it->second.size());
+    for (const Registration& r : it->second) ids.push_back(r.id);
+    for (uint64_t id : ids) {
+        const Registration* r = Find(eventID, id);
+        if (!r) continue;  // removed by an earlier listener of this post
+        EventCallback listener = r->callback;
+        if (!Call(eventID, listener, sender, param)) Remove(eventID, id);
     }
 }
 
@@ -89,18 +87,19 @@ bool EventDispatcher::Call(EventID eventID, const EventCallback& listener,
     return false;
 }
 
-void EventDispatcher::RemoveFailed(EventID eventID, size_t index, const EventCallback& listener) {
+const EventDispatcher::Registration* EventDispatcher::Find(EventID eventID, uint64_t id) const {
+    auto it = _listenersDict.find(eventID);
+    if (it == _listenersDict.end()) return nullptr;
+    for (const Registration& r : it->second)
+        if (r.id == id) return &r;
+    return nullptr;
+}
+
+void EventDispatcher::Remove(EventID eventID, uint64_t id) {
     auto it = _listenersDict.find(eventID);
     if (it == _listenersDict.end()) return;
-    auto& list = it->second;
-    // The failing listener may have moved while it ran; remove that very entry.
-    if (index >= list.size() || !(list[index] == listener)) {
-        auto pos = std::find(list.begin(), list.end(), listener);
-        if (pos == list.end()) return;
-        index = size_t(pos - list.begin());
-    }
-    list.erase(list.begin() + std::ptrdiff_t(index));
-    if (list.empty()) _listenersDict.erase(it);
+    std::erase_if(it->second, [&](const Registration& r) { return r.id == id; });
+    if (it->second.empty()) _listenersDict.erase(it);
 }
 
 // ---- EventDispatcherExtension ----
@@ -115,7 +114,9 @@ void PostEvent(engine::Component& sender, EventID eventID, const std::any& param
     EventDispatcher::Instance(sender.world())->PostEvent(eventID, &sender, param);
 }
 
-void PostEvent(engine::Component& sender, EventID eventID) { PostEvent(sender, eventID, std::any{}); }
+void PostEvent(engine::Component& sender, EventID eventID) {
+    PostEvent(sender, eventID, std::any{});
+}
 
 }  // namespace EventDispatcherExtension
 

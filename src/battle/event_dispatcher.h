@@ -3,6 +3,8 @@
 // listeners registered for it. A listener takes the posting component and an untyped
 // parameter (empty for none). Listeners run in registration order; one that throws (or whose
 // target object is gone) is logged and removed, and the post goes on with the next.
+// A post reaches the listeners registered when it began: one removed during the post is not
+// called later in it, one added during it waits for the next post, and none is skipped.
 #include <any>
 #include <cstdint>
 #include <functional>
@@ -68,7 +70,8 @@ private:
     bool hasTarget_ = false;
 };
 
-class EventDispatcher : public engine::ComponentOf<EventDispatcher, SingletonMono<EventDispatcher>> {
+class EventDispatcher
+    : public engine::ComponentOf<EventDispatcher, SingletonMono<EventDispatcher>> {
 public:
     // ---- listeners ----
     void RegisterListener(EventID eventID, const EventCallback& callback);
@@ -84,12 +87,19 @@ public:
     void PostEvent(EventID eventID, engine::Component* sender, const std::any& param = {});
 
 private:
+    struct Registration {
+        EventCallback callback;
+        uint64_t id = 0;  // tells apart two registrations of the same callback
+    };
     // Runs one listener; false (logged) when it failed.
     static bool Call(EventID eventID, const EventCallback& listener, engine::Component* sender,
                      const std::any& param);
-    void RemoveFailed(EventID eventID, size_t index, const EventCallback& listener);
+    // The registration `id` of the event, or nullptr when it is gone.
+    const Registration* Find(EventID eventID, uint64_t id) const;
+    void Remove(EventID eventID, uint64_t id);
 
-    std::map<EventID, std::vector<EventCallback>> _listenersDict;
+    std::map<EventID, std::vector<Registration>> _listenersDict;
+    uint64_t lastId_ = 0;
 };
 
 // The same calls as free helpers taking the calling component first; they reach the

@@ -1,14 +1,15 @@
-#include <gtest/gtest.h>
-
 #include "app/launch_options.h"
+
+#include <gtest/gtest.h>
 
 using game::LaunchOptions;
 
 TEST(LaunchOptions, ParsesEveryOption) {
     std::string error;
-    auto o = LaunchOptions::Parse({"--headless", "--autoplay", "--seed", "42", "--battles", "3", "--profile-dir",
-                                   "/tmp/p", "--screenshot", "shot.png", "--at", "40.5", "--json"},
-                                  error);
+    auto o = LaunchOptions::Parse(
+        {"--headless", "--autoplay", "--seed", "42", "--battles", "3", "--profile-dir", "/tmp/p",
+         "--screenshot", "shot.png", "--at", "40.5", "--json"},
+        error);
     ASSERT_TRUE(o) << error;
     EXPECT_TRUE(o->headless && o->autoplay && o->json);
     EXPECT_EQ(o->seed, 42u);
@@ -19,9 +20,15 @@ TEST(LaunchOptions, ParsesEveryOption) {
 }
 
 TEST(LaunchOptions, RefusesBadInputWithAReason) {
-    struct Case { std::vector<std::string> args; const char* fragment; };
-    for (const Case& c : {Case{{"--seed"}, "--seed needs"}, {{"--seed", "x"}, "whole number"},
-                          {{"--battles", "0"}, "at least 1"}, {{"--at", "-1"}, "--at"}, {{"--fly"}, "unknown option"}}) {
+    struct Case {
+        std::vector<std::string> args;
+        const char* fragment;
+    };
+    for (const Case& c : {Case{{"--seed"}, "--seed needs"},
+                          {{"--seed", "x"}, "whole number"},
+                          {{"--battles", "0"}, "at least 1"},
+                          {{"--at", "-1"}, "--at"},
+                          {{"--fly"}, "unknown option"}}) {
         std::string error;
         EXPECT_FALSE(LaunchOptions::Parse(c.args, error));
         EXPECT_NE(error.find(c.fragment), std::string::npos) << error;
