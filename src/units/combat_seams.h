@@ -27,7 +27,6 @@ enum class OnHitKind : uint8_t { Standard, AOE, Support, Mine };
 struct CombatSeams {
     // ---- Kestrom hub ----
     std::function<void(const std::string& msg, engine::Vec3 pos)> textOverlay;  // unset: none
-    std::function<void(Unit& unit)> onNewUnit;                                  // unset: none
     int layerTower = 28;  // Kestrom::GetLayerTower()
     int layerCreep = 27;  // Kestrom::GetLayerCreep()
 
@@ -64,7 +63,9 @@ struct CombatSeams {
     // GetUnitOverrideOnHitEff* and GetUnitAppendOnHitEff*.
     std::function<std::optional<std::vector<int>>(OnHitKind, int prefabID)> perkOverrideOnHit,
         perkAppendOnHit;
-    std::function<void(Effect& eff)> perkModifyEffect;  // PerkManager::ModifyEffect; unset: none
+    // PerkManager::ModifyEffect on a clone: the whole fold, which starts from a fresh modifier
+    // (duration 1) and a fresh multiplier. Unset: that fold with no perks (duration + 1).
+    std::function<void(Effect& eff)> perkModifyEffect;
 
     // The hooks in use. They stand in for static manager calls, so there is one set.
     static CombatSeams& Get();

@@ -223,7 +223,7 @@ void ShootObject::ReturnToPool() {
 }
 
 void ShootObject::Fields(engine::FieldVisitor& v) {
-    v("type", type);
+    v("shotType", type);  // "type" names the component itself in data files
     v("speed", speed);
     v("elevation", elevation);
     v("falloffRange", falloffRange);

@@ -1,0 +1,134 @@
+#pragma once
+// A small battlefield for combat tests: a world on the test data, units that say what they are,
+// and the manager hooks connected to recorders.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/world.h"
+#include "units/combat_seams.h"
+#include "units/unit.h"
+
+namespace game::test {
+
+// A unit that is a tower or a creep as the test says, and counts its destruction.
+class TestUnit : public engine::ComponentOf<TestUnit, Unit> {
+public:
+    _UnitType GetUnitType() const override { return creep ? _UnitType::Creep : _UnitType::Tower; }
+    bool IsTower() const override { return !creep; }
+    bool IsCreep() const override { return creep; }
+    bool IsTurret() const override { return turret; }
+    bool IsMainTower() const override { return mainTower; }
+    bool IsPreview() const override { return preview; }
+    bool InConstruction() const override { return construction; }
+    float GetCreepSpeedMul() const override { return creepSpeedMul; }
+    float GetPathDist() const override { return pathDist; }
+    int GetWPIdx() const override { return wpIdx; }
+    int GetSubWPIdx() const override { return subWpIdx; }
+    float GetDistToTargetPos() const override { return distToTargetPos; }
+    void Destroyed(bool spawnEff, bool byAttack) override {
+        ++destroyedCalls;
+        lastSpawnEff = spawnEff;
+        lastByAttack = byAttack;
+    }
+
+    bool creep = false, turret = false, mainTower = false, preview = false, construction = false;
+    float creepSpeedMul = 1;
+    float pathDist = 0, distToTargetPos = 0;
+    int wpIdx = 0, subWpIdx = 0;
+    int destroyedCalls = 0;
+    bool lastSpawnEff = false, lastByAttack = false;
+};
+
+struct Overlay {
+    std::string text;
+    engine::Vec3 pos;
+};
+
+class CombatTest : public ::testing::Test {
+protected:
+    explicit CombatTest(std::string dataDir = RINGHOLD_TEST_FIXTURES, uint64_t seed = 7)
+        : world(engine::WorldOptions{dataDir, "", seed}) {
+        CombatSeams::Reset();
+        auto& s = CombatSeams::Get();
+        s.textOverlay = [this](const std::string& msg, engine::Vec3 pos) {
+            overlays.push_back({msg, pos});
+        };
+        s.creepsWithinRange = [this](Unit& c, float range, int) {
+            return Within(creeps, c, range);
+        };
+        s.towersWithinRange = [this](Unit& c, float range) { return Within(towers, c, range); };
+        s.spawn = [this](engine::GameObject& tmpl, engine::Vec3 pos, engine::Quat rot, float) {
+            engine::GameObject* o = world.Instantiate(tmpl, pos, rot);
+            spawned.push_back(o);
+            return o;
+        };
+        s.unspawn = [this](engine::GameObject& obj) {
+            unspawned.emplace_back(&obj);
+            obj.transform().SetParent(nullptr, true);
+            obj.SetActive(false);
+        };
+    }
+    ~CombatTest() override { CombatSeams::Reset(); }
+
+    // A unit at pos, configured before it wakes (as a template's values would be).
+    TestUnit* MakeUnit(engine::Vec3 pos, const std::function<void(TestUnit&)>& setup = {}) {
+        engine::GameObject* o = world.CreateObject("unit");
+        o->SetActive(false);
+        o->transform().SetPosition(pos);
+        auto* u = o->AddComponent<TestUnit>();
+        if (setup) setup(*u);
+        o->SetActive(true);
+        (u->creep ? creeps : towers).push_back(u);
+        return u;
+    }
+    TestUnit* MakeCreep(engine::Vec3 pos, const std::function<void(TestUnit&)>& setup = {}) {
+        return MakeUnit(pos, [&](TestUnit& u) {
+            u.creep = true;
+            if (setup) setup(u);
+        });
+    }
+
+    std::vector<std::string> Texts() const {
+        std::vector<std::string> out;
+        for (auto& o : overlays) out.push_back(o.text);
+        return out;
+    }
+    bool WasUnspawned(const engine::GameObject* obj) const {
+        for (auto& r : unspawned)
+            if (r.Get() == obj) return true;
+        return false;
+    }
+    void Steps(int n) {
+        for (int i = 0; i < n; ++i) world.Frame(world.time().fixedDeltaTime);
+    }
+
+    engine::World world;
+    std::vector<Overlay> overlays;
+    std::vector<Unit*> creeps, towers;
+    std::vector<engine::GameObject*> spawned;
+    std::vector<engine::Ref<engine::GameObject>> unspawned;
+
+private:
+    static std::vector<Unit*> Within(const std::vector<Unit*>& list, Unit& centre, float range) {
+        std::vector<Unit*> out;
+        for (Unit* u : list)
+            if (u->gameObject().activeInHierarchy() &&
+                engine::Vec3::Distance(u->GetPos(), centre.GetPos()) <= range)
+                out.push_back(u);
+        return out;
+    }
+};
+
+// A fixed-damage attack from a source unit (the roll is not under test).
+inline AttackInfo FixedAttack(Unit* src, Unit* tgt, float dmg, bool hit = true) {
+    AttackInfo a(dmg);
+    a.srcUnit = src;
+    a.tgtUnit = tgt;
+    a.hit = hit;
+    return a;
+}
+
+}  // namespace game::test
