@@ -156,6 +156,10 @@ void BuildPlatform::ApplyPathUpdate(engine::Component* tower) {
 bool BuildPlatform::CheckForNode(int nodeIdx) {
     if (!GetNode(nodeIdx)) return false;
     if (!walkable) return true;
+    // A tower where creeps enter or leave the platform would shut that crossing for good,
+    // whatever other way round there is.
+    for (auto& p : pathList)
+        if (Path* path = p.Get(); path && path->IsEndNodeOn(this, nodeIdx)) return false;
     std::vector<Path*> ignoreList;
     for (auto& p : pathList)
         if (Path* path = p.Get(); path && !path->CheckForNode(this, nodeIdx))

@@ -101,6 +101,8 @@ public:
     void UpdatePlatformPath(BuildPlatform* platform, engine::Component* tower);
     void UpdateCreepPathInBranchingPlatformEnd();
     bool CheckForNode(BuildPlatform* platform, int nodeIdx);
+    // A section of this path on `platform` enters or leaves it through the node.
+    bool IsEndNodeOn(BuildPlatform* platform, int nodeIdx) const;
     bool CheckForNodeAltPath(BuildPlatform* platform, int nodeIdx,
                              const std::vector<Path*>& ignoreList);
 

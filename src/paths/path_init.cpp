@@ -37,6 +37,9 @@ void Path::Init(engine::World& world) {
     for (Path* p : paths) {
         if (p->fitPathToTerrain) p->FitPathToTerrain();
         p->BuildSections();
+        // A crossing that is already cut (scene content, or towers placed before the paths
+        // were built) counts as blocked from the start.
+        for (WPSection& sec : p->wpSecList) sec.UpdateBlockFlags();
         p->UpdateDistance(false);
         p->UpdateDistance(true);
     }

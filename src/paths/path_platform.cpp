@@ -82,6 +82,12 @@ bool Path::CheckForNode(BuildPlatform* platform, int nodeIdx) {
     return true;
 }
 
+bool Path::IsEndNodeOn(BuildPlatform* platform, int nodeIdx) const {
+    for (const WPSection& sec : wpSecList)
+        if (sec.GetPlatform() == platform && sec.IsEndNode(nodeIdx)) return true;
+    return false;
+}
+
 bool Path::CheckForNodeAltPath(BuildPlatform* platform, int nodeIdx,
                                const std::vector<Path*>& ignoreList) {
     for (WPSection& sec : wpSecList)

@@ -32,6 +32,8 @@ public:
     std::vector<engine::Vec3> GetWaypointList(int nextPathIdx, bool bypass) const;
     // Searches the route(s) across the platform again and updates the path's block flags.
     void UpdatePlatformPath();
+    // Marks the section blocked when no route crosses, and (forking) each cut exit's entry.
+    void UpdateBlockFlags();
     // True when at least one route across exists.
     bool HasRoute() const;
     // The routes a creep could follow through this section (one, or one per exit).
@@ -43,6 +45,10 @@ public:
     bool HasExitPath(const PathWalker& creep, int blockIdx);
 
     // ---- build check ----
+    // The node is where creeps enter the platform or (one exit) leave it.
+    bool IsEndNode(int nodeIdx) const {
+        return isPlatform && (nodeIdx == entryNodeID || (!branch && nodeIdx == exitNodeID));
+    }
     bool CheckForNode(int nodeIdx);
     bool CheckForNodeAlt(int nodeIdx, const std::vector<Path*>& ignoreList);
 
