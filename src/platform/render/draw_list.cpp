@@ -1,6 +1,7 @@
 #include "platform/render/draw_list.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "platform/camera.h"
 #include "platform/gameobject.h"
@@ -174,19 +175,32 @@ void DrawList::Clear() {
     group_ = 0;
 }
 
+namespace {
+
+// Float bits that sort like the floats themselves when compared as unsigned integers.
+uint32_t OrderedBits(float f) {
+    uint32_t u;
+    std::memcpy(&u, &f, 4);
+    return u & 0x80000000u ? ~u : u ^ 0x80000000u;
+}
+
+}  // namespace
+
 void DrawList::Paint(Painter& painter) {
+    // One packed key per item: world before screen, sorting order, far before near, then the
+    // order of gathering. Sorting small keys beats sorting the items.
     sorted_.resize(items_.size());
-    for (uint32_t i = 0; i < sorted_.size(); ++i) sorted_[i] = i;
-    std::sort(sorted_.begin(), sorted_.end(), [this](uint32_t l, uint32_t r) {
-        const Item& a = items_[l];
-        const Item& b = items_[r];
-        if (a.screen != b.screen) return !a.screen;
-        if (a.order != b.order) return a.order < b.order;
-        if (a.depth != b.depth) return a.depth > b.depth;
-        if (a.group != b.group) return a.group < b.group;
-        return l < r;
+    for (uint32_t i = 0; i < items_.size(); ++i) {
+        const Item& item = items_[i];
+        uint64_t order = uint64_t(std::clamp(item.order, -32768, 32767) + 32768);
+        uint64_t far = ~OrderedBits(item.depth);
+        sorted_[i].major = (uint64_t(item.screen) << 48) | (order << 32) | far;
+        sorted_[i].minor = (uint64_t(item.group) << 32) | i;
+    }
+    std::sort(sorted_.begin(), sorted_.end(), [](const SortKey& a, const SortKey& b) {
+        return a.major != b.major ? a.major < b.major : a.minor < b.minor;
     });
-    for (uint32_t index : sorted_) PaintItem(painter, items_[index]);
+    for (const SortKey& key : sorted_) PaintItem(painter, items_[uint32_t(key.minor)]);
 }
 
 void DrawList::PaintItem(Painter& painter, const Item& item) {

@@ -105,7 +105,10 @@ private:
     std::vector<Item> items_;
     std::vector<Vec2> corners_;      // shared corner storage
     std::vector<TextStyle> styles_;  // text styles
-    std::vector<uint32_t> sorted_;   // item indices in paint order
+    struct SortKey {
+        uint64_t major, minor;  // layer, order and depth; group and item index
+    };
+    std::vector<SortKey> sorted_;  // paint order
     int order_ = 0;
     float depth_ = 0;
     bool screen_ = false;

@@ -28,7 +28,7 @@ void OffscreenTarget::Create(int width, int height) {
                     SDL_GetError());
         return;
     }
-    SetRenderer(renderer_);
+    SetRenderer(renderer_, surface_);
 }
 
 void OffscreenTarget::Release() {

@@ -4,34 +4,48 @@
 #include <cmath>
 
 #include "platform/log.h"
+#include "platform/render/software_blit.h"
 
 namespace engine {
 namespace {
 
-constexpr size_t kTextCacheLimit = 1024;
+constexpr float kSmallDisc = 48;  // pixels: smaller discs are drawn from a picture
 
 SDL_Color ToSdl(Color c) {
     return {c.R8(), c.G8(), c.B8(), c.A8()};
 }
 
-void SetDrawColor(SDL_Renderer* r, Color c) {
-    SDL_SetRenderDrawColor(r, c.R8(), c.G8(), c.B8(), c.A8());
-}
-
 }  // namespace
 
-Painter::Painter(SDL_Renderer* renderer, FontLibrary& fonts, SpriteLibrary& sprites)
+Painter::Painter(SDL_Renderer* renderer, FontLibrary& fonts, SpriteLibrary& sprites,
+                 SDL_Surface* surface)
     : renderer_(renderer), fonts_(fonts), sprites_(sprites) {
-    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    if (surface && surface->format->format == SDL_PIXELFORMAT_ARGB8888) surface_ = surface;
+    SDL_RendererInfo info;
+    software_ = SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
+    SetBlend(true);
     Refresh();
 }
 
 Painter::~Painter() {
     for (auto& [name, texture] : spriteTextures_) SDL_DestroyTexture(texture);
+    for (auto& [key, texture] : scaledSprites_) SDL_DestroyTexture(texture);
     for (auto& [key, entry] : textCache_) SDL_DestroyTexture(entry.texture);
 }
 
 // ---- target ----
+
+// Opaque drawing skips blending, which the software renderer does pixel by pixel.
+void Painter::SetBlend(bool blend) {
+    if (blend == blending_) return;
+    blending_ = blend;
+    SDL_SetRenderDrawBlendMode(renderer_, blend ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
+}
+
+void Painter::UseColor(Color c) {
+    SetBlend(c.A8() < 255);
+    SDL_SetRenderDrawColor(renderer_, c.R8(), c.G8(), c.B8(), c.A8());
+}
 
 void Painter::Refresh() {
     int w = 0, h = 0;
@@ -42,18 +56,25 @@ void Painter::Refresh() {
 
 void Painter::Clear(Color color) {
     Refresh();
-    SetDrawColor(renderer_, color);
+    UseColor(color);
     SDL_RenderClear(renderer_);
 }
 
 void Painter::SetClip(const ScreenRect& rect) {
-    SDL_Rect clip{int(std::floor(rect.x)), int(std::floor(height_ - rect.y - rect.h)),
-                  int(std::ceil(rect.w)), int(std::ceil(rect.h))};
-    SDL_RenderSetClipRect(renderer_, &clip);
+    clip_ = {int(std::floor(rect.x)), int(std::floor(height_ - rect.y - rect.h)),
+             int(std::ceil(rect.w)), int(std::ceil(rect.h))};
+    clipped_ = true;
+    SDL_RenderSetClipRect(renderer_, &clip_);
 }
 
 void Painter::ClearClip() {
+    if (!clipped_) return;
+    clipped_ = false;
     SDL_RenderSetClipRect(renderer_, nullptr);
+}
+
+SDL_Rect Painter::ClipArea() const {
+    return clipped_ ? clip_ : SDL_Rect{0, 0, width_, height_};
 }
 
 SDL_FRect Painter::ToSdl(const ScreenRect& r) const {
@@ -64,6 +85,9 @@ SDL_FRect Painter::ToSdl(const ScreenRect& r) const {
 
 void Painter::Geometry(const SDL_Vertex* vertices, int count, const int* indices, int indexCount,
                        SDL_Texture* texture) {
+    bool opaque = true;
+    for (int i = 0; i < count && opaque; ++i) opaque = vertices[i].color.a == 255;
+    SetBlend(!opaque);
     SDL_RenderGeometry(renderer_, texture, vertices, count, indices, indexCount);
 }
 
@@ -73,13 +97,28 @@ int Painter::CircleSegments(float radius) const {
 
 void Painter::FillRect(const ScreenRect& rect, Color color) {
     if (rect.w <= 0 || rect.h <= 0 || color.a <= 0) return;
-    SetDrawColor(renderer_, color);
+    if (surface_) {
+        // The renderer's own rounding: truncate the corner, at least one pixel.
+        SDL_FRect r = ToSdl(rect);
+        SDL_RenderFlush(renderer_);  // what was queued before lands first
+        FillArgb(surface_, {int(r.x), int(r.y), std::max(int(r.w), 1), std::max(int(r.h), 1)},
+                 ClipArea(), color);
+        return;
+    }
+    UseColor(color);
     SDL_FRect r = ToSdl(rect);
     SDL_RenderFillRectF(renderer_, &r);
 }
 
 void Painter::DrawRect(const ScreenRect& r, Color color, float t) {
     if (t * 2 >= r.w || t * 2 >= r.h) return FillRect(r, color);
+    if (t <= 1.f && !surface_) {
+        if (color.a <= 0) return;
+        UseColor(color);
+        SDL_FRect rect = ToSdl(r);
+        SDL_RenderDrawRectF(renderer_, &rect);
+        return;
+    }
     FillRect({r.x, r.y, r.w, t}, color);
     FillRect({r.x, r.y + r.h - t, r.w, t}, color);
     FillRect({r.x, r.y + t, t, r.h - 2 * t}, color);
@@ -88,6 +127,7 @@ void Painter::DrawRect(const ScreenRect& r, Color color, float t) {
 
 void Painter::FillCircle(Vec2 center, float radius, Color color) {
     if (radius <= 0 || color.a <= 0) return;
+    if (software_ && radius <= kSmallDisc && DrawDisc(center, radius, color)) return;
     int n = CircleSegments(radius);
     scratchVertices_.clear();
     scratchIndices_.clear();
@@ -176,151 +216,6 @@ void Painter::DrawPolyline(std::span<const Vec2> points, Color color, float widt
     for (size_t i = 0; i + 1 < points.size(); ++i) DrawLine(points[i], points[i + 1], color, width);
     if (width > 2.5f)
         for (size_t i = 1; i + 1 < points.size(); ++i) FillCircle(points[i], width * 0.5f, color);
-}
-
-// ---- text ----
-
-const Painter::TextEntry* Painter::TextTexture(std::string_view text, int pixelSize) {
-    std::string key = std::to_string(pixelSize) + '\n' + std::string(text);
-    if (auto it = textCache_.find(key); it != textCache_.end()) {
-        textAge_.splice(textAge_.end(), textAge_, it->second.age);
-        return &it->second;
-    }
-    TTF_Font* font = fonts_.FontFor(text, pixelSize);
-    if (!font) return nullptr;
-    std::string copy(text);
-    SDL_Surface* surface =
-        copy.find('\n') == std::string::npos
-            ? TTF_RenderUTF8_Blended(font, copy.c_str(), SDL_Color{255, 255, 255, 255})
-            : TTF_RenderUTF8_Blended_Wrapped(font, copy.c_str(), SDL_Color{255, 255, 255, 255}, 0);
-    if (!surface) return nullptr;
-    TextEntry entry;
-    entry.texture = SDL_CreateTextureFromSurface(renderer_, surface);
-    entry.width = surface->w;
-    entry.height = surface->h;
-    SDL_FreeSurface(surface);
-    if (!entry.texture) return nullptr;
-    SDL_SetTextureBlendMode(entry.texture, SDL_BLENDMODE_BLEND);
-    if (textCache_.size() >= kTextCacheLimit) {
-        auto oldest = textCache_.find(textAge_.front());
-        SDL_DestroyTexture(oldest->second.texture);
-        textCache_.erase(oldest);
-        textAge_.pop_front();
-    }
-    entry.age = textAge_.insert(textAge_.end(), key);
-    return &(textCache_[key] = entry);
-}
-
-Vec2 Painter::MeasureText(std::string_view text, float size) {
-    if (text.empty()) return {0, size};
-    int pixelSize = std::max(1, int(size + 0.5f));
-    if (const TextEntry* entry = TextTexture(text, pixelSize))
-        return {float(entry->width), float(entry->height)};
-    int scale = FontLibrary::BitmapScale(size), columns = 0, widest = 0, lines = 1;
-    for (size_t i = 0; i < text.size();) {
-        if (NextCodepoint(text, i) == '\n') {
-            ++lines;
-            columns = 0;
-        } else {
-            widest = std::max(widest, ++columns);
-        }
-    }
-    return {float(widest * 6 * scale), float(lines * 8 * scale)};
-}
-
-void Painter::DrawTextTexture(const TextEntry& entry, Vec2 topLeft, Color color) {
-    SDL_SetTextureColorMod(entry.texture, color.R8(), color.G8(), color.B8());
-    SDL_SetTextureAlphaMod(entry.texture, color.A8());
-    SDL_FRect dest{std::round(topLeft.x), std::round(height_ - topLeft.y), float(entry.width),
-                   float(entry.height)};
-    SDL_RenderCopyF(renderer_, entry.texture, nullptr, &dest);
-}
-
-void Painter::DrawBitmapText(std::string_view text, Vec2 topLeft, float size, Color color) {
-    int scale = FontLibrary::BitmapScale(size);
-    std::vector<SDL_FRect> dots;
-    float x = std::round(topLeft.x), top = std::round(height_ - topLeft.y);
-    for (size_t i = 0; i < text.size();) {
-        uint32_t c = NextCodepoint(text, i);
-        if (c == '\n') {
-            x = std::round(topLeft.x);
-            top += 8.f * scale;
-            continue;
-        }
-        const uint8_t* glyph = BitmapGlyph(c);
-        for (int col = 0; col < 5; ++col)
-            for (int row = 0; row < 7; ++row)
-                if (glyph[col] & (1u << row))
-                    dots.push_back({x + float(col * scale), top + float(row * scale), float(scale),
-                                    float(scale)});
-        x += 6.f * scale;
-    }
-    SetDrawColor(renderer_, color);
-    SDL_RenderFillRectsF(renderer_, dots.data(), int(dots.size()));
-}
-
-void Painter::DrawText(std::string_view text, Vec2 position, const TextStyle& style) {
-    if (text.empty() || style.color.a <= 0) return;
-    Vec2 size = MeasureText(text, style.size);
-    float left = position.x - (style.align == TextAlign::Center  ? size.x * 0.5f
-                               : style.align == TextAlign::Right ? size.x
-                                                                 : 0.f);
-    float bottom = position.y - (style.valign == TextVAlign::Middle ? size.y * 0.5f
-                                 : style.valign == TextVAlign::Top  ? size.y
-                                                                    : 0.f);
-    Vec2 topLeft{left, bottom + size.y};
-    const TextEntry* entry = TextTexture(text, std::max(1, int(style.size + 0.5f)));
-    auto draw = [&](Vec2 at, Color color) {
-        if (entry)
-            DrawTextTexture(*entry, at, color);
-        else
-            DrawBitmapText(text, at, style.size, color);
-    };
-    if (style.outline.a > 0) {
-        static constexpr Vec2 kOffsets[4] = {{-1, 0}, {1, 0}, {0, -1}, {0, 1}};
-        for (Vec2 offset : kOffsets)
-            draw(topLeft + offset, style.outline.WithAlpha(style.outline.a * style.color.a));
-    }
-    draw(topLeft, style.color);
-}
-
-// ---- sprites ----
-
-SDL_Texture* Painter::SpriteTexture(std::string_view name) {
-    if (spriteGeneration_ != sprites_.generation()) {
-        for (auto& [n, texture] : spriteTextures_) SDL_DestroyTexture(texture);
-        spriteTextures_.clear();
-        spriteGeneration_ = sprites_.generation();
-    }
-    if (auto it = spriteTextures_.find(name); it != spriteTextures_.end()) return it->second;
-    SDL_Surface* image = sprites_.Find(name);
-    if (!image) {
-        if (missingSprites_.insert(std::string(name)).second)
-            log::Warningf("render: no sprite named \"{}\"; a square stands in for it", name);
-        return name == "square" ? nullptr : SpriteTexture("square");
-    }
-    SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer_, image);
-    if (texture) {
-        SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
-        SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
-    }
-    spriteTextures_.emplace(std::string(name), texture);
-    return texture;
-}
-
-void Painter::DrawSprite(std::string_view name, const ScreenRect& rect, Color tint, float degrees,
-                         bool flipX) {
-    if (rect.w <= 0 || rect.h <= 0 || tint.a <= 0) return;
-    SDL_Texture* texture = SpriteTexture(name);
-    if (!texture) return FillRect(rect, tint);
-    SDL_SetTextureColorMod(texture, tint.R8(), tint.G8(), tint.B8());
-    SDL_SetTextureAlphaMod(texture, tint.A8());
-    SDL_FRect dest = ToSdl(rect);
-    if (degrees == 0 && !flipX)
-        SDL_RenderCopyF(renderer_, texture, nullptr, &dest);
-    else
-        SDL_RenderCopyExF(renderer_, texture, nullptr, &dest, -degrees, nullptr,
-                          flipX ? SDL_FLIP_HORIZONTAL : SDL_FLIP_NONE);
 }
 
 int Painter::width() const {

@@ -48,7 +48,10 @@ struct PaintVertex {
 
 class Painter {
 public:
-    Painter(SDL_Renderer* renderer, FontLibrary& fonts, SpriteLibrary& sprites);
+    // `surface`, when given, is the picture a software renderer draws into: rectangles are
+    // then written into it directly, which is much faster.
+    Painter(SDL_Renderer* renderer, FontLibrary& fonts, SpriteLibrary& sprites,
+            SDL_Surface* surface = nullptr);
     ~Painter();
     Painter(const Painter&) = delete;
     Painter& operator=(const Painter&) = delete;
@@ -99,11 +102,16 @@ private:
         std::list<std::string>::iterator age;
     };
 
+    void SetBlend(bool blend);
+    void UseColor(Color color);  // draw colour and the blend mode it needs
     SDL_FPoint ToSdl(Vec2 p) const { return {p.x, float(height_) - p.y}; }
     SDL_FRect ToSdl(const ScreenRect& r) const;
     void Geometry(const SDL_Vertex* vertices, int count, const int* indices, int indexCount,
                   SDL_Texture* texture = nullptr);
     SDL_Texture* SpriteTexture(std::string_view name);
+    bool CopyScaled(std::string_view name, const ScreenRect& rect, Color tint);
+    bool DrawDisc(Vec2 center, float radius, Color color);
+    SDL_Rect ClipArea() const;  // the clip in SDL coordinates, or the whole target
     const TextEntry* TextTexture(std::string_view text, int pixelSize);
     void DrawTextTexture(const TextEntry& entry, Vec2 topLeft, Color color);
     void DrawBitmapText(std::string_view text, Vec2 topLeft, float size, Color color);
@@ -112,7 +120,14 @@ private:
     SDL_Renderer* renderer_;
     FontLibrary& fonts_;
     SpriteLibrary& sprites_;
-    int width_ = 0, height_ = 0;  // target size; height flips y
+    SDL_Surface* surface_ = nullptr;  // direct fills, when set
+    bool software_ = false;           // SDL's software renderer
+    SDL_Rect clip_{};                 // in SDL coordinates
+    bool clipped_ = false;
+    std::unordered_map<std::string, SDL_Texture*> scaledSprites_;  // key: name, size
+    std::unordered_map<std::string, SurfacePtr> scaledImages_;     // the same, for direct copies
+    bool blending_ = false;                                        // current draw blend mode
+    int width_ = 0, height_ = 0;                                   // target size; height flips y
     std::map<std::string, SDL_Texture*, std::less<>> spriteTextures_;
     uint64_t spriteGeneration_ = 0;                         // library version the textures match
     std::set<std::string, std::less<>> missingSprites_;     // warned about once each

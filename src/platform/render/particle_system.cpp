@@ -29,10 +29,6 @@ void ParticleSystem::Fields(FieldVisitor& v) {
     RendererFields(v);
 }
 
-void ParticleSystem::Awake() {
-    if (seed != 0) random_.Seed(uint64_t(uint32_t(seed)));
-}
-
 void ParticleSystem::OnEnable() {
     if (playOnAwake) Play();
 }
@@ -43,7 +39,12 @@ void ParticleSystem::Update() {
 
 float ParticleSystem::Draw(float min, float max) {
     if (max < min) std::swap(min, max);
-    return seed != 0 ? random_.Range(min, max) : world().random().Range(min, max);
+    if (seed == 0) return world().random().Range(min, max);
+    if (seed != seededWith_) {
+        random_.Seed(uint64_t(uint32_t(seed)));
+        seededWith_ = seed;
+    }
+    return random_.Range(min, max);
 }
 
 Vec3 ParticleSystem::DrawDirection(Vec3 axis, float maxTilt) {

@@ -55,7 +55,6 @@ public:
     void Simulate(float seconds);
 
     void Fields(FieldVisitor& v) override;
-    void Awake() override;
     void OnEnable() override;
     void Update() override;
     void Collect(const WorldView& view, DrawList& list) override;
@@ -66,7 +65,8 @@ private:
     Vec3 DrawDirection(Vec3 axis, float maxTilt);
 
     std::vector<Particle> particles_;
-    Random random_;
+    Random random_;       // used when seed is set
+    int seededWith_ = 0;  // the seed random_ was last seeded with
     bool playing_ = false;
     float elapsed_ = 0;     // seconds into the current cycle
     float emitCredit_ = 0;  // fractional particles owed by the emission rate

@@ -10,9 +10,9 @@ RenderTarget::~RenderTarget() {
     Detach();
 }
 
-void RenderTarget::SetRenderer(SDL_Renderer* renderer) {
+void RenderTarget::SetRenderer(SDL_Renderer* renderer, SDL_Surface* surface) {
     painter_.reset();
-    if (renderer) painter_ = std::make_unique<Painter>(renderer, fonts_, sprites_);
+    if (renderer) painter_ = std::make_unique<Painter>(renderer, fonts_, sprites_, surface);
 }
 
 int RenderTarget::width() const {

@@ -44,7 +44,8 @@ public:
 protected:
     explicit RenderTarget(FontOptions fonts);
     // Called by the back end once it has its SDL renderer (again after a resize).
-    void SetRenderer(SDL_Renderer* renderer);
+    // `surface`: the picture a software renderer draws into, if the back end has one.
+    void SetRenderer(SDL_Renderer* renderer, SDL_Surface* surface = nullptr);
     virtual void Present() {}
 
 private:

@@ -54,23 +54,41 @@ SDL_Surface* SpriteLibrary::Find(std::string_view name) const {
 
 void SpriteLibrary::Add(std::string name, SurfacePtr image) {
     if (!image) return;
+    shapes_.erase(name);
     images_[std::move(name)] = std::move(image);
     ++generation_;
 }
 
 void SpriteLibrary::AddShape(std::string name, const ShapeFunction& shape, int size) {
     if (size <= 0) size = size_;
-    SurfacePtr image = MakeImage(size, size);
-    if (!image) return;
+    Add(name, Render(shape, size, size));
+    shapes_[std::move(name)] = shape;
+}
+
+SurfacePtr SpriteLibrary::RenderAt(std::string_view name, int width, int height) const {
+    if (auto it = shapes_.find(name); it != shapes_.end()) return Render(it->second, width, height);
+    SDL_Surface* source = Find(name);
+    if (!source) return nullptr;
+    SurfacePtr converted(SDL_ConvertSurfaceFormat(source, SDL_PIXELFORMAT_RGBA32, 0));
+    SurfacePtr scaled = MakeImage(width, height);
+    if (!converted || !scaled ||
+        SDL_SoftStretchLinear(converted.get(), nullptr, scaled.get(), nullptr) != 0)
+        return nullptr;
+    return scaled;
+}
+
+SurfacePtr SpriteLibrary::Render(const ShapeFunction& shape, int width, int height) {
+    SurfacePtr image = MakeImage(width, height);
+    if (!image) return image;
     constexpr int kSamples = 4;
     auto* pixels = static_cast<uint8_t*>(image->pixels);
-    for (int y = 0; y < size; ++y) {
-        for (int x = 0; x < size; ++x) {
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
             float coverage = 0;
             for (int sy = 0; sy < kSamples; ++sy)
                 for (int sx = 0; sx < kSamples; ++sx) {
-                    float u = ((x + (sx + 0.5f) / kSamples) / size) * 2.f - 1.f;
-                    float v = 1.f - ((y + (sy + 0.5f) / kSamples) / size) * 2.f;
+                    float u = ((x + (sx + 0.5f) / kSamples) / width) * 2.f - 1.f;
+                    float v = 1.f - ((y + (sy + 0.5f) / kSamples) / height) * 2.f;
                     coverage += Clamp01(shape(u, v));
                 }
             uint8_t* p = pixels + y * image->pitch + x * 4;
@@ -78,7 +96,7 @@ void SpriteLibrary::AddShape(std::string name, const ShapeFunction& shape, int s
             p[3] = uint8_t(coverage / (kSamples * kSamples) * 255.f + 0.5f);
         }
     }
-    Add(std::move(name), std::move(image));
+    return image;
 }
 
 std::vector<std::string> SpriteLibrary::Names() const {

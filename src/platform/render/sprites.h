@@ -40,6 +40,11 @@ public:
     // Grows whenever a sprite is added or replaced, so drawers know to refresh their copies.
     uint64_t generation() const { return generation_; }
 
+    // The sprite drawn afresh at another size: shapes are sampled again (sharp at any size),
+    // other pictures are scaled smoothly. nullptr when no sprite has that name.
+    SurfacePtr RenderAt(std::string_view name, int width, int height) const;
+    // The picture of a coverage function, white with the coverage as alpha.
+    static SurfacePtr Render(const ShapeFunction& shape, int width, int height);
     // An RGBA image of the given size, transparent.
     static SurfacePtr MakeImage(int width, int height);
 
@@ -48,6 +53,7 @@ private:
 
     int size_;
     std::map<std::string, SurfacePtr, std::less<>> images_;
+    std::map<std::string, ShapeFunction, std::less<>> shapes_;  // sprites drawn from code
     uint64_t generation_ = 0;
 };
 
