@@ -82,6 +82,10 @@ TEST_F(UiReferenceTest, LoadsByPathAndWorksThroughThePointer) {
     Release({s.xMax() + 50, s.center().y});
     EXPECT_FLOAT_EQ(slider->value(), 10);
     EXPECT_EQ(value->text(), "10");
+    // The slider drives the fill of its own copy, not the template's.
+    auto* fill = FindChildComponent<RectTransform>(root, "Fill");
+    EXPECT_EQ(slider->fillRect.Get(), fill);
+    EXPECT_FLOAT_EQ(fill->anchorMax.x, 1);
     EXPECT_EQ(logs.Count(LogLevel::Warning) + logs.Count(LogLevel::Error), 0);
 }
 
