@@ -236,6 +236,33 @@ TEST_F(UiFrameTest, MissingSpriteAndFontWarnOnceAndFallBack) {
     EXPECT_EQ(second[2].sprite, "Coin");
 }
 
+TEST(UiCanvasTemplateTest, CanvasFromATemplateJoinsTheInterfaceWhenInstantiated) {
+    World world(FixtureData());
+    world.SetScreenSize(800, 600);
+    GameObject* hud = world.Instantiate(*world.resources().LoadTemplate("Prefabs/Hud"));
+    auto* life = FindChildComponent<Image>(*hud, "Life");
+    ASSERT_NE(life, nullptr);
+    EXPECT_EQ(life->imageType, Image::Type::Filled);
+    EXPECT_FLOAT_EQ(life->fillAmount(), 0.5f);
+    Rect r = life->gameObject().GetComponent<RectTransform>()->ScreenRect();
+    EXPECT_FLOAT_EQ(r.x, 0);
+    EXPECT_FLOAT_EQ(r.yMax(), 600);
+    EXPECT_FLOAT_EQ(r.width, 200);  // two pixels per reference unit
+    int downs = 0;
+    life->gameObject().GetComponent<PointerCallbacks>()->onPointerDown.AddListener(
+        [&](const PointerEventData&) { ++downs; });
+    world.input().PushMouseMove({20, 590});
+    world.input().PushMouseButton(0, true);
+    world.Frame(0.02f);
+    EXPECT_EQ(downs, 1);
+    ASSERT_EQ(UiSystem::Of(world).Canvases().size(), 1u);
+    EXPECT_EQ(UiSystem::Of(world).Canvases()[0]->sortOrder, 5);
+    world.Destroy(hud);
+    world.Frame(0.02f);
+    EXPECT_TRUE(UiSystem::Of(world).Canvases().empty());
+    EXPECT_FALSE(world.IsPointerOverInterface());
+}
+
 TEST(UiAssetsTest, FontsComeFromTheDataFolder) {
     namespace fs = std::filesystem;
     fs::path dir = fs::temp_directory_path() / ("ui_fonts_" + std::to_string(::getpid()));
