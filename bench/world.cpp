@@ -1,7 +1,7 @@
 // One headless frame with 10,000 ticking components and exactly one fixed step.
-#include <benchmark/benchmark.h>
-
 #include "platform/world.h"
+
+#include <benchmark/benchmark.h>
 
 namespace {
 struct Mover : engine::ComponentOf<Mover> {

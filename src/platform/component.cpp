@@ -9,8 +9,12 @@ namespace engine {
 Component::Component(const Component& other)
     : Object(other), enabled_(other.enabled_), ticks_(other.ticks_) {}
 
-Transform& Component::transform() const { return owner_->transform(); }
-World& Component::world() const { return owner_->world(); }
+Transform& Component::transform() const {
+    return owner_->transform();
+}
+World& Component::world() const {
+    return owner_->world();
+}
 
 void Component::SetEnabled(bool enabled) {
     if (enabled_ == enabled) return;
@@ -25,7 +29,11 @@ bool Component::isActiveAndEnabled() const {
 RoutineHandle Component::StartRoutine(Routine routine) {
     return owner_->world().StartRoutine(*this, std::move(routine));
 }
-void Component::StopRoutine(RoutineHandle handle) { owner_->world().StopRoutine(handle); }
-void Component::StopAllRoutines() { owner_->world().StopRoutinesOf(*this); }
+void Component::StopRoutine(RoutineHandle handle) {
+    owner_->world().StopRoutine(handle);
+}
+void Component::StopAllRoutines() {
+    owner_->world().StopRoutinesOf(*this);
+}
 
 }  // namespace engine

@@ -106,13 +106,13 @@ public:
     void Visit(std::string_view name, std::vector<T>& list) {
         size_t n = BeginList(name, list.size());
         list.resize(n);
-        for (auto& element : list) {
-            if constexpr (std::is_same_v<T, bool>) {
-                bool b = element;
+        for (size_t i = 0; i < list.size(); ++i) {
+            if constexpr (std::is_same_v<T, bool>) {  // vector<bool> hands out proxies
+                bool b = list[i];
                 Visit({}, b);
-                element = b;
+                list[i] = b;
             } else {
-                Visit({}, element);
+                Visit({}, list[i]);
             }
         }
         EndList();

@@ -96,6 +96,8 @@ public:
     const Transform& transform() const { return transform_; }
     // True for the inactive object trees that serve as templates.
     bool isTemplate() const { return isTemplate_; }
+    // True for a root marked to survive scene loads (World::DontDestroyOnLoad).
+    bool dontDestroyOnLoad() const { return dontDestroyOnLoad_; }
 
     // ---- activation ----
     bool activeSelf() const { return activeSelf_; }

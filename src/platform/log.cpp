@@ -28,9 +28,15 @@ void Write(LogLevel level, std::string_view text) {
     Console& console = TheConsole();
     if (!console.enabled) return;
     switch (level) {
-        case LogLevel::Info: console.logger->info("{}", text); break;
-        case LogLevel::Warning: console.logger->warn("{}", text); break;
-        case LogLevel::Error: console.logger->error("{}", text); break;
+        case LogLevel::Info:
+            console.logger->info("{}", text);
+            break;
+        case LogLevel::Warning:
+            console.logger->warn("{}", text);
+            break;
+        case LogLevel::Error:
+            console.logger->error("{}", text);
+            break;
     }
 }
 void SetConsoleLevel(LogLevel level) {
@@ -38,10 +44,14 @@ void SetConsoleLevel(LogLevel level) {
                                    : level == LogLevel::Warning ? spdlog::level::warn
                                                                 : spdlog::level::err);
 }
-void SetConsoleEnabled(bool enabled) { TheConsole().enabled = enabled; }
+void SetConsoleEnabled(bool enabled) {
+    TheConsole().enabled = enabled;
+}
 }  // namespace log
 
-LogCapture::LogCapture() { Captures().push_back(this); }
+LogCapture::LogCapture() {
+    Captures().push_back(this);
+}
 LogCapture::~LogCapture() {
     auto& c = Captures();
     c.erase(std::remove(c.begin(), c.end(), this), c.end());
@@ -52,8 +62,9 @@ int LogCapture::Count(LogLevel level, std::string_view fragment) const {
     }));
 }
 bool LogCapture::Contains(std::string_view fragment) const {
-    return std::any_of(lines_.begin(), lines_.end(),
-                       [&](const LogLine& l) { return l.text.find(fragment) != std::string::npos; });
+    return std::any_of(lines_.begin(), lines_.end(), [&](const LogLine& l) {
+        return l.text.find(fragment) != std::string::npos;
+    });
 }
 
 }  // namespace engine

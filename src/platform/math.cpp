@@ -51,7 +51,8 @@ Quat Quat::AngleAxis(float degrees, Vec3 axis) {
 
 Quat Quat::Euler(float ex, float ey, float ez) {
     // Applied z first, then x, then y: q = qy * qx * qz.
-    return AngleAxis(ey, Vec3::Up()) * AngleAxis(ex, Vec3::Right()) * AngleAxis(ez, Vec3::Forward());
+    return AngleAxis(ey, Vec3::Up()) * AngleAxis(ex, Vec3::Right()) *
+           AngleAxis(ez, Vec3::Forward());
 }
 
 Quat Quat::operator*(Quat o) const {
@@ -86,11 +87,14 @@ Vec3 Quat::EulerAngles() const {
         ex = std::copysign(90.f, sinx);
         ez = 0.f;
         // Gimbal lock: fold the roll into the heading.
-        ey = std::atan2(-2.f * (q.x * q.z - q.w * q.y), 1.f - 2.f * (q.y * q.y + q.z * q.z)) * kRad2Deg;
+        ey = std::atan2(-2.f * (q.x * q.z - q.w * q.y), 1.f - 2.f * (q.y * q.y + q.z * q.z)) *
+             kRad2Deg;
     } else {
         ex = std::asin(sinx) * kRad2Deg;
-        ey = std::atan2(2.f * (q.x * q.z + q.w * q.y), 1.f - 2.f * (q.x * q.x + q.y * q.y)) * kRad2Deg;
-        ez = std::atan2(2.f * (q.x * q.y + q.w * q.z), 1.f - 2.f * (q.x * q.x + q.z * q.z)) * kRad2Deg;
+        ey = std::atan2(2.f * (q.x * q.z + q.w * q.y), 1.f - 2.f * (q.x * q.x + q.y * q.y)) *
+             kRad2Deg;
+        ez = std::atan2(2.f * (q.x * q.y + q.w * q.z), 1.f - 2.f * (q.x * q.x + q.z * q.z)) *
+             kRad2Deg;
     }
     auto wrap = [](float a) {
         a = std::fmod(a, 360.f);
@@ -151,13 +155,17 @@ Quat Quat::Lerp(Quat a, Quat b, float t) {
     t = Clamp01(t);
     if (Dot(a, b) < 0.f) b = {-b.x, -b.y, -b.z, -b.w};
     return Quat{a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t, a.z + (b.z - a.z) * t,
-                a.w + (b.w - a.w) * t}.Normalized();
+                a.w + (b.w - a.w) * t}
+        .Normalized();
 }
 
 Quat Quat::Slerp(Quat a, Quat b, float t) {
     t = Clamp01(t);
     float d = Dot(a, b);
-    if (d < 0.f) { b = {-b.x, -b.y, -b.z, -b.w}; d = -d; }
+    if (d < 0.f) {
+        b = {-b.x, -b.y, -b.z, -b.w};
+        d = -d;
+    }
     if (d > 0.9995f) return Lerp(a, b, t);
     float theta = std::acos(Clamp(d, -1.f, 1.f));
     float s = std::sin(theta);

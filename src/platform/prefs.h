@@ -5,18 +5,25 @@
 // never overwrites that file.
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <variant>
+
+struct sqlite3;
 
 namespace engine {
 
 class Preferences {
 public:
-    // Empty path: memory only.
+    // Empty path: memory only. Otherwise the values stored in the file are read now (its
+    // folder is created when missing).
     explicit Preferences(std::string path = {});
     ~Preferences();
+    Preferences(const Preferences&) = delete;
+    Preferences& operator=(const Preferences&) = delete;
 
+    // A value of another kind than asked reads as the fallback.
     int GetInt(std::string_view key, int fallback = 0) const;
     float GetFloat(std::string_view key, float fallback = 0) const;
     std::string GetString(std::string_view key, std::string_view fallback = {}) const;
@@ -26,7 +33,9 @@ public:
     bool HasKey(std::string_view key) const;
     void DeleteKey(std::string_view key);
     void DeleteAll();
-    // Writes every value to the file in one transaction; false (and an error line) on failure.
+    // Writes every value to the file in one transaction (all or nothing); false with an error
+    // line when writing fails, and false (already reported) when the file could not be used.
+    // Memory-only stores succeed.
     bool Save();
 
     const std::string& path() const { return path_; }
@@ -35,10 +44,21 @@ public:
     static std::string DefaultDirectory();
 
 private:
-    using Value = std::variant<int, float, std::string>;
+    using Value = std::variant<int, float, std::string>;  // index = kind column in the file
+    bool Open();
+    void Load();
+    bool WriteAll();
+    void Close();
+    template <class T>
+    T Get(std::string_view key, T fallback) const;
+    void Set(std::string_view key, Value value);
+
     std::string path_;
+    sqlite3* db_ = nullptr;
     bool persistent_ = false;  // false when working in memory only
     std::map<std::string, Value, std::less<>> values_;
+    std::set<std::string, std::less<>> deleted_;  // keys to remove from the file on Save
+    bool clearAll_ = false;                       // DeleteAll since the last Save
     bool dirty_ = false;
 };
 

@@ -5,18 +5,22 @@
 // A template file describes one object tree:
 //   {"name": "Cannon", "layer": 28, "active": true, "id": "root",
 //    "position": [0,0,0], "rotation": [0,90,0], "scale": [1,1,1],
-//    "components": [{"type": "SphereCollider", "radius": 0.5}],
+//    "components": [{"type": "SphereCollider", "enabled": true, "radius": 0.5}],
 //    "children": [ ...trees... ]}
+// Every key is optional; a component entry holds its type, "enabled" and its fields by name.
+// A template root's "active" is not used: instances are active unless Instantiate says not.
 // A reference field holds "#id" (an object of the same file), "@Path/To/Template" (another
 // template) or null; a reference to a component type resolves to that component of the object.
 // Bad content (not JSON, an unknown component type or field, a value of the wrong type) gives
 // one error line naming the file, the place inside it and what was expected.
-#include <nlohmann/json.hpp>
-
+#include <functional>
 #include <map>
 #include <memory>
+#include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <typeinfo>
 
 #include "platform/fields.h"
 #include "platform/log.h"
@@ -25,6 +29,7 @@ namespace engine {
 
 class World;
 class GameObject;
+class Transform;
 using Json = nlohmann::ordered_json;
 
 class Resources {
@@ -35,6 +40,8 @@ public:
     const std::string& dataDir() const { return dataDir_; }
     // Full file path of a resource path with the given extension.
     std::string FilePath(std::string_view path, std::string_view extension = ".json") const;
+    // The name of a resource in messages: the path inside the data folder, e.g. "DB/TowerDB.json".
+    static std::string SourceName(std::string_view path, std::string_view extension = ".json");
     bool Exists(std::string_view path, std::string_view extension = ".json") const;
 
     // ---- raw data ----
@@ -47,41 +54,53 @@ public:
     // A record of type T filled from the file by T::Fields; nullptr on failure. Cached per path.
     template <class T>
     std::shared_ptr<const T> Load(std::string_view path) {
-        auto key = std::string(path);
+        // One file may be read as different record types: each has its own entry.
+        auto key = std::string(path) + '\n' + typeid(T).name();
         if (auto it = records_.find(key); it != records_.end())
             return std::static_pointer_cast<const T>(it->second);
         const Json* doc = LoadJson(path);
         if (!doc) return nullptr;
         auto record = std::make_shared<T>();
-        if (!ReadRecord(*doc, *record, FilePath(path))) return nullptr;
+        if (!ReadRecord(*doc, *record, SourceName(path))) return nullptr;
         records_[key] = record;
         return record;
     }
-    // Fills `record` from a JSON value by its Fields; false (errors logged naming `source`)
-    // on bad content. Fields missing from the JSON keep their values.
+    // Fills `record` from a JSON value by its Fields; false (one error line naming `source`
+    // and the place) on bad content. Fields missing from the JSON keep their values.
+    // References may name templates ("@Path"); "#id" names belong to template files.
     template <class T>
     bool ReadRecord(const Json& json, T& record, std::string_view source) {
         return ReadFields(json, source, [&](FieldVisitor& v) { record.Fields(v); });
     }
     bool ReadFields(const Json& json, std::string_view source,
                     const std::function<void(FieldVisitor&)>& fields);
-    // Writes a record as JSON by its Fields (references as "#id"-less nulls).
+    // Writes a record as ordered JSON by its Fields. References are written by `refName`
+    // (e.g. as "#id" or "@Path"); without one, as null.
+    using RefNamer = std::function<Json(Object* target)>;
     template <class T>
-    static Json WriteRecord(T& record) {
-        return WriteFields([&](FieldVisitor& v) { record.Fields(v); });
+    static Json WriteRecord(T& record, const RefNamer& refName = {}) {
+        return WriteFields([&](FieldVisitor& v) { record.Fields(v); }, refName);
     }
-    static Json WriteFields(const std::function<void(FieldVisitor&)>& fields);
+    static Json WriteFields(const std::function<void(FieldVisitor&)>& fields,
+                            const RefNamer& refName = {});
 
     // ---- templates ----
     // The template tree of the file (inactive, owned by the world), or nullptr on failure.
+    // Cached per path.
     GameObject* LoadTemplate(std::string_view path);
     // Makes a template built by code available under a path.
     void RegisterTemplate(std::string_view path, GameObject* root);
-    // Builds the objects of a tree description under `parent` (used by scenes and templates).
-    // Returns nullptr on failure, logging errors that name `source`.
-    GameObject* BuildTree(const Json& tree, std::string_view source, bool asTemplate);
+    // True when a template is loaded or registered under the path.
+    bool HasTemplate(std::string_view path) const;
+    // The path a template is known by ("" when it is none of ours).
+    std::string TemplatePath(const GameObject* root) const;
+    // Builds the objects of one tree description: a scene tree under `parent`, or a template
+    // root. Scene objects come out active unless the tree says otherwise. Returns nullptr on
+    // failure, logging one error line that names `source` and the place.
+    GameObject* BuildTree(const Json& tree, std::string_view source, bool asTemplate,
+                          Transform* parent = nullptr);
 
-    // Forgets cached records and documents (templates stay).
+    // Forgets cached records and documents (templates stay); documents from LoadJson go stale.
     void ClearCache();
 
 private:
@@ -89,7 +108,7 @@ private:
     std::string dataDir_;
     std::map<std::string, Json, std::less<>> documents_;
     std::map<std::string, std::shared_ptr<const void>, std::less<>> records_;
-    std::map<std::string, GameObject*, std::less<>> templates_;
+    std::map<std::string, Ref<GameObject>, std::less<>> templates_;  // gone templates read empty
 };
 
 }  // namespace engine

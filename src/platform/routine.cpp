@@ -14,7 +14,9 @@ Routine Routine::promise_type::get_return_object() {
     return Routine(std::move(state));
 }
 
-std::suspend_always Routine::promise_type::final_suspend() noexcept { return {}; }
+std::suspend_always Routine::promise_type::final_suspend() noexcept {
+    return {};
+}
 
 void Routine::promise_type::unhandled_exception() {
     try {
@@ -26,7 +28,9 @@ void Routine::promise_type::unhandled_exception() {
     }
 }
 
-std::shared_ptr<RoutineState> Routine::Release() { return std::move(state_); }
+std::shared_ptr<RoutineState> Routine::Release() {
+    return std::move(state_);
+}
 
 void Routine::await_suspend(std::coroutine_handle<promise_type> parent) {
     RoutineContext* ctx = RoutineContext::Current();

@@ -1,13 +1,25 @@
 #pragma once
-// Scenes by name. A scene is the data file "Scenes/<name>" (a list of object trees under
-// "objects") and, where needed, a builder registered in C++ that runs after the file's objects
-// exist. Loading a scene destroys every scene object not marked to survive, then builds the new
-// one. The asynchronous load completes on a later frame; poll the operation once a frame.
+// Scenes by name. A scene is the data file "Scenes/<name>" ({"objects": [ ...object trees... ]},
+// trees as in resources.h, "#id" names shared by the whole file) and, where needed, a builder
+// registered in C++ that runs after the file's objects exist. Loading a scene replaces every
+// scene root not marked to survive (DontDestroyOnLoad) with the new scene's objects. A file with
+// bad content leaves the current scene as it is.
+//
+// When the old objects go:
+//   LoadScene       may be called from any component callback, so the old roots are destroyed
+//                   the deferred way: at once they are skipped by SceneRoots, Find and
+//                   GetComponent, and at the end of the frame they get OnDisable/OnDestroy and
+//                   every Ref to them reads empty. The new scene is awake before that.
+//   LoadSceneAsync  completes in Poll, between frame steps, where nothing of the old scene is
+//                   running: the old roots are removed there immediately (OnDisable/OnDestroy,
+//                   Refs empty), before the new scene wakes. Progress 0 -> 0.9 -> 1 over the
+//                   two Polls (frames) after the request.
 #include <functional>
 #include <map>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace engine {
 
@@ -29,10 +41,13 @@ public:
     bool LoadScene(std::string_view name);
     std::shared_ptr<SceneLoadOperation> LoadSceneAsync(std::string_view name);
     const std::string& activeSceneName() const { return active_; }
-    // Called by the World once a frame: advances asynchronous loads.
+    // Called by the World once a frame, outside component callbacks: advances asynchronous loads.
     void Poll();
 
 private:
+    bool Exists(std::string_view name) const;
+    bool Load(std::string_view name, bool removeOldAtOnce);
+
     World& world_;
     std::string active_;
     std::map<std::string, Builder, std::less<>> builders_;

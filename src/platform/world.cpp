@@ -1,6 +1,7 @@
 #include "platform/world.h"
 
 #include <algorithm>
+#include <new>
 #include <unordered_map>
 
 #include "platform/camera.h"
@@ -20,13 +21,46 @@ thread_local RoutineContext* g_currentRoutineContext = nullptr;
 constexpr int kTickLists = 3;
 constexpr unsigned kTickBits[kTickLists] = {kTickFixedUpdate, kTickUpdate, kTickLateUpdate};
 enum TickList { kFixedList = 0, kUpdateList = 1, kLateList = 2 };
+
+// The children of an object at one moment, kept on the stack for the usual handful, so that
+// activating and deactivating a pooled tree allocates nothing. Only the used slots are built.
+class ChildSnapshot {
+public:
+    explicit ChildSnapshot(const std::vector<Transform*>& children) : n_(children.size()) {
+        if (n_ > kLocal) more_.reserve(n_ - kLocal);
+        for (size_t i = 0; i < n_; ++i) {
+            if (i < kLocal)
+                new (&Local()[i]) Ref<GameObject>(&children[i]->gameObject());
+            else
+                more_.emplace_back(&children[i]->gameObject());
+        }
+    }
+    ~ChildSnapshot() {
+        for (size_t i = 0; i < std::min(n_, kLocal); ++i) Local()[i].~Ref();
+    }
+    ChildSnapshot(const ChildSnapshot&) = delete;
+    ChildSnapshot& operator=(const ChildSnapshot&) = delete;
+    size_t size() const { return n_; }
+    GameObject* Get(size_t i) { return i < kLocal ? Local()[i].Get() : more_[i - kLocal].Get(); }
+
+private:
+    static constexpr size_t kLocal = 16;
+    Ref<GameObject>* Local() { return std::launder(reinterpret_cast<Ref<GameObject>*>(local_)); }
+    alignas(Ref<GameObject>) unsigned char local_[kLocal * sizeof(Ref<GameObject>)];
+    std::vector<Ref<GameObject>> more_;
+    size_t n_;
+};
 }  // namespace
 
-RoutineContext* RoutineContext::Current() { return g_currentRoutineContext; }
+RoutineContext* RoutineContext::Current() {
+    return g_currentRoutineContext;
+}
 RoutineContext::Scope::Scope(RoutineContext* ctx) : previous_(g_currentRoutineContext) {
     g_currentRoutineContext = ctx;
 }
-RoutineContext::Scope::~Scope() { g_currentRoutineContext = previous_; }
+RoutineContext::Scope::~Scope() {
+    g_currentRoutineContext = previous_;
+}
 
 // ---- private state ----
 
@@ -72,8 +106,7 @@ struct World::Impl : RoutineContext {
 
 // ---- construction ----
 
-World::World(WorldOptions options)
-    : impl_(std::make_unique<Impl>(*this)), random_(options.seed) {
+World::World(WorldOptions options) : impl_(std::make_unique<Impl>(*this)), random_(options.seed) {
     input_ = std::make_unique<Input>();
     physics_ = std::make_unique<Physics>(*this);
     registry_ = std::make_unique<ComponentRegistry>();
@@ -189,9 +222,15 @@ void World::RunTickList(int list) {
         Component* c = ticks[i];
         if (!c || !c->started_ || c->IsBeingDestroyed()) continue;
         switch (list) {
-            case kFixedList: c->FixedUpdate(); break;
-            case kUpdateList: c->Update(); break;
-            default: c->LateUpdate(); break;
+            case kFixedList:
+                c->FixedUpdate();
+                break;
+            case kUpdateList:
+                c->Update();
+                break;
+            default:
+                c->LateUpdate();
+                break;
         }
     }
     if (impl_->ticksDirty[list]) {
@@ -333,27 +372,40 @@ std::vector<GameObject*> World::SceneRoots() const {
 
 GameObject* World::Find(std::string_view name) const {
     for (auto& o : objects_)
-        if (o && o->name_ == name && o->activeInHierarchy() && !o->IsBeingDestroyed()) return o.get();
+        if (o && o->name_ == name && o->activeInHierarchy() && !o->IsBeingDestroyed())
+            return o.get();
     return nullptr;
 }
 
-Camera* World::mainCamera() const { return impl_->mainCamera.Get(); }
-void World::SetMainCamera(Camera* camera) { impl_->mainCamera = camera; }
+Camera* World::mainCamera() const {
+    return impl_->mainCamera.Get();
+}
+void World::SetMainCamera(Camera* camera) {
+    impl_->mainCamera = camera;
+}
 
 void World::SetScreenSize(int width, int height) {
     screenWidth_ = std::max(1, width);
     screenHeight_ = std::max(1, height);
 }
 
-void World::AddPointerLayer(PointerLayer* layer) { pointerLayers_.push_back(layer); }
-void World::RemovePointerLayer(PointerLayer* layer) { std::erase(pointerLayers_, layer); }
+void World::AddPointerLayer(PointerLayer* layer) {
+    pointerLayers_.push_back(layer);
+}
+void World::RemovePointerLayer(PointerLayer* layer) {
+    std::erase(pointerLayers_, layer);
+}
 bool World::IsPointerOverInterface() const {
     for (PointerLayer* layer : pointerLayers_)
         if (layer->IsPointerOver(const_cast<World&>(*this))) return true;
     return false;
 }
-void World::AddFrameService(FrameService* service) { frameServices_.push_back(service); }
-void World::RemoveFrameService(FrameService* service) { std::erase(frameServices_, service); }
+void World::AddFrameService(FrameService* service) {
+    frameServices_.push_back(service);
+}
+void World::RemoveFrameService(FrameService* service) {
+    std::erase(frameServices_, service);
+}
 
 // ---- life cycle ----
 
@@ -393,17 +445,16 @@ void World::Activate(GameObject& object) {
         if (c.enabled_ && !c.enabledNotified_) EnableComponent(c);
         if (!self || !object.activeInHierarchy()) return;  // a callback deactivated it
     }
-    std::vector<Ref<GameObject>> children;
-    for (Transform* t : object.transform_.children_) children.emplace_back(&t->gameObject());
-    for (auto& child : children)
-        if (GameObject* ch = child.Get(); ch && ch->activeSelf_ && ch->activeInHierarchy()) Activate(*ch);
+    ChildSnapshot children(object.transform_.children_);
+    for (size_t i = 0; i < children.size(); ++i)
+        if (GameObject* ch = children.Get(i); ch && ch->activeSelf_ && ch->activeInHierarchy())
+            Activate(*ch);
 }
 
 void World::Deactivate(GameObject& object) {
-    std::vector<Ref<GameObject>> children;
-    for (Transform* t : object.transform_.children_) children.emplace_back(&t->gameObject());
-    for (auto it = children.rbegin(); it != children.rend(); ++it)
-        if (GameObject* ch = it->Get(); ch && ch->activeSelf_) Deactivate(*ch);
+    ChildSnapshot children(object.transform_.children_);
+    for (size_t i = children.size(); i-- > 0;)
+        if (GameObject* ch = children.Get(i); ch && ch->activeSelf_) Deactivate(*ch);
     for (size_t i = object.components_.size(); i-- > 0;) {
         Component& c = *object.components_[i];
         StopRoutinesOf(c);
@@ -539,8 +590,10 @@ void World::RemoveNow(GameObject& object) {
         RemoveFromTicks(c);
     }
     // OnDestroy may have added children or components; they go too.
-    while (!object.transform_.children_.empty()) RemoveNow(object.transform_.children_.back()->gameObject());
-    if (Transform* parent = object.transform_.parent_) std::erase(parent->children_, &object.transform_);
+    while (!object.transform_.children_.empty())
+        RemoveNow(object.transform_.children_.back()->gameObject());
+    if (Transform* parent = object.transform_.parent_)
+        std::erase(parent->children_, &object.transform_);
     object.transform_.parent_ = nullptr;
     for (auto& slot : objects_)
         if (slot.get() == &object) {
@@ -598,12 +651,18 @@ void World::Impl::StartChild(std::shared_ptr<RoutineState> child) {
 bool World::Impl::Ready(const RoutineEntry& e) const {
     const WaitCondition& w = e.state->wait;
     switch (w.kind) {
-        case WaitCondition::Kind::None: return true;
-        case WaitCondition::Kind::GameTime: return world.time_.time >= w.until - 1e-9;
-        case WaitCondition::Kind::RealTime: return world.time_.unscaledTime >= w.until - 1e-9;
-        case WaitCondition::Kind::Frame: return world.time_.frameCount >= w.frame;
-        case WaitCondition::Kind::Predicate: return !w.predicate || w.predicate();
-        case WaitCondition::Kind::Child: return !w.child || w.child->done;
+        case WaitCondition::Kind::None:
+            return true;
+        case WaitCondition::Kind::GameTime:
+            return world.time_.time >= w.until - 1e-9;
+        case WaitCondition::Kind::RealTime:
+            return world.time_.unscaledTime >= w.until - 1e-9;
+        case WaitCondition::Kind::Frame:
+            return world.time_.frameCount >= w.frame;
+        case WaitCondition::Kind::Predicate:
+            return !w.predicate || w.predicate();
+        case WaitCondition::Kind::Child:
+            return !w.child || w.child->done;
     }
     return true;
 }

@@ -45,8 +45,11 @@ std::vector<UnitTowerIndexData> TowerListFromJson(const Json& j, const char* key
 }
 
 Json StackToJson(const ItemStack& s) {
-    return Json{{"type", static_cast<int>(s.type)}, {"idItem", s.idItem},
-                {"idOnInventory", s.idOnInventory}, {"fragment", s.fragment}, {"level", s.level}};
+    return Json{{"type", static_cast<int>(s.type)},
+                {"idItem", s.idItem},
+                {"idOnInventory", s.idOnInventory},
+                {"fragment", s.fragment},
+                {"level", s.level}};
 }
 
 std::vector<ItemStack> StacksFromJson(const Json& j, const char* key, TypeResources kind) {
@@ -91,7 +94,8 @@ void DataCreatePlayer::SetInterstititialAdsCount(int count) {
     if (auto& hook = OnUserPropertyChanged()) hook("interstitial_ads", count);
 }
 
-void DataCreatePlayer::AddEntry(std::vector<UnitTowerIndexData>& list, UnitTowerData data, int index) {
+void DataCreatePlayer::AddEntry(std::vector<UnitTowerIndexData>& list, UnitTowerData data,
+                                int index) {
     UnitTowerIndexData entry{data, index};
     for (auto& e : list)
         if (e.indexInList == index) {
@@ -101,7 +105,8 @@ void DataCreatePlayer::AddEntry(std::vector<UnitTowerIndexData>& list, UnitTower
     list.push_back(entry);
 }
 
-void DataCreatePlayer::RemoveEntry(std::vector<UnitTowerIndexData>& list, UnitTowerData data, int index) {
+void DataCreatePlayer::RemoveEntry(std::vector<UnitTowerIndexData>& list, UnitTowerData data,
+                                   int index) {
     UnitTowerIndexData entry{data, index};
     for (auto it = list.begin(); it != list.end(); ++it)
         if (*it == entry) {
@@ -113,9 +118,9 @@ void DataCreatePlayer::RemoveEntry(std::vector<UnitTowerIndexData>& list, UnitTo
 std::string DataCreatePlayer::ToJson() const {
     Json j;
     j["createdTimestamp"] = createdTimestamp;
-    j["lastTimeLogin"] = Json{{"Day", lastTimeLogin.Day},         {"Month", lastTimeLogin.Month},
-                              {"Year", lastTimeLogin.Year},       {"Minutes", lastTimeLogin.Minutes},
-                              {"Hours", lastTimeLogin.Hours},     {"Second", lastTimeLogin.Second}};
+    j["lastTimeLogin"] = Json{{"Day", lastTimeLogin.Day},     {"Month", lastTimeLogin.Month},
+                              {"Year", lastTimeLogin.Year},   {"Minutes", lastTimeLogin.Minutes},
+                              {"Hours", lastTimeLogin.Hours}, {"Second", lastTimeLogin.Second}};
     j["interstitialAds"] = interstitialAds;
     j["numberAds"] = numberAds;
     j["unitTowerOnGamePlay"] = Json::array();

@@ -43,8 +43,12 @@ public:
     void SetInterstititialAdsCount(int count);
 
     // ---- tower lists: one entry per slot; re-recording a slot replaces it in place ----
-    void AddTowerOnGamePLay(UnitTowerData data, int index) { AddEntry(unitTowerOnGamePlay, data, index); }
-    void RemoveTowerOnGamePLay(UnitTowerData data, int index) { RemoveEntry(unitTowerOnGamePlay, data, index); }
+    void AddTowerOnGamePLay(UnitTowerData data, int index) {
+        AddEntry(unitTowerOnGamePlay, data, index);
+    }
+    void RemoveTowerOnGamePLay(UnitTowerData data, int index) {
+        RemoveEntry(unitTowerOnGamePlay, data, index);
+    }
     void AddTowerOnUI(UnitTowerData data, int index) { AddEntry(unitTowerOnUI, data, index); }
     void RemoveTowerUI(UnitTowerData data, int index) { RemoveEntry(unitTowerOnUI, data, index); }
 
@@ -54,10 +58,10 @@ public:
     bool FromJson(std::string_view text);
 
     // ---- stored fields, in stored order ----
-    int64_t createdTimestamp = 0;                      // seconds since 1970 UTC; <= 0: not stamped
-    TimeInGame lastTimeLogin;                          // stored, never read
-    int interstitialAds = 0;                           // interstitials shown to completion
-    int numberAds = 0;                                 // rewarded ads watched to the reward
+    int64_t createdTimestamp = 0;  // seconds since 1970 UTC; <= 0: not stamped
+    TimeInGame lastTimeLogin;      // stored, never read
+    int interstitialAds = 0;       // interstitials shown to completion
+    int numberAds = 0;             // rewarded ads watched to the reward
     std::vector<UnitTowerIndexData> unitTowerOnGamePlay;  // indexInList: pedestal node id
     std::vector<UnitTowerIndexData> unitTowerOnUI;        // indexInList: bench slot 0-7
     Inventory inventoryNew;

@@ -22,9 +22,10 @@ std::optional<Item> Item::Parse(std::string_view text) {
     if (first == std::string_view::npos) return std::nullopt;
     auto second = text.find(':', first + 1);
     std::string_view kind = text.substr(0, first);
-    std::string_view id = text.substr(first + 1, second == std::string_view::npos ? std::string_view::npos
-                                                                                 : second - first - 1);
-    std::string_view amount = second == std::string_view::npos ? std::string_view{} : text.substr(second + 1);
+    std::string_view id = text.substr(
+        first + 1, second == std::string_view::npos ? std::string_view::npos : second - first - 1);
+    std::string_view amount =
+        second == std::string_view::npos ? std::string_view{} : text.substr(second + 1);
 
     Item item;
     bool kindFound = false;

@@ -16,9 +16,10 @@ DataCreatePlayer UtilityGame::LoadDataCreatePlayer(engine::Preferences& prefs) {
     if (text.empty()) return profile;
     if (!profile.FromJson(text)) {
         // Keep the unreadable text (its content may hold the player's towers) and start anew.
-        engine::log::Errorf("The stored profile cannot be read ({} characters); starting a new profile "
-                            "and keeping the old text under \"{}\"",
-                            text.size(), kProfileBackupKey);
+        engine::log::Errorf(
+            "The stored profile cannot be read ({} characters); starting a new profile "
+            "and keeping the old text under \"{}\"",
+            text.size(), kProfileBackupKey);
         prefs.SetString(kProfileBackupKey, text);
         return DataCreatePlayer{};
     }
@@ -46,8 +47,12 @@ std::string UtilityGame::ConvertKMT(float num) {
         out << num;
         return out.str();
     }
-    struct Step { double below, cut, divide; const char* suffix; };
-    static constexpr Step steps[] = {{1e6, 100, 1e3, "K"}, {1e9, 1e5, 1e6, "M"}, {1e12, 1e8, 1e9, "B"}};
+    struct Step {
+        double below, cut, divide;
+        const char* suffix;
+    };
+    static constexpr Step steps[] = {
+        {1e6, 100, 1e3, "K"}, {1e9, 1e5, 1e6, "M"}, {1e12, 1e8, 1e9, "B"}};
     for (const Step& s : steps)
         if (n < s.below) return OneDecimal(std::trunc(n / s.cut) * s.cut / s.divide) + s.suffix;
     return OneDecimal(std::trunc(n / 1e11) * 1e11 / 1e12) + "T";

@@ -65,8 +65,9 @@ TEST_F(LifecycleTest, FirstFrameOrder) {
     root->SetActive(true);
     EXPECT_EQ(Take(), (std::vector<std::string>{"r:Awake", "r:OnEnable", "c:Awake", "c:OnEnable"}));
     world.Frame(0.02f);
-    EXPECT_EQ(Take(), (std::vector<std::string>{"r:Start", "c:Start", "r:FixedUpdate", "c:FixedUpdate",
-                                                "r:Update", "c:Update", "r:LateUpdate", "c:LateUpdate"}));
+    EXPECT_EQ(Take(),
+              (std::vector<std::string>{"r:Start", "c:Start", "r:FixedUpdate", "c:FixedUpdate",
+                                        "r:Update", "c:Update", "r:LateUpdate", "c:LateUpdate"}));
 }
 
 TEST_F(LifecycleTest, DisableAndDestroyGoChildrenFirst) {
@@ -85,7 +86,8 @@ TEST_F(LifecycleTest, DisableAndDestroyGoChildrenFirst) {
     world.Frame(0.f);
     auto c = Take();
     std::vector<std::string> tail(c.end() - 4, c.end());
-    EXPECT_EQ(tail, (std::vector<std::string>{"c:OnDisable", "r:OnDisable", "c:OnDestroy", "r:OnDestroy"}));
+    EXPECT_EQ(tail, (std::vector<std::string>{"c:OnDisable", "r:OnDisable", "c:OnDestroy",
+                                              "r:OnDestroy"}));
 }
 
 TEST_F(LifecycleTest, DisabledComponentGetsNoTicksAndStartsWhenEnabled) {
@@ -97,8 +99,8 @@ TEST_F(LifecycleTest, DisabledComponentGetsNoTicksAndStartsWhenEnabled) {
     EXPECT_TRUE(Take().empty());
     p->SetEnabled(true);
     world.Frame(0.02f);
-    EXPECT_EQ(Take(), (std::vector<std::string>{"p:OnEnable", "p:Start", "p:FixedUpdate", "p:Update",
-                                                "p:LateUpdate"}));
+    EXPECT_EQ(Take(), (std::vector<std::string>{"p:OnEnable", "p:Start", "p:FixedUpdate",
+                                                "p:Update", "p:LateUpdate"}));
 }
 
 TEST_F(LifecycleTest, AppPauseAndQuitReachLiveComponents) {
@@ -159,13 +161,16 @@ TEST_F(LifecycleTest, InstantiateCopiesTreeAndRemapsInternalReferences) {
     EXPECT_EQ(copiedPart->localPosition(), Vec3(1, 2, 3));
     EXPECT_EQ(copiedPart->gameObject().layer(), 27);
     Probe* cp = copy->GetComponent<Probe>();
-    EXPECT_EQ(cp->other.Get(), &copiedPart->gameObject()) << "inside reference points into the copy";
+    EXPECT_EQ(cp->other.Get(), &copiedPart->gameObject())
+        << "inside reference points into the copy";
     EXPECT_EQ(cp->otherProbe.Get(), copiedPart->gameObject().GetComponent<Probe>());
     EXPECT_EQ(copiedPart->gameObject().GetComponent<Probe>()->other.Get(), outside)
         << "outside reference stays";
     EXPECT_EQ(rootProbe->other.Get(), part) << "the template is untouched";
-    EXPECT_EQ(Take(), (std::vector<std::string>{"t:Awake", "t:OnEnable", "tp:Awake", "tp:OnEnable"}));
-    EXPECT_EQ(world.FindObjectsOfType<Probe>().size(), 2u) << "template probes are not in the scene";
+    EXPECT_EQ(Take(),
+              (std::vector<std::string>{"t:Awake", "t:OnEnable", "tp:Awake", "tp:OnEnable"}));
+    EXPECT_EQ(world.FindObjectsOfType<Probe>().size(), 2u)
+        << "template probes are not in the scene";
 }
 
 TEST_F(LifecycleTest, ChangesDuringAStepWaitForTheNextStep) {

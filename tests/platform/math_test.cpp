@@ -1,7 +1,8 @@
+#include "platform/math.h"
+
 #include <gtest/gtest.h>
 
 #include "platform/gameobject.h"
-#include "platform/math.h"
 #include "platform/world.h"
 
 using namespace engine;
@@ -15,9 +16,20 @@ void ExpectNear(Vec3 a, Vec3 b, float eps = 1e-4f) {
 }  // namespace
 
 TEST(Math, RoundHalfEven) {
-    struct Case { double in; int out; };
-    for (Case c : {Case{2.5, 2}, {3.5, 4}, {-2.5, -2}, {-3.5, -4}, {0.5, 0}, {1.5, 2}, {2.4999, 2},
-                   {2.5001, 3}, {-0.4, 0}, {7.0, 7}})
+    struct Case {
+        double in;
+        int out;
+    };
+    for (Case c : {Case{2.5, 2},
+                   {3.5, 4},
+                   {-2.5, -2},
+                   {-3.5, -4},
+                   {0.5, 0},
+                   {1.5, 2},
+                   {2.4999, 2},
+                   {2.5001, 3},
+                   {-0.4, 0},
+                   {7.0, 7}})
         EXPECT_EQ(RoundHalfEven(c.in), c.out) << c.in;
 }
 

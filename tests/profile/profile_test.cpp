@@ -9,10 +9,11 @@ using namespace game;
 
 TEST(Profile, NewProfileSerialisesExactly) {
     DataCreatePlayer p;
-    EXPECT_EQ(p.ToJson(),
-              R"({"createdTimestamp":0,"lastTimeLogin":{"Day":0,"Month":0,"Year":0,"Minutes":0,"Hours":0,)"
-              R"("Second":0},"interstitialAds":0,"numberAds":0,"unitTowerOnGamePlay":[],"unitTowerOnUI":[],)"
-              R"("inventoryNew":{"resources":[],"artifacts":[],"fragments":[]}})");
+    EXPECT_EQ(
+        p.ToJson(),
+        R"({"createdTimestamp":0,"lastTimeLogin":{"Day":0,"Month":0,"Year":0,"Minutes":0,"Hours":0,)"
+        R"("Second":0},"interstitialAds":0,"numberAds":0,"unitTowerOnGamePlay":[],"unitTowerOnUI":[],)"
+        R"("inventoryNew":{"resources":[],"artifacts":[],"fragments":[]}})");
 }
 
 TEST(Profile, RoundTripKeepsEveryValueIncluding64Bit) {
@@ -35,8 +36,9 @@ TEST(Profile, RoundTripKeepsEveryValueIncluding64Bit) {
 
 TEST(Profile, MissingKeysKeepDefaultsUnknownKeysIgnored) {
     DataCreatePlayer p;
-    ASSERT_TRUE(p.FromJson(R"({"numberAds":4,"future":{"x":1},"unitTowerOnGamePlay":[{"data":{"unitId":2,)"
-                           R"("unitLevel":3},"indexInList":9}]})"));
+    ASSERT_TRUE(
+        p.FromJson(R"({"numberAds":4,"future":{"x":1},"unitTowerOnGamePlay":[{"data":{"unitId":2,)"
+                   R"("unitLevel":3},"indexInList":9}]})"));
     EXPECT_EQ(p.numberAds, 4);
     EXPECT_TRUE(p.unitTowerOnUI.empty());
     ASSERT_EQ(p.unitTowerOnGamePlay.size(), 1u);
@@ -55,7 +57,8 @@ TEST(Profile, SlotEntriesReplaceInPlaceAndRemoveOnlyExactMatches) {
     p.AddTowerOnUI({3, 1}, 2);
     p.AddTowerOnUI({3, 2}, 2);
     ASSERT_EQ(p.unitTowerOnUI.size(), 2u);
-    EXPECT_EQ(p.unitTowerOnUI[1], (UnitTowerIndexData{{3, 2}, 2})) << "replaced at the first one's position";
+    EXPECT_EQ(p.unitTowerOnUI[1], (UnitTowerIndexData{{3, 2}, 2}))
+        << "replaced at the first one's position";
     p.RemoveTowerUI({3, 1}, 2);
     EXPECT_EQ(p.unitTowerOnUI.size(), 2u) << "another level in the slot stays";
     p.RemoveTowerUI({3, 2}, 2);
@@ -80,16 +83,27 @@ TEST(Profile, StorageKeepsUnreadableTextAndStartsANewProfile) {
 }
 
 TEST(Utility, ConvertKMT) {
-    struct Case { float in; const char* out; };
-    for (Case c : {Case{9999, "9999"}, {10000, "10K"}, {12345, "12.3K"}, {999999, "999.9K"},
-                   {1000000, "1M"}, {1250000, "1.2M"}, {2.5e9f, "2.5B"}, {3e12f, "3T"}, {0, "0"}})
+    struct Case {
+        float in;
+        const char* out;
+    };
+    for (Case c : {Case{9999, "9999"},
+                   {10000, "10K"},
+                   {12345, "12.3K"},
+                   {999999, "999.9K"},
+                   {1000000, "1M"},
+                   {1250000, "1.2M"},
+                   {2.5e9f, "2.5B"},
+                   {3e12f, "3T"},
+                   {0, "0"}})
         EXPECT_EQ(UtilityGame::ConvertKMT(c.in), c.out) << c.in;
 }
 
 TEST(Utility, ConvertStringTimeAndItems) {
     TimeInGame t = UtilityGame::ConvertStringTime("20261223104501");
     EXPECT_EQ(t, (TimeInGame{23, 12, 2026, 45, 10, 1}));
-    auto items = UtilityGame::GetItemsFromString("Resources:Gold:100~Artifact:5:1~Bogus:1:1~Resources:Gem:abc~Resources:7:10");
+    auto items = UtilityGame::GetItemsFromString(
+        "Resources:Gold:100~Artifact:5:1~Bogus:1:1~Resources:Gem:abc~Resources:7:10");
     ASSERT_EQ(items.size(), 4u);
     EXPECT_EQ(items[0], (Item{TypeResources::Resources, 0, 100}));
     EXPECT_EQ(items[1], (Item{TypeResources::Artifact, 5, 1}));

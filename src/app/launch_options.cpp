@@ -1,0 +1,65 @@
+#include "app/launch_options.h"
+
+#include <charconv>
+
+namespace game {
+
+namespace {
+template <class T>
+bool ParseNumber(const std::string& text, T& out) {
+    auto [p, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
+    return ec == std::errc() && p == text.data() + text.size();
+}
+}  // namespace
+
+std::optional<LaunchOptions> LaunchOptions::Parse(const std::vector<std::string>& args,
+                                                  std::string& error) {
+    LaunchOptions o;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        auto value = [&](const char* what) -> const std::string* {
+            if (i + 1 >= args.size()) {
+                error = a + " needs " + what;
+                return nullptr;
+            }
+            return &args[++i];
+        };
+        if (a == "--headless") {
+            o.headless = true;
+        } else if (a == "--autoplay") {
+            o.autoplay = true;
+        } else if (a == "--json") {
+            o.json = true;
+        } else if (a == "--help" || a == "-h") {
+            o.help = true;
+        } else if (a == "--seed") {
+            const std::string* v = value("a number");
+            if (!v) return std::nullopt;
+            if (!ParseNumber(*v, o.seed))
+                return error = "--seed needs a whole number, got \"" + *v + "\"", std::nullopt;
+        } else if (a == "--battles") {
+            const std::string* v = value("a number");
+            if (!v) return std::nullopt;
+            if (!ParseNumber(*v, o.battles) || o.battles < 1)
+                return error = "--battles needs a number of at least 1, got \"" + *v + "\"",
+                       std::nullopt;
+        } else if (a == "--at") {
+            const std::string* v = value("a number of seconds");
+            if (!v) return std::nullopt;
+            if (!ParseNumber(*v, o.screenshotAt) || o.screenshotAt < 0)
+                return error = "--at needs a number of seconds, got \"" + *v + "\"", std::nullopt;
+        } else if (a == "--profile-dir" || a == "--data-dir" || a == "--screenshot") {
+            const std::string* v = value(a == "--screenshot" ? "a file name" : "a folder");
+            if (!v) return std::nullopt;
+            (a == "--profile-dir" ? o.profileDir
+             : a == "--data-dir"  ? o.dataDir
+                                  : o.screenshotPath) = *v;
+        } else {
+            error = "unknown option \"" + a + "\"";
+            return std::nullopt;
+        }
+    }
+    return o;
+}
+
+}  // namespace game

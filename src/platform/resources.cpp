@@ -1,0 +1,163 @@
+#include "platform/resources.h"
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "platform/gameobject.h"
+#include "platform/json_fields.h"
+#include "platform/json_tree.h"
+#include "platform/world.h"
+
+namespace engine {
+namespace fs = std::filesystem;
+
+namespace {
+// Resource paths are relative and stay inside the data folder: data files name other data
+// files, and a path must never reach outside it.
+bool StaysInside(std::string_view path) {
+    if (path.empty() || path.front() == '/' || path.front() == '\\') return false;
+    for (const auto& part : fs::path(path))
+        if (part == "..") return false;
+    return true;
+}
+
+std::optional<std::string> ReadFile(const std::string& file) {
+    std::error_code ec;
+    if (!fs::is_regular_file(file, ec)) return std::nullopt;
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return std::nullopt;
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (in.bad()) return std::nullopt;
+    return text;
+}
+
+// The parser's message without its "[json.exception...] " prefix.
+std::string ParseMessage(const std::exception& e) {
+    std::string_view text = e.what();
+    if (auto close = text.find("] "); text.starts_with("[json.exception") && close != text.npos)
+        text.remove_prefix(close + 2);
+    return std::string(text);
+}
+}  // namespace
+
+Resources::Resources(World& world, std::string dataDir)
+    : world_(world), dataDir_(std::move(dataDir)) {}
+
+Resources::~Resources() = default;
+
+// ---- files ----
+
+std::string Resources::FilePath(std::string_view path, std::string_view extension) const {
+    return (fs::path(dataDir_) / (std::string(path) + std::string(extension))).string();
+}
+
+std::string Resources::SourceName(std::string_view path, std::string_view extension) {
+    return std::string(path) + std::string(extension);
+}
+
+bool Resources::Exists(std::string_view path, std::string_view extension) const {
+    std::error_code ec;
+    return StaysInside(path) && fs::is_regular_file(FilePath(path, extension), ec);
+}
+
+const Json* Resources::LoadJson(std::string_view path) {
+    if (auto it = documents_.find(path); it != documents_.end()) return &it->second;
+    std::string source = SourceName(path);
+    if (!StaysInside(path)) {
+        log::Errorf("Resources: {}: not a path inside the data folder", source);
+        return nullptr;
+    }
+    auto text = ReadFile(FilePath(path));
+    if (!text) {
+        log::Errorf("Resources: no file {} in {}", source, dataDir_);
+        return nullptr;
+    }
+    Json doc;
+    try {
+        doc = Json::parse(*text);
+    } catch (const Json::exception& e) {
+        ReportBadContent(source, {}, "not valid JSON: " + ParseMessage(e));
+        return nullptr;
+    }
+    return &documents_.emplace(std::string(path), std::move(doc)).first->second;
+}
+
+std::optional<std::string> Resources::LoadText(std::string_view path, std::string_view extension) {
+    std::string source = SourceName(path, extension);
+    if (!StaysInside(path)) {
+        log::Warningf("Resources: {}: not a path inside the data folder", source);
+        return std::nullopt;
+    }
+    auto text = ReadFile(FilePath(path, extension));
+    if (!text) log::Warningf("Resources: no file {} in {}", source, dataDir_);
+    return text;
+}
+
+// ---- records ----
+
+bool Resources::ReadFields(const Json& json, std::string_view source,
+                           const std::function<void(FieldVisitor&)>& fields) {
+    RefResolver refs(world_, std::string(source));
+    JsonFieldReader reader(json, std::string(source), {}, refs.Handler());
+    return reader.Read(fields) && refs.Resolve();
+}
+
+Json Resources::WriteFields(const std::function<void(FieldVisitor&)>& fields,
+                            const RefNamer& refName) {
+    return JsonFieldWriter(refName).Write(fields);
+}
+
+void Resources::ClearCache() {
+    documents_.clear();
+    records_.clear();
+}
+
+// ---- templates ----
+
+GameObject* Resources::LoadTemplate(std::string_view path) {
+    if (auto it = templates_.find(path); it != templates_.end()) {
+        if (GameObject* cached = it->second.Get()) return cached;
+        templates_.erase(it);
+    }
+    const Json* doc = LoadJson(path);
+    if (!doc) return nullptr;
+    std::string key(path);
+    ObjectTreeBuilder builder(world_, SourceName(path), true);
+    // The root is known before its references resolve, so templates may refer to each other.
+    GameObject* root = builder.Add(*doc, {}, nullptr,
+                                   [&](GameObject* r) { templates_[key] = Ref<GameObject>(r); });
+    if (!root || !builder.Commit()) {
+        templates_.erase(key);
+        return nullptr;
+    }
+    if (!doc->contains("name")) root->SetName(fs::path(key).filename().string());
+    return root;
+}
+
+void Resources::RegisterTemplate(std::string_view path, GameObject* root) {
+    templates_[std::string(path)] = Ref<GameObject>(root);
+}
+
+bool Resources::HasTemplate(std::string_view path) const {
+    auto it = templates_.find(path);
+    return it != templates_.end() && it->second.Get();
+}
+
+std::string Resources::TemplatePath(const GameObject* root) const {
+    if (!root) return {};
+    for (const auto& [path, ref] : templates_)
+        if (ref.Get() == root) return path;
+    return {};
+}
+
+GameObject* Resources::BuildTree(const Json& tree, std::string_view source, bool asTemplate,
+                                 Transform* parent) {
+    ObjectTreeBuilder builder(world_, std::string(source), asTemplate);
+    GameObject* root = builder.Add(tree, {}, parent);
+    if (!root || !builder.Commit()) return nullptr;
+    builder.Activate();
+    return root;
+}
+
+}  // namespace engine

@@ -1,0 +1,36 @@
+#include "app/launch_options.h"
+
+#include <gtest/gtest.h>
+
+using game::LaunchOptions;
+
+TEST(LaunchOptions, ParsesEveryOption) {
+    std::string error;
+    auto o = LaunchOptions::Parse(
+        {"--headless", "--autoplay", "--seed", "42", "--battles", "3", "--profile-dir", "/tmp/p",
+         "--screenshot", "shot.png", "--at", "40.5", "--json"},
+        error);
+    ASSERT_TRUE(o) << error;
+    EXPECT_TRUE(o->headless && o->autoplay && o->json);
+    EXPECT_EQ(o->seed, 42u);
+    EXPECT_EQ(o->battles, 3);
+    EXPECT_EQ(o->profileDir, "/tmp/p");
+    EXPECT_EQ(o->screenshotPath, "shot.png");
+    EXPECT_DOUBLE_EQ(o->screenshotAt, 40.5);
+}
+
+TEST(LaunchOptions, RefusesBadInputWithAReason) {
+    struct Case {
+        std::vector<std::string> args;
+        const char* fragment;
+    };
+    for (const Case& c : {Case{{"--seed"}, "--seed needs"},
+                          {{"--seed", "x"}, "whole number"},
+                          {{"--battles", "0"}, "at least 1"},
+                          {{"--at", "-1"}, "--at"},
+                          {{"--fly"}, "unknown option"}}) {
+        std::string error;
+        EXPECT_FALSE(LaunchOptions::Parse(c.args, error));
+        EXPECT_NE(error.find(c.fragment), std::string::npos) << error;
+    }
+}
