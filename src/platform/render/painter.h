@@ -97,7 +97,8 @@ public:
 
 private:
     struct TextEntry {
-        SDL_Texture* texture = nullptr;
+        SDL_Texture* texture = nullptr;  // for the renderer
+        SurfacePtr image;                // or, for direct copies, the RGBA32 picture
         int width = 0, height = 0;
         std::list<std::string>::iterator age;
     };
