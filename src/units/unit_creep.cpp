@@ -183,25 +183,30 @@ void OverrideStat(float& stat, float& cached, float value) {
 void RestoreStat(float& stat, float cached) {
     if (cached >= 0) stat = cached;
 }
+// The current level's block, to write overrides into (a template without blocks gets one).
+Stats& EditableStats(Unit& u) {
+    if (u.statsList.empty()) u.statsList.emplace_back();
+    return u.statsList[size_t(std::clamp(u.level, 0, int(u.statsList.size()) - 1))];
+}
 }  // namespace
 
 void UnitCreep::SetHP(float value) {
-    OverrideStat(CurrentStats().hp, cachedHP, value);
+    OverrideStat(EditableStats(*this).hp, cachedHP, value);
 }
 void UnitCreep::SetSH(float value) {
-    OverrideStat(CurrentStats().sh, cachedSH, value);
+    OverrideStat(EditableStats(*this).sh, cachedSH, value);
 }
 void UnitCreep::SetSpeed(float value) {
-    OverrideStat(CurrentStats().speed, cachedSpd, value);
+    OverrideStat(EditableStats(*this).speed, cachedSpd, value);
 }
 void UnitCreep::ResetHP() {
-    RestoreStat(CurrentStats().hp, cachedHP);
+    RestoreStat(EditableStats(*this).hp, cachedHP);
 }
 void UnitCreep::ResetSH() {
-    RestoreStat(CurrentStats().sh, cachedSH);
+    RestoreStat(EditableStats(*this).sh, cachedSH);
 }
 void UnitCreep::ResetSpeed() {
-    RestoreStat(CurrentStats().speed, cachedSpd);
+    RestoreStat(EditableStats(*this).speed, cachedSpd);
 }
 
 void UnitCreep::SetRscGainOnDestroy(const std::vector<int>* list) {
