@@ -18,7 +18,6 @@ void ConnectBattleSeams() {
 
     CombatSeams& c = CombatSeams::Get();
     c.textOverlay = [](const std::string& msg, engine::Vec3 pos) { Kestrom::TextOverlay(msg, pos); };
-    c.onNewUnit = [](Unit& unit) { Kestrom::OnNewUnit(&unit); };
     c.layerTower = Kestrom::GetLayerTower();
     c.layerCreep = Kestrom::GetLayerCreep();
     c.hasGameStarted = [] { return GameControl::HasGameStarted(); };
