@@ -2,9 +2,16 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
+
+#include "app/game_manager.h"
 #include "battle/game_control.h"
 #include "battle/kestrom.h"
+#include "building/tower_manager.h"
+#include "paths/spawn_manager.h"
 #include "platform/world.h"
+#include "units/unit_creep.h"
+#include "units/unit_tower.h"
 
 namespace game {
 
@@ -14,11 +21,15 @@ BattleRecorder::BattleRecorder(engine::World& world, LineSink lines)
         if (!inBattle_ && wave == 1) BattleStarted();
     });
     overToken_ = Kestrom::onGameOverE.Subscribe([this](bool won) { BattleEnded(won); });
+    SpawnManager::onCreepLeft = [this](UnitCreep&, bool reachDest) {
+        CreepLeft(reachDest, SpawnManager::IsClearingField());
+    };
 }
 
 BattleRecorder::~BattleRecorder() {
     Kestrom::onNewWaveE.Unsubscribe(waveToken_);
     Kestrom::onGameOverE.Unsubscribe(overToken_);
+    SpawnManager::onCreepLeft = nullptr;
 }
 
 void BattleRecorder::BattleStarted() {
@@ -26,6 +37,7 @@ void BattleRecorder::BattleStarted() {
     current_ = {};
     reportedCleared_ = 0;
     startTime_ = world_.time().time;
+    current_.wavesTotal = SpawnManager::GetTotalWaveCount();
 }
 
 void BattleRecorder::CreepLeft(bool reachedDestination, bool fieldClearing) {

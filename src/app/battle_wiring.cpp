@@ -1,5 +1,7 @@
 #include "app/battle_wiring.h"
 
+#include "app/game_manager.h"
+
 #include "battle/game_control.h"
 #include "battle/kestrom.h"
 #include "battle/rsc_manager.h"
@@ -8,11 +10,12 @@
 #include "paths/wave.h"
 #include "runtime/object_pool.h"
 #include "units/combat_seams.h"
+#include "units/tower_links.h"
 #include "units/unit.h"
 
 namespace game {
 
-void ConnectBattleSeams() {
+void ConnectBattleSeams(engine::World& world) {
     GameControl::seams.initPaths = [](engine::World& w) { Path::Init(w); };
     SpawnManager::ConnectSeams();
 
@@ -27,10 +30,19 @@ void ConnectBattleSeams() {
     };
     c.unspawn = [](engine::GameObject& o) { ObjectPoolManager::Unspawn(&o); };
     c.rscCount = [] { return RscManager::GetResourceCount(); };
+
+    engine::World* w = &world;
+    TowerLinks::profile = [w]() -> DataCreatePlayer* {
+        GameManager* gm = GameManager::Instance(*w);
+        return gm ? &gm->dataCreatePlayer : nullptr;
+    };
+    TowerLinks::spawn = [] { SpawnManager::Spawn(); };
+    TowerLinks::clearAllCreep = [] { SpawnManager::ClearAllCreep(); };
 }
 
 void DisconnectBattleSeams() {
     GameControl::seams = {};
+    TowerLinks::Reset();
     CombatSeams::Reset();
     Wave::rewardHooks = {};
     Kestrom::ClearAll();

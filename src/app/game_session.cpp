@@ -35,7 +35,7 @@ std::string GameSession::PreferencesPath(const std::string& profileDir) {
 bool GameSession::Boot(engine::World& world) {
     DisconnectBattleSeams();
     RegisterGameComponents(world);
-    ConnectBattleSeams();
+    ConnectBattleSeams(world);
     return world.scenes().LoadScene(kBootScene);
 }
 
