@@ -75,9 +75,25 @@ void BattleRecorder::BattleEnded(bool won) {
 }
 
 int BattleRecorder::ClearedWaveCount() const {
-    return 0;
+    SpawnManager* sm = SpawnManager::instance.Get();
+    if (!sm) return 0;
+    return int(std::count_if(sm->waveList.begin(), sm->waveList.end(),
+                             [](const Wave& w) { return w.IsCleared(); }));
 }
 
-void BattleRecorder::FillTowers(BattleRecord&) const {}
+// Levels are reported as a player counts them: a new tower is level 1.
+void BattleRecorder::FillTowers(BattleRecord& record) const {
+    int highest = -1;
+    record.towers = 0;
+    for (UnitTower* t : TowerManager::GetActiveTowerList()) {
+        if (!t) continue;
+        ++record.towers;
+        highest = std::max(highest, t->level);
+    }
+    if (GameManager* gm = GameManager::Instance(world_))
+        for (const UnitTowerIndexData& e : gm->dataCreatePlayer.unitTowerOnUI)
+            highest = std::max(highest, e.data.unitLevel);
+    record.highestTowerLevel = highest + 1;
+}
 
 }  // namespace game

@@ -15,6 +15,34 @@
 
 namespace game {
 
+namespace {
+
+// The life a battle controller had when its scene was made, by controller.
+struct StartingLife {
+    engine::Ref<GameControl> control;
+    int life = 0;
+};
+StartingLife& Remembered() {
+    static StartingLife remembered;
+    return remembered;
+}
+
+}  // namespace
+
+void RestoreStartingLife() {
+    GameControl* gc = GameControl::instance.Get();
+    if (!gc) return;
+    StartingLife& start = Remembered();
+    if (start.control.Get() != gc) {
+        start = {gc, gc->life};  // the first battle of this scene visit starts as authored
+        return;
+    }
+    if (gc->life == start.life) return;
+    gc->life = start.life;
+    gc->lifeRegenCached = 0;
+    Kestrom::OnLifeChanged(gc->life);
+}
+
 void ConnectBattleSeams(engine::World& world) {
     GameControl::seams.initPaths = [](engine::World& w) { Path::Init(w); };
     SpawnManager::ConnectSeams();
@@ -36,7 +64,10 @@ void ConnectBattleSeams(engine::World& world) {
         GameManager* gm = GameManager::Instance(*w);
         return gm ? &gm->dataCreatePlayer : nullptr;
     };
-    TowerLinks::spawn = [] { SpawnManager::Spawn(); };
+    TowerLinks::spawn = [] {
+        if (!GameControl::HasGameStarted()) RestoreStartingLife();
+        SpawnManager::Spawn();
+    };
     TowerLinks::clearAllCreep = [] { SpawnManager::ClearAllCreep(); };
 }
 

@@ -9,6 +9,10 @@ class World;
 namespace game {
 
 void ConnectBattleSeams(engine::World& world);
+// Every battle of a scene visit starts with the life the scene gives the battle controller
+// (the controller itself keeps what the last battle left; after a loss that is 0, and the
+// next battle would end at the first creep that arrives).
+void RestoreStartingLife();
 // Disconnects everything ConnectBattleSeams connected (a World going away).
 void DisconnectBattleSeams();
 

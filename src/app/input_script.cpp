@@ -1,11 +1,13 @@
 #include "app/input_script.h"
 
 #include "platform/input.h"
+#include "platform/log.h"
 #include "platform/world.h"
 
 namespace game {
 
 void InputScript::Click(engine::Vec2 at) {
+    engine::log::Infof("[bot] click at ({:.0f}, {:.0f})", at.x, at.y);
     steps_.push_back({Step::Kind::Move, at});
     steps_.push_back({Step::Kind::Press, at});
     steps_.push_back({Step::Kind::Release, at});
@@ -13,6 +15,7 @@ void InputScript::Click(engine::Vec2 at) {
 }
 
 void InputScript::Drag(engine::Vec2 from, engine::Vec2 to, int steps) {
+    engine::log::Infof("[bot] drag from ({:.0f}, {:.0f}) to ({:.0f}, {:.0f})", from.x, from.y, to.x, to.y);
     if (steps < 2) steps = 2;
     steps_.push_back({Step::Kind::Move, from});
     steps_.push_back({Step::Kind::Press, from});
