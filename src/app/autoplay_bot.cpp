@@ -21,8 +21,9 @@ namespace game {
 
 namespace {
 
-constexpr double kAfterClick = 0.35;    // seconds for a screen fade or a drop cool-down
-constexpr double kAfterLayout = 1.3;    // seconds for the towers to change height
+constexpr double kAfterClick = 0.35;   // seconds for a screen fade or a drop cool-down
+constexpr double kAfterLayout = 1.3;   // seconds for the towers to change height
+constexpr double kBattleGlance = 0.5;  // seconds between looks for the end of a battle
 
 template <class T>
 T* Screen(engine::UiFrame& frame, const std::string& id, bool window) {
@@ -63,8 +64,13 @@ AutoplayBot::AutoplayBot(engine::World& world, const BattleRecorder& recorder, i
 
 void AutoplayBot::Tick() {
     if (phase_ != Phase::Done && !stuck() && !script_.busy() &&
-        world_.time().unscaledTime >= settleUntil_)
+        world_.time().unscaledTime >= settleUntil_) {
         Decide();
+        if (script_.busy()) {  // it acted: whatever it waited for is there
+            waitingFor_.clear();
+            idleFrames_ = 0;
+        }
+    }
     script_.Tick(world_);
 }
 
@@ -77,13 +83,22 @@ void AutoplayBot::Waiting(const std::string& what) {
 }
 
 void AutoplayBot::Decide() {
-    engine::UiFrame* frame = world_.FindObjectOfType<engine::UiFrame>();
+    if (script_.busy()) return;
+    if (!frame_) frame_ = world_.FindObjectOfType<engine::UiFrame>();
+    engine::UiFrame* frame = frame_.Get();
     if (!frame) return Waiting("the battle scene's screens");
     switch (phase_) {
-        case Phase::MainPanel: DecideMainPanel(*frame); break;
-        case Phase::Editing: DecideEditing(*frame); break;
-        case Phase::Battle: DecideBattle(*frame); break;
-        case Phase::Done: break;
+        case Phase::MainPanel:
+            DecideMainPanel(*frame);
+            break;
+        case Phase::Editing:
+            DecideEditing(*frame);
+            break;
+        case Phase::Battle:
+            DecideBattle(*frame);
+            break;
+        case Phase::Done:
+            break;
     }
 }
 
@@ -134,7 +149,11 @@ void AutoplayBot::DecideEditing(engine::UiFrame& frame) {
 void AutoplayBot::DecideBattle(engine::UiFrame& frame) {
     ClaimPopup* popup = Screen<WinPopup>(frame, ScreenIds::WinPopup, true);
     if (!popup) popup = Screen<LosePopup>(frame, ScreenIds::LosePopup, true);
-    if (!popup) return Waiting("the end of the battle");
+    if (!popup) {
+        // A battle takes as long as it takes (the session limits it); look again in a while.
+        settleUntil_ = world_.time().unscaledTime + kBattleGlance;
+        return;
+    }
     if (!Click(popup->claimBtn.Get())) return Waiting("the Claim button");
     ++claimed_;
     phase_ = claimed_ >= battles_ ? Phase::Done : Phase::MainPanel;
@@ -230,7 +249,9 @@ bool AutoplayBot::PlaceOnFreePedestal(TurretPage& page) {
 
 // ---- the screen ----
 
-bool AutoplayBot::FirstTry(const std::string& gesture) { return tried_.insert(gesture).second; }
+bool AutoplayBot::FirstTry(const std::string& gesture) {
+    return tried_.insert(gesture).second;
+}
 
 bool AutoplayBot::Click(engine::Button* button) {
     if (!button || !button->gameObject().activeInHierarchy()) return false;
@@ -248,8 +269,8 @@ engine::Vec2 AutoplayBot::SlotPoint(const UITurretItem& slot) const {
 bool AutoplayBot::PedestalPoint(const PedestalTurret& pedestal, engine::Vec2& out) const {
     engine::Camera* camera = world_.mainCamera();
     if (!camera) return false;
-    engine::Vec3 p = camera->WorldToScreenPoint(pedestal.transform().position() +
-                                                engine::Vec3(0, 1.6f, 0));
+    engine::Vec3 p =
+        camera->WorldToScreenPoint(pedestal.transform().position() + engine::Vec3(0, 1.6f, 0));
     if (p.z <= 0 || p.x < 0 || p.y < 0 || p.x > float(world_.screenWidth()) ||
         p.y > float(world_.screenHeight()))
         return false;

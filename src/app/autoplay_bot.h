@@ -12,6 +12,7 @@
 
 #include "app/input_script.h"
 #include "platform/math.h"
+#include "platform/object.h"
 
 namespace engine {
 class World;
@@ -29,7 +30,7 @@ class UnitTower;
 
 class AutoplayBot {
 public:
-    static constexpr int kStuckFrames = 30 * 600;  // ten minutes of frames waiting for one thing
+    static constexpr int kStuckFrames = 20 * 600;  // ten minutes of frames waiting for one thing
 
     AutoplayBot(engine::World& world, const BattleRecorder& recorder, int battles);
 
@@ -66,6 +67,7 @@ private:
 
     engine::World& world_;
     const BattleRecorder& recorder_;
+    engine::Ref<engine::UiFrame> frame_;  // the battle scene's screen frame
     InputScript script_;
     int battles_;
     int claimed_ = 0;

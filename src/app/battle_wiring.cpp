@@ -1,7 +1,6 @@
 #include "app/battle_wiring.h"
 
 #include "app/game_manager.h"
-
 #include "battle/game_control.h"
 #include "battle/kestrom.h"
 #include "battle/rsc_manager.h"
@@ -48,7 +47,9 @@ void ConnectBattleSeams(engine::World& world) {
     SpawnManager::ConnectSeams();
 
     CombatSeams& c = CombatSeams::Get();
-    c.textOverlay = [](const std::string& msg, engine::Vec3 pos) { Kestrom::TextOverlay(msg, pos); };
+    c.textOverlay = [](const std::string& msg, engine::Vec3 pos) {
+        Kestrom::TextOverlay(msg, pos);
+    };
     c.layerTower = Kestrom::GetLayerTower();
     c.layerCreep = Kestrom::GetLayerCreep();
     c.hasGameStarted = [] { return GameControl::HasGameStarted(); };

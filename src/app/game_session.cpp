@@ -2,6 +2,8 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <string_view>
 #include <thread>
 
 #include "app/autoplay_bot.h"
@@ -66,9 +68,15 @@ int GameSession::Run() {
             options_.autoplay = true;
         }
     }
+    // Headless runs are silent: no sound device is opened at all.
+    if (options_.headless) setenv("SDL_AUDIODRIVER", "dummy", 0);
+    // Headless, the console shows warnings and errors only, unless RINGHOLD_LOG=info asks
+    // for every line.
+    const char* level = std::getenv("RINGHOLD_LOG");
+    bool verbose = level && std::string_view(level) == "info";
     if (options_.json)
         engine::log::SetConsoleEnabled(false);
-    else if (options_.headless)
+    else if (options_.headless && !verbose)
         engine::log::SetConsoleLevel(engine::LogLevel::Warning);
 
     summary_ = {};

@@ -17,7 +17,7 @@ namespace game {
 
 class GameSession {
 public:
-    static constexpr float kHeadlessFrameSeconds = 1.f / 30.f;  // fixed frame length headless
+    static constexpr float kHeadlessFrameSeconds = 1.f / 20.f;  // fixed frame length headless
     static constexpr double kMaxBattleSeconds = 3600;           // a battle longer than this is cut
 
     explicit GameSession(LaunchOptions options);

@@ -15,7 +15,8 @@ void InputScript::Click(engine::Vec2 at) {
 }
 
 void InputScript::Drag(engine::Vec2 from, engine::Vec2 to, int steps) {
-    engine::log::Infof("[bot] drag from ({:.0f}, {:.0f}) to ({:.0f}, {:.0f})", from.x, from.y, to.x, to.y);
+    engine::log::Infof("[bot] drag from ({:.0f}, {:.0f}) to ({:.0f}, {:.0f})", from.x, from.y, to.x,
+                       to.y);
     if (steps < 2) steps = 2;
     steps_.push_back({Step::Kind::Move, from});
     steps_.push_back({Step::Kind::Press, from});

@@ -3,36 +3,37 @@
 #include <fmt/format.h>
 
 #include <cmath>
-#include <nlohmann/json.hpp>
 
 namespace game {
 
 namespace {
-double RoundTo(double value, double step) {
-    return std::round(value / step) * step;
+// Numbers are written by hand so that a tenth stays a tenth ("412.3", never "412.30000000000001").
+std::string Fixed(double value, int decimals) {
+    double scale = std::pow(10.0, decimals);
+    double rounded = std::round(value * scale) / scale;
+    if (rounded == 0) rounded = 0;  // no "-0.0"
+    return fmt::format("{:.{}f}", rounded, decimals);
+}
+const char* Bool(bool b) {
+    return b ? "true" : "false";
 }
 }  // namespace
 
 std::string RunSummary::ToJson() const {
-    nlohmann::ordered_json out;
-    out["seed"] = seed;
-    out["battles"] = nlohmann::ordered_json::array();
-    for (const BattleRecord& b : battles) {
-        nlohmann::ordered_json j;
-        j["won"] = b.won;
-        j["waves_cleared"] = b.wavesCleared;
-        j["waves_total"] = b.wavesTotal;
-        j["life"] = b.life;
-        j["creeps_destroyed"] = b.creepsDestroyed;
-        j["creeps_arrived"] = b.creepsArrived;
-        j["towers"] = b.towers;
-        j["highest_tower_level"] = b.highestTowerLevel;
-        j["game_seconds"] = RoundTo(b.gameSeconds, 0.1);
-        out["battles"].push_back(std::move(j));
+    std::string out = fmt::format("{{\"seed\":{},\"battles\":[", seed);
+    for (size_t i = 0; i < battles.size(); ++i) {
+        const BattleRecord& b = battles[i];
+        if (i) out += ',';
+        out += fmt::format(
+            "{{\"won\":{},\"waves_cleared\":{},\"waves_total\":{},\"life\":{},\"creeps_destroyed\":"
+            "{},"
+            "\"creeps_arrived\":{},\"towers\":{},\"highest_tower_level\":{},\"game_seconds\":{}}}",
+            Bool(b.won), b.wavesCleared, b.wavesTotal, b.life, b.creepsDestroyed, b.creepsArrived,
+            b.towers, b.highestTowerLevel, Fixed(b.gameSeconds, 1));
     }
-    out["game_seconds"] = RoundTo(gameSeconds, 0.1);
-    out["wall_seconds"] = RoundTo(wallSeconds, 0.01);
-    return out.dump();
+    out += fmt::format("],\"game_seconds\":{},\"wall_seconds\":{}}}", Fixed(gameSeconds, 1),
+                       Fixed(wallSeconds, 2));
+    return out;
 }
 
 std::string RunSummary::DescribeBattle(int number, const BattleRecord& b) {

@@ -32,7 +32,7 @@ TEST(RunSummaryTest, JsonKeepsKeyOrderAndRounds) {
 TEST(RunSummaryTest, NoBattlesIsAnEmptyList) {
     RunSummary s;
     s.seed = 3;
-    EXPECT_EQ(s.ToJson(), "{\"seed\":3,\"battles\":[],\"game_seconds\":0.0,\"wall_seconds\":0.0}");
+    EXPECT_EQ(s.ToJson(), "{\"seed\":3,\"battles\":[],\"game_seconds\":0.0,\"wall_seconds\":0.00}");
 }
 
 }  // namespace
