@@ -1,5 +1,6 @@
 #include "paths/path_indicator.h"
 
+#include "battle/kestrom.h"
 #include "paths/path.h"
 #include "platform/world.h"
 
@@ -17,16 +18,11 @@ void PathIndicator::Start() {
 }
 
 void PathIndicator::OnEnable() {
-    if (!subscribeNewTower) return;
-    engine::Ref<PathIndicator> self(this);
-    unsubscribe_ = subscribeNewTower([self] {
-        if (PathIndicator* p = self.Get()) p->UpdatePath();
-    });
+    Kestrom::onNewTowerE.Subscribe(*this, [this](UnitTower*) { UpdatePath(); });
 }
 
 void PathIndicator::OnDisable() {
-    if (unsubscribe_) unsubscribe_();
-    unsubscribe_ = nullptr;
+    Kestrom::onNewTowerE.Unsubscribe(*this);
 }
 
 void PathIndicator::Update() {

@@ -1,8 +1,7 @@
 #pragma once
 // PathIndicator: draws the route creeps take from one path to its end as a scrolling line. It
-// collects the points two frames after it starts and after every tower placed or removed, so
-// the re-routes of that frame are in.
-#include <functional>
+// collects the points two frames after it starts and after every tower placed or removed (the
+// hub's new-tower event), so the re-routes of that frame are in.
 #include <vector>
 
 #include "platform/component.h"
@@ -32,10 +31,6 @@ public:
     PathLine* rend = nullptr;  // the line renderer
     void Fields(engine::FieldVisitor& v) override;
 
-    // Subscribes `refresh` to the hub's new-tower event; returns what unsubscribes it.
-    static inline std::function<std::function<void()>(std::function<void()> refresh)>
-        subscribeNewTower;
-
     // ---- life cycle ----
     void Start() override;
     void OnEnable() override;
@@ -54,7 +49,6 @@ private:
 
     std::vector<engine::Vec3> points_;  // what the line shows
     engine::Vec2 textureOffset_;
-    std::function<void()> unsubscribe_;
 };
 
 }  // namespace game

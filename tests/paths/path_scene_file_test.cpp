@@ -1,6 +1,7 @@
 // Paths, platforms and the indicator built from a scene data file.
 #include <gtest/gtest.h>
 
+#include "battle/kestrom.h"
 #include "building/astar.h"
 #include "building/build_platform.h"
 #include "building/grid_components.h"
@@ -89,25 +90,22 @@ TEST_F(SceneFile, IndicatorDrawsTheRouteTwoFramesAfterStartAndScrolls) {
 }
 
 TEST_F(SceneFile, IndicatorRefreshesWhenTowersChange) {
-    std::function<void()> hook;
-    int unsubscribed = 0;
-    PathIndicator::subscribeNewTower = [&](std::function<void()> refresh) {
-        hook = std::move(refresh);
-        return std::function<void()>([&] { ++unsubscribed; });
-    };
     ASSERT_TRUE(world.scenes().LoadScene("Crossing"));
     Path::Init(world);
     auto* indicator = world.Find("Indicator")->GetComponent<PathIndicator>();
     Line line;
     indicator->rend = &line;
     for (int i = 0; i < 3; ++i) world.Frame(1 / 60.f);
-    ASSERT_TRUE(hook);
-    hook();
+    ASSERT_EQ(line.sets, 1);
+    Kestrom::OnNewTower(nullptr);
     for (int i = 0; i < 3; ++i) world.Frame(1 / 60.f);
     EXPECT_EQ(line.sets, 2);
+
     indicator->gameObject().SetActive(false);
-    EXPECT_EQ(unsubscribed, 1);
-    PathIndicator::subscribeNewTower = nullptr;
+    Kestrom::OnNewTower(nullptr);
+    indicator->gameObject().SetActive(true);
+    for (int i = 0; i < 3; ++i) world.Frame(1 / 60.f);
+    EXPECT_EQ(line.sets, 2) << "no refresh asked while disabled";
 }
 
 }  // namespace
