@@ -40,8 +40,9 @@ void Send(GameObject* go, F f) {
 void RaycastTree(GameObject& go, const RectSpace& space, const GroupState& group, Vec2 p,
                  GameObject*& best) {
     if (group.blocksRaycasts) {
-        for (Graphic* g : go.GetComponents<Graphic>()) {
-            if (!g->enabled() || !g->raycastTarget) continue;
+        for (auto& c : go.components()) {
+            auto* g = dynamic_cast<const Graphic*>(c.get());
+            if (!g || !g->enabled() || !g->raycastTarget || g->IsBeingDestroyed()) continue;
             if (std::fabs(space.toScreen.Determinant()) < 1e-12f) break;
             if (space.rect.Contains(space.toScreen.Inverse().Apply(p))) best = &go;
             break;
