@@ -30,6 +30,8 @@ public:
     TextAnchor childAlignment = TextAnchor::UpperLeft;
 
     void Fields(FieldVisitor& v) override;
+    void OnEnable() override;
+    void OnDisable() override;
     // Places the children now.
     virtual void Apply() = 0;
 

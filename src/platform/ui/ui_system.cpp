@@ -8,6 +8,7 @@
 #include "platform/ui/canvas.h"
 #include "platform/ui/canvas_group.h"
 #include "platform/ui/graphic.h"
+#include "platform/ui/layout_group.h"
 #include "platform/ui/rect_transform.h"
 
 namespace engine {
@@ -114,8 +115,28 @@ std::vector<Canvas*> UiSystem::Canvases() const {
     return out;
 }
 
+void UiSystem::AddLayoutGroup(LayoutGroup* group) {
+    if (std::find(layoutGroups_.begin(), layoutGroups_.end(), group) == layoutGroups_.end())
+        layoutGroups_.emplace_back(group);
+}
+
+void UiSystem::RemoveLayoutGroup(LayoutGroup* group) {
+    std::erase_if(layoutGroups_,
+                  [group](const Ref<LayoutGroup>& g) { return !g || g.Get() == group; });
+}
+
 void UiSystem::UpdateLayout() {
-    for (Canvas* c : Canvases()) c->UpdateLayout();
+    std::vector<std::pair<int, LayoutGroup*>> live;  // (depth, group)
+    for (auto& ref : layoutGroups_) {
+        LayoutGroup* g = ref.Get();
+        if (!g || !g->isActiveAndEnabled() || g->IsBeingDestroyed()) continue;
+        int depth = 0;
+        for (Transform* t = g->transform().parent(); t; t = t->parent()) ++depth;
+        live.emplace_back(depth, g);
+    }
+    std::stable_sort(live.begin(), live.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (auto& [depth, g] : live) g->Apply();
 }
 
 GameObject* UiSystem::Raycast(Vec2 screen) const {
