@@ -1,0 +1,15 @@
+#pragma once
+// GameStates: a process-wide record of the game's coarse state, kept on the Singleton base.
+#include "app/singleton.h"
+#include "battle/game_control.h"
+
+namespace game {
+
+class GameStates : public engine::ComponentOf<GameStates, Singleton<GameStates>> {
+public:
+    void Fields(engine::FieldVisitor& v) override { v("GameState", GameState); }
+
+    game::GameState GameState = game::GameState::Playing;
+};
+
+}  // namespace game

@@ -1,0 +1,253 @@
+#include "platform/audio.h"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "platform/log.h"
+#include "platform/math.h"
+#include "platform/world.h"
+
+namespace engine {
+
+namespace {
+
+float ClampVolume(float v) {
+    if (std::isnan(v)) return 1.f;
+    return Clamp01(v);
+}
+
+float g_listenerVolume = 1.f;  // the mixer is process-wide, so is its output volume
+
+int MixerVolume(float v) {
+    return int(std::lround(ClampVolume(v) * MIX_MAX_VOLUME));
+}
+
+}  // namespace
+
+// ---- AudioDevice ----
+
+AudioDevice& AudioDevice::Get() {
+    static AudioDevice device;
+    return device;
+}
+
+AudioDevice::AudioDevice() {
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        log::Infof("Audio: no sound system ({}); sounds are silent", SDL_GetError());
+        return;
+    }
+    if (Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) != 0) {
+        log::Infof("Audio: no sound device ({}); sounds are silent", Mix_GetError());
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return;
+    }
+    Mix_QuerySpec(&frequency_, &format_, &channels_);
+    Mix_AllocateChannels(0);
+    Mix_MasterVolume(MixerVolume(g_listenerVolume));
+    open_ = true;
+}
+
+AudioDevice::~AudioDevice() {
+    if (!open_) return;
+    Mix_HaltChannel(-1);
+    Mix_CloseAudio();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+int AudioDevice::AcquireChannel() {
+    if (!open_) return -1;
+    for (size_t i = 0; i < used_.size(); ++i)
+        if (!used_[i]) {
+            used_[i] = true;
+            return int(i);
+        }
+    used_.push_back(true);
+    Mix_AllocateChannels(int(used_.size()));
+    return int(used_.size()) - 1;
+}
+
+void AudioDevice::ReleaseChannel(int channel) {
+    if (!open_ || channel < 0 || channel >= int(used_.size())) return;
+    Mix_HaltChannel(channel);
+    used_[size_t(channel)] = false;
+}
+
+// ---- AudioClip ----
+
+AudioClip::AudioClip(std::string name, std::vector<float> samples, int sampleRate)
+    : name_(std::move(name)), samples_(std::move(samples)), sampleRate_(std::max(1, sampleRate)) {}
+
+AudioClip::~AudioClip() {
+    if (chunk_) Mix_FreeChunk(chunk_);
+}
+
+float AudioClip::length() const {
+    return float(samples_.size()) / float(sampleRate_);
+}
+
+Mix_Chunk* AudioClip::Chunk() {
+    if (chunk_ || samples_.empty()) return chunk_;
+    AudioDevice& device = AudioDevice::Get();
+    if (!device.isOpen()) return nullptr;
+    SDL_AudioCVT cvt;
+    if (SDL_BuildAudioCVT(&cvt, AUDIO_F32SYS, 1, sampleRate_, device.format(),
+                          Uint8(device.channels()), device.frequency()) < 0) {
+        log::Warningf("Audio: cannot convert clip {} ({})", name_, SDL_GetError());
+        return nullptr;
+    }
+    size_t bytes = samples_.size() * sizeof(float);
+    converted_.assign(bytes * size_t(std::max(1, cvt.len_mult)), 0);
+    std::memcpy(converted_.data(), samples_.data(), bytes);
+    cvt.buf = converted_.data();
+    cvt.len = int(bytes);
+    if (cvt.needed && SDL_ConvertAudio(&cvt) != 0) {
+        log::Warningf("Audio: cannot convert clip {} ({})", name_, SDL_GetError());
+        return nullptr;
+    }
+    converted_.resize(size_t(cvt.needed ? cvt.len_cvt : cvt.len));
+    chunk_ = Mix_QuickLoad_RAW(converted_.data(), Uint32(converted_.size()));
+    return chunk_;
+}
+
+// ---- generated sounds ----
+
+void SynthSpec::Fields(FieldVisitor& v) {
+    v("notes", notes);
+    v("noteSeconds", noteSeconds);
+    v("waveform", waveform);
+    v("noise", noise);
+    v("glide", glide);
+    v("attack", attack);
+    v("release", release);
+    v("gap", gap);
+    v("volume", volume);
+    v("sampleRate", sampleRate);
+}
+
+namespace {
+
+float Wave(Waveform w, double phase, float noiseValue) {
+    double p = phase - std::floor(phase);
+    switch (w) {
+        case Waveform::Sine:
+            return float(std::sin(2 * M_PI * p));
+        case Waveform::Square:
+            return p < 0.5 ? 1.f : -1.f;
+        case Waveform::Triangle:
+            return float(p < 0.5 ? 4 * p - 1 : 3 - 4 * p);
+        case Waveform::Saw:
+            return float(2 * p - 1);
+        case Waveform::Noise:
+            return noiseValue;
+    }
+    return 0;
+}
+
+// Level of the envelope `t` seconds into a note of `length` seconds.
+float Envelope(const SynthSpec& s, float t, float length) {
+    float level = 1;
+    if (s.attack > 0 && t < s.attack) level = t / s.attack;
+    float left = length - t;
+    if (s.release > 0 && left < s.release) level *= std::max(0.f, left / s.release);
+    return level * level;  // squared: a softer, more natural fade
+}
+
+}  // namespace
+
+std::shared_ptr<AudioClip> Synthesize(std::string name, const SynthSpec& spec) {
+    int rate = std::clamp(spec.sampleRate, 8000, 96000);
+    size_t perNote = size_t(std::max(0.f, spec.noteSeconds) * float(rate));
+    size_t perGap = size_t(std::max(0.f, spec.gap) * float(rate));
+    float volume = ClampVolume(spec.volume);
+    float noise = Clamp01(spec.noise);
+    std::vector<float> out;
+    out.reserve((perNote + perGap) * spec.notes.size());
+    uint32_t seed = 0x9E3779B9u;
+    for (size_t n = 0; n < spec.notes.size(); ++n) {
+        if (n > 0) out.insert(out.end(), perGap, 0.f);
+        double phase = 0;
+        for (size_t i = 0; i < perNote; ++i) {
+            seed ^= seed << 13, seed ^= seed >> 17, seed ^= seed << 5;  // xorshift noise
+            float white = float(seed) / float(UINT32_MAX) * 2.f - 1.f;
+            float t = float(i) / float(rate);
+            float freq = std::max(0.f, spec.notes[n] + spec.glide * t);
+            phase += double(freq) / rate;
+            float tone = Wave(spec.waveform, phase, white);
+            float mixed = tone * (1 - noise) + white * noise;
+            out.push_back(mixed * Envelope(spec, t, spec.noteSeconds) * volume);
+        }
+    }
+    return std::make_shared<AudioClip>(std::move(name), std::move(out), rate);
+}
+
+// ---- AudioSource ----
+
+AudioSource::AudioSource(const AudioSource& other)
+    : ComponentOf(other),
+      clip(other.clip),
+      volume(other.volume),
+      loop(other.loop),
+      playOnAwake(other.playOnAwake) {}
+
+AudioSource::~AudioSource() {
+    if (channel_ >= 0) AudioDevice::Get().ReleaseChannel(channel_);
+}
+
+void AudioSource::Play() {
+    if (!clip) return;
+    startedAt_ = world().time().unscaledTime;
+    playing_ = true;
+    if (channel_ < 0) channel_ = AudioDevice::Get().AcquireChannel();
+    if (channel_ < 0) return;
+    Mix_Chunk* chunk = clip->Chunk();
+    if (!chunk) return;
+    Mix_Volume(channel_, MixerVolume(volume));
+    Mix_PlayChannel(channel_, chunk, loop ? -1 : 0);
+}
+
+void AudioSource::Stop() {
+    playing_ = false;
+    if (channel_ >= 0) Mix_HaltChannel(channel_);
+}
+
+bool AudioSource::isPlaying() const {
+    if (!playing_ || !clip) return false;
+    if (loop) return true;
+    return world().time().unscaledTime - startedAt_ < double(clip->length());
+}
+
+void AudioSource::SetVolume(float value) {
+    volume = ClampVolume(value);
+    if (channel_ >= 0) Mix_Volume(channel_, MixerVolume(volume));
+}
+
+void AudioSource::Awake() {
+    if (playOnAwake) Play();
+}
+
+void AudioSource::OnDisable() {
+    Stop();
+}
+
+void AudioSource::Fields(FieldVisitor& v) {
+    v("volume", volume);
+    v("loop", loop);
+    v("playOnAwake", playOnAwake);
+}
+
+// ---- AudioListener ----
+
+void AudioListener::SetVolume(float value) {
+    g_listenerVolume = ClampVolume(value);
+    if (AudioDevice::Get().isOpen()) Mix_MasterVolume(MixerVolume(g_listenerVolume));
+}
+
+float AudioListener::volume() {
+    return g_listenerVolume;
+}
+
+}  // namespace engine
