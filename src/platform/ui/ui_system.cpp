@@ -68,8 +68,8 @@ UiSystem& UiSystem::Of(World& world) {
 }
 
 UiSystem* UiSystem::Find(World& world) {
-    for (GameObject* root : world.SceneRoots())
-        if (auto* ui = root->GetComponent<UiSystem>()) return ui;
+    for (PointerLayer* layer : world.pointerLayers())
+        if (auto* ui = dynamic_cast<UiSystem*>(layer)) return ui;
     return nullptr;
 }
 
