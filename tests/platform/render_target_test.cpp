@@ -158,6 +158,9 @@ TEST(RenderScreenshot, AnUnwritablePathFailsWithAnError) {
     LogCapture log;
     EXPECT_FALSE(SaveScreenshot(world, "/no/such/dir/shot.png", 64, 64));
     EXPECT_EQ(log.Count(LogLevel::Error, "/no/such/dir/shot.png"), 1);
+    EXPECT_FALSE(SaveScreenshot(world, "never.png", 0, 64));
+    EXPECT_EQ(log.Count(LogLevel::Error, "never.png"), 1);
+    EXPECT_FALSE(std::filesystem::exists("never.png"));
 }
 
 }  // namespace

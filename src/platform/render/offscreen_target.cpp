@@ -69,6 +69,10 @@ bool OffscreenTarget::SavePng(const std::string& path) const {
 
 bool SaveScreenshot(World& world, const std::string& path, int width, int height,
                     std::span<OverlayDrawer* const> overlays) {
+    if (width <= 0 || height <= 0) {
+        log::Errorf("render: screenshot {} needs a positive size, not {}x{}", path, width, height);
+        return false;
+    }
     int oldWidth = world.screenWidth(), oldHeight = world.screenHeight();
     OffscreenTarget target(width, height);
     for (OverlayDrawer* overlay : overlays) target.AddOverlayDrawer(overlay);
