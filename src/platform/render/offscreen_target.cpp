@@ -47,6 +47,7 @@ void OffscreenTarget::Resize(int width, int height) {
 
 Color OffscreenTarget::ReadPixel(int x, int y) const {
     if (!surface_ || x < 0 || y < 0 || x >= surface_->w || y >= surface_->h) return Color::Clear();
+    SDL_RenderFlush(renderer_);  // drawing still queued lands first
     auto* row = static_cast<const uint8_t*>(surface_->pixels) + y * surface_->pitch;
     uint32_t value;
     SDL_memcpy(&value, row + x * 4, 4);
@@ -60,6 +61,7 @@ bool OffscreenTarget::SavePng(const std::string& path) const {
         log::Errorf("render: no picture to write to {}", path);
         return false;
     }
+    SDL_RenderFlush(renderer_);
     if (IMG_SavePNG(surface_, path.c_str()) != 0) {
         log::Errorf("render: could not write {} ({})", path, IMG_GetError());
         return false;
