@@ -2,6 +2,7 @@
 
 #include "platform/camera.h"
 #include "platform/physics.h"
+#include "platform/render/render_components.h"
 #include "platform/ui/ui_registry.h"
 
 namespace engine {
@@ -11,6 +12,7 @@ ComponentRegistry::ComponentRegistry() {
     Register<BoxCollider>();
     Register<Camera>();
     RegisterUiComponents(*this);
+    RegisterRenderComponents(*this);
 }
 
 std::unique_ptr<Component> ComponentRegistry::Create(std::string_view typeName) const {
