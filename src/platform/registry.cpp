@@ -2,6 +2,7 @@
 
 #include "platform/camera.h"
 #include "platform/physics.h"
+#include "platform/ui/ui_registry.h"
 
 namespace engine {
 
@@ -9,6 +10,7 @@ ComponentRegistry::ComponentRegistry() {
     Register<SphereCollider>();
     Register<BoxCollider>();
     Register<Camera>();
+    RegisterUiComponents(*this);
 }
 
 std::unique_ptr<Component> ComponentRegistry::Create(std::string_view typeName) const {
