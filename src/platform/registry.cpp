@@ -2,6 +2,8 @@
 
 #include "platform/camera.h"
 #include "platform/physics.h"
+#include "platform/render/render_components.h"
+#include "platform/ui/ui_registry.h"
 
 namespace engine {
 
@@ -9,6 +11,8 @@ ComponentRegistry::ComponentRegistry() {
     Register<SphereCollider>();
     Register<BoxCollider>();
     Register<Camera>();
+    RegisterUiComponents(*this);
+    RegisterRenderComponents(*this);
 }
 
 std::unique_ptr<Component> ComponentRegistry::Create(std::string_view typeName) const {
