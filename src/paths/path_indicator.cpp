@@ -10,6 +10,7 @@ using engine::Vec3;
 
 void PathIndicator::Fields(engine::FieldVisitor& v) {
     v("path", path);
+    v("rend", rend);
     v("scrollSpeed", scrollSpeed);
 }
 
@@ -26,8 +27,8 @@ void PathIndicator::OnDisable() {
 }
 
 void PathIndicator::Update() {
-    textureOffset_ = engine::Vec2(float(-world().time().time) * scrollSpeed, 0);
-    if (rend) rend->SetTextureOffset(textureOffset_);
+    if (engine::LineRenderer* line = rend.Get())
+        line->textureOffset = engine::Vec2(float(-world().time().time) * scrollSpeed, 0);
 }
 
 void PathIndicator::UpdatePath() {
@@ -37,7 +38,7 @@ void PathIndicator::UpdatePath() {
 engine::Routine PathIndicator::RefreshAfterTwoFrames() {
     co_await engine::WaitFrames(2);
     points_ = CollectPoints();
-    if (rend) rend->SetPositions(points_);
+    if (engine::LineRenderer* line = rend.Get()) line->SetPositions(points_);
 }
 
 std::vector<Vec3> PathIndicator::CollectPoints() const {
