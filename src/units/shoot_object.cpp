@@ -5,7 +5,8 @@
 
 #include "platform/log.h"
 #include "platform/world.h"
-#include "units/combat_seams.h"
+#include "runtime/audio_manager.h"
+#include "runtime/object_pool.h"
 #include "units/unit.h"
 
 namespace game {
@@ -95,7 +96,7 @@ void ShootObject::Launch(Unit* tUnit) {
             break;
     }
     effectShoot.Spawn(world(), GetPos(), GetRot());
-    PlaySound(shootSound, GetPos());
+    if (shootSound) AudioManager::PlaySound(shootSound, GetPos());
 }
 
 float ShootObject::GetElevationAngle(engine::Vec3 sPos, engine::Vec3 tPos) const {
@@ -208,7 +209,7 @@ void ShootObject::Hit(engine::Vec3 hitPos) {
     if (phase_ != _Phase::Flying) return;
     phase_ = _Phase::Done;
     effectHit.Spawn(world(), hitPos);
-    PlaySound(hitSound, hitPos);
+    if (hitSound) AudioManager::PlaySound(hitSound, hitPos);
     std::optional<AttackInfo> attack = std::move(attackInfo);
     attackInfo.reset();
     Unit* tgt = tgtUnit.Get();
@@ -219,7 +220,7 @@ void ShootObject::Hit(engine::Vec3 hitPos) {
 void ShootObject::ReturnToPool() {
     tgtUnit = nullptr;
     if (gameObject().IsBeingDestroyed()) return;
-    PoolUnspawn(world(), gameObject());
+    ObjectPoolManager::Unspawn(&gameObject());
 }
 
 void ShootObject::Fields(engine::FieldVisitor& v) {
@@ -250,8 +251,6 @@ void ShootObject::Fields(engine::FieldVisitor& v) {
     v("aimCooldown", aimCooldown);
     v("effectShoot", effectShoot);
     v("effectHit", effectHit);
-    v("shootSound", shootSound);
-    v("hitSound", hitSound);
 }
 
 }  // namespace game
