@@ -55,7 +55,9 @@ engine::Vec3 Unit::GetTargetPoint() const {
 // ---- engine hooks ----
 
 void Unit::Awake() {
-    Rsc_DB::Init(world());  // resource lists are sized to the battle's resource types
+    // Resource lists are sized to the battle's resource types; units of the first scene wake
+    // before the battle controller's Start loads the table.
+    if (!Rsc_DB::instance) Rsc_DB::Init(world());
     const bool checkCD = IsTurret() || IsAOE() || IsResource() || IsSpawner();
     const bool checkHit = IsTurret() || IsAOE() || IsMine();
     if (statsList.empty()) statsList.emplace_back();
