@@ -18,15 +18,17 @@ std::atomic<long> gAllocations{0};
 
 }  // namespace
 
-void* operator new(std::size_t size) {
+// Replaced for counting; kept out of line so the optimiser never pairs an inlined free with
+// a new-expression.
+[[gnu::noinline]] void* operator new(std::size_t size) {
     gAllocations.fetch_add(1, std::memory_order_relaxed);
     if (void* p = std::malloc(size ? size : 1)) return p;
     throw std::bad_alloc();
 }
-void operator delete(void* p) noexcept {
+[[gnu::noinline]] void operator delete(void* p) noexcept {
     std::free(p);
 }
-void operator delete(void* p, std::size_t) noexcept {
+[[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept {
     std::free(p);
 }
 
