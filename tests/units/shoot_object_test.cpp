@@ -97,14 +97,14 @@ TEST_F(ShootTest, ATowerSoldMidFlightStillLands) {
 TEST_F(ShootTest, BeamDealsWhenItsTimeRunsOut) {
     auto* creep = MakeCreep({0, 0, 4});
     auto* tmpl = Template(ShootObject::_Type::Beam);
-    auto* line = tmpl->gameObject().AddComponent<ShotLine>();
+    auto* line = tmpl->gameObject().AddComponent<engine::LineRenderer>();
     tmpl->lines.emplace_back(line);
     auto* shot = Spawn(tmpl, {});
     engine::GameObject* muzzle = Muzzle({});
     shot->InitShoot(FixedAttack(nullptr, creep, 4), muzzle);
     EXPECT_EQ(shot->transform().parent(), &muzzle->transform());
     Frames(15);  // 0.25 s
-    ShotLine* drawn = shot->lines[0].Get();
+    engine::LineRenderer* drawn = shot->lines[0].Get();
     ASSERT_NE(drawn, nullptr);
     ASSERT_EQ(drawn->positionCount(), 2);
     EXPECT_NEAR(drawn->GetPosition(1).z, 3.75f, 1e-4);  // the target's surface
@@ -132,8 +132,8 @@ TEST_F(ShootTest, LightningDrawsABoltThenStrikes) {
     engine::LogCapture log;
     auto* creep = MakeCreep({0, 0, 6});
     auto* tmpl = Template(ShootObject::_Type::Lightning);
-    auto* a = tmpl->gameObject().AddComponent<ShotLine>();
-    auto* b = tmpl->gameObject().AddComponent<ShotLine>();
+    auto* a = tmpl->gameObject().AddComponent<engine::LineRenderer>();
+    auto* b = tmpl->gameObject().AddComponent<engine::LineRenderer>();
     tmpl->lightningRenderers = {a, b};
     auto* shot = Spawn(tmpl, {});
     EXPECT_EQ(shot->lightningRenderers[0]->startWidth, 0.15f);
@@ -191,7 +191,7 @@ TEST_F(ShootTest, ShotsOnAMuzzleOutliveTheirDestroyedTower) {
     auto* creep = MakeCreep({0, 0, 4});
     auto* tower = MakeUnit({});
     auto* tmpl = Template(ShootObject::_Type::Beam);
-    tmpl->lines.emplace_back(tmpl->gameObject().AddComponent<ShotLine>());
+    tmpl->lines.emplace_back(tmpl->gameObject().AddComponent<engine::LineRenderer>());
     engine::GameObject* muzzle = Muzzle({0, 1, 0});
     muzzle->transform().SetParent(&tower->transform(), true);
     auto* shot = Spawn(tmpl, {0, 1, 0});
