@@ -11,4 +11,9 @@ void CombatSeams::Reset() {
     Get() = CombatSeams{};
 }
 
+void PlaySound(const std::string& clip, engine::Vec3 pos) {
+    if (clip.empty()) return;
+    if (auto& hook = CombatSeams::Get().playSound) hook(clip, pos);
+}
+
 }  // namespace game

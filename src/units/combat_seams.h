@@ -5,8 +5,10 @@
 // beside it, so combat runs on its own in tests and tools.
 #include <functional>
 #include <optional>
+#include <string>
 #include <vector>
 
+#include "platform/math.h"
 #include "units/stat_table.h"
 
 namespace game {
@@ -26,6 +28,11 @@ struct CombatSeams {
     // Registered towers within range of a unit (TowerManager::GetUnitsWithinRange).
     std::function<std::vector<Unit*>(Unit& centre, float range)> towersWithinRange;  // unset: none
 
+    // ---- sounds ----
+    // Plays a sound given by its clip path (units name their clips by path; the engine loads
+    // no clips by path yet). Unset: silent.
+    std::function<void(const std::string& clip, engine::Vec3 pos)> playSound;
+
     // ---- PerkManager ----
     // Folded perk modifier (sum from `start`) and multiplier (product from `start`) of a stat.
     std::function<float(UnitStat stat, int prefabID, float start)> perkMod,
@@ -44,5 +51,8 @@ struct CombatSeams {
     // Disconnects every hook (between tests and when a battle scene unloads).
     static void Reset();
 };
+
+// Plays a clip by path through the hook; an empty path plays nothing.
+void PlaySound(const std::string& clip, engine::Vec3 pos);
 
 }  // namespace game

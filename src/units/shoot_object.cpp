@@ -5,8 +5,8 @@
 
 #include "platform/log.h"
 #include "platform/world.h"
-#include "runtime/audio_manager.h"
 #include "runtime/object_pool.h"
+#include "units/combat_seams.h"
 #include "units/unit.h"
 
 namespace game {
@@ -96,7 +96,7 @@ void ShootObject::Launch(Unit* tUnit) {
             break;
     }
     effectShoot.Spawn(world(), GetPos(), GetRot());
-    if (shootSound) AudioManager::PlaySound(shootSound, GetPos());
+    PlaySound(shootSound, GetPos());
 }
 
 float ShootObject::GetElevationAngle(engine::Vec3 sPos, engine::Vec3 tPos) const {
@@ -209,7 +209,7 @@ void ShootObject::Hit(engine::Vec3 hitPos) {
     if (phase_ != _Phase::Flying) return;
     phase_ = _Phase::Done;
     effectHit.Spawn(world(), hitPos);
-    if (hitSound) AudioManager::PlaySound(hitSound, hitPos);
+    PlaySound(hitSound, hitPos);
     std::optional<AttackInfo> attack = std::move(attackInfo);
     attackInfo.reset();
     Unit* tgt = tgtUnit.Get();
@@ -251,6 +251,8 @@ void ShootObject::Fields(engine::FieldVisitor& v) {
     v("aimCooldown", aimCooldown);
     v("effectShoot", effectShoot);
     v("effectHit", effectHit);
+    v("shootSound", shootSound);
+    v("hitSound", hitSound);
 }
 
 }  // namespace game

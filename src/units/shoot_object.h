@@ -10,7 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/audio.h"
 #include "platform/component.h"
 #include "platform/gameobject.h"
 #include "platform/render/line_renderer.h"
@@ -78,8 +77,8 @@ public:
     bool attachToShootPoint = false;
     float aimCooldown = 0;  // seconds the firing unit pauses its aiming
     VisualObject effectShoot, effectHit;
-    std::shared_ptr<engine::AudioClip> shootSound, hitSound;  // set by code; none: silent
-    engine::Ref<Unit> tgtUnit;                                // cleared when it is destroyed
+    std::string shootSound, hitSound;  // clip paths; empty: silent
+    engine::Ref<Unit> tgtUnit;         // cleared when it is destroyed
     float tgtRadius = 0;
     engine::Vec3 targetPos;
     std::optional<AttackInfo> attackInfo;  // none for a show-only launch

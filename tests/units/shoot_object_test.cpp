@@ -180,6 +180,21 @@ TEST_F(ShootTest, AShowOnlyLaunchOfAReusedShotNeverDamages) {
     EXPECT_EQ(creep->hp, 6);
 }
 
+TEST_F(ShootTest, SoundsPlayAtLaunchAndAtTheHit) {
+    std::vector<std::string> played;
+    CombatSeams::Get().playSound = [&](const std::string& clip, engine::Vec3) {
+        played.push_back(clip);
+    };
+    auto* creep = MakeCreep({0, 0, 1});
+    auto* tmpl = Template(ShootObject::_Type::Effect);
+    tmpl->shootSound = "Sounds/Fire";
+    tmpl->hitSound = "Sounds/Boom";
+    Spawn(tmpl, {})->InitShoot(FixedAttack(nullptr, creep, 1), Muzzle({}));
+    EXPECT_EQ(played, std::vector<std::string>{"Sounds/Fire"});
+    Frames(60);
+    EXPECT_EQ(played, (std::vector<std::string>{"Sounds/Fire", "Sounds/Boom"}));
+}
+
 TEST_F(ShootTest, NoTargetGoesStraightBackToThePool) {
     auto* shot = Spawn(Template(ShootObject::_Type::Projectile), {});
     shot->InitShoot(AttackInfo(3), Muzzle({}));

@@ -26,6 +26,7 @@ TEST_F(TemplateTest, AShotTemplateLoadsItsKindAndLines) {
     EXPECT_EQ(shot->type, ShootObject::_Type::Beam);
     EXPECT_EQ(shot->beamDuration, 0.75f);
     EXPECT_EQ(shot->effectHit.duration, 0.4f);
+    EXPECT_EQ(shot->hitSound, "Sounds/Zap");
     ASSERT_EQ(shot->lines.size(), 1u);
     EXPECT_EQ(shot->lines[0]->startWidth, 0.3f);
 }
