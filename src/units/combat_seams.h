@@ -1,8 +1,8 @@
 #pragma once
-// Calls from combat into managers that are built elsewhere and not yet in the game: the
-// spawner's and the tower manager's range queries and the perk manager. Each is a hook that the
-// owning manager connects when it starts; an unconnected hook falls back to the behaviour noted
-// beside it, so combat runs on its own in tests and tools.
+// Calls from combat into parts that are built elsewhere and not yet in the game: the spawner's
+// and the tower manager's range queries, the perk manager, and sounds named by clip path. Each
+// is a hook that the owner connects when it starts; an unconnected hook falls back to the
+// behaviour noted beside it, so combat runs on its own in tests and tools.
 #include <functional>
 #include <optional>
 #include <string>
