@@ -9,7 +9,9 @@ namespace engine {
 
 namespace {
 
-ScreenRect ToScreenRect(const Rect& r) { return {r.x, r.y, r.width, r.height}; }
+ScreenRect ToScreenRect(const Rect& r) {
+    return {r.x, r.y, r.width, r.height};
+}
 
 // The part of the rectangle a horizontal or vertical fill leaves visible.
 ScreenRect FilledPart(ScreenRect r, const UiDrawItem& item) {
@@ -94,9 +96,10 @@ std::vector<Line> LayOut(Painter& painter, const UiDrawItem& item, float maxWidt
                 lines.back().height = size * 1.2f;
             } else if (ch == ' ') {
                 if (!word.empty()) place(word, run, size);
-                word = " ";
+                word.clear();
+                word.push_back(' ');
             } else {
-                if (word == " ") {
+                if (word.size() == 1 && word[0] == ' ') {
                     place(word, run, size);
                     word.clear();
                 }
@@ -135,7 +138,8 @@ void UiOverlay::DrawImage(Painter& painter, const UiDrawItem& item) {
     if (!item.sprite.empty()) {
         painter.DrawSprite(item.sprite, r, item.color, item.rotation);
     } else if (std::fabs(item.rotation) > 0.01f) {
-        painter.FillPolygon(std::span<const Vec2>(item.corners.data(), item.corners.size()), item.color);
+        painter.FillPolygon(std::span<const Vec2>(item.corners.data(), item.corners.size()),
+                            item.color);
     } else {
         painter.FillRect(r, item.color);
     }
@@ -154,7 +158,9 @@ void UiOverlay::DrawLabel(Painter& painter, const UiDrawItem& item) {
     float y = top;
     for (const Line& line : lines) {
         y -= line.height;
-        float x = column == 0 ? r.x : column == 1 ? r.x + (r.w - line.width) / 2 : r.x + r.w - line.width;
+        float x = column == 0   ? r.x
+                  : column == 1 ? r.x + (r.w - line.width) / 2
+                                : r.x + r.w - line.width;
         for (const Piece& p : line.pieces) {
             TextStyle style;
             style.size = p.size;
