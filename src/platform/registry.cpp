@@ -1,5 +1,6 @@
 #include "platform/registry.h"
 
+#include "platform/animator.h"
 #include "platform/camera.h"
 #include "platform/physics.h"
 #include "platform/render/render_components.h"
@@ -11,6 +12,7 @@ ComponentRegistry::ComponentRegistry() {
     Register<SphereCollider>();
     Register<BoxCollider>();
     Register<Camera>();
+    Register<Animator>();
     RegisterUiComponents(*this);
     RegisterRenderComponents(*this);
 }

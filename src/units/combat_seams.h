@@ -1,0 +1,58 @@
+#pragma once
+// Calls from combat into parts that are built elsewhere and not yet in the game: the spawner's
+// and the tower manager's range queries, the perk manager, and sounds named by clip path. Each
+// is a hook that the owner connects when it starts; an unconnected hook falls back to the
+// behaviour noted beside it, so combat runs on its own in tests and tools.
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/math.h"
+#include "units/stat_table.h"
+
+namespace game {
+
+class Unit;
+class Effect;
+
+// The four effect-on-hit lists of a unit.
+enum class OnHitKind : uint8_t { Standard, AOE, Support, Mine };
+
+struct CombatSeams {
+    // ---- SpawnManager and TowerManager ----
+    // Creeps of a target group within range of a unit (SpawnManager::GetUnitsWithinRange).
+    std::function<std::vector<Unit*>(Unit& centre, float range, int targetGroup)>
+        creepsWithinRange;                 // unset: none
+    std::function<bool()> isBetweenWaves;  // SpawnManager::IsBetweenWaves; unset: false
+    // Registered towers within range of a unit (TowerManager::GetUnitsWithinRange).
+    std::function<std::vector<Unit*>(Unit& centre, float range)> towersWithinRange;  // unset: none
+
+    // ---- sounds ----
+    // Plays a sound given by its clip path (units name their clips by path; the engine loads
+    // no clips by path yet). Unset: silent.
+    std::function<void(const std::string& clip, engine::Vec3 pos)> playSound;
+
+    // ---- PerkManager ----
+    // Folded perk modifier (sum from `start`) and multiplier (product from `start`) of a stat.
+    std::function<float(UnitStat stat, int prefabID, float start)> perkMod,
+        perkMul;  // unset: start
+    // GetModUnitRscGain / GetMulUnitRscGain.
+    std::function<std::optional<std::vector<float>>(int prefabID)> perkModRscGain, perkMulRscGain;
+    // GetUnitOverrideOnHitEff* and GetUnitAppendOnHitEff*.
+    std::function<std::optional<std::vector<int>>(OnHitKind, int prefabID)> perkOverrideOnHit,
+        perkAppendOnHit;
+    // PerkManager::ModifyEffect on a clone: the whole fold, which starts from a fresh modifier
+    // (duration 1) and a fresh multiplier. Unset: that fold with no perks (duration + 1).
+    std::function<void(Effect& eff)> perkModifyEffect;
+
+    // The hooks in use. They stand in for static manager calls, so there is one set.
+    static CombatSeams& Get();
+    // Disconnects every hook (between tests and when a battle scene unloads).
+    static void Reset();
+};
+
+// Plays a clip by path through the hook; an empty path plays nothing.
+void PlaySound(const std::string& clip, engine::Vec3 pos);
+
+}  // namespace game
