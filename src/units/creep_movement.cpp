@@ -93,10 +93,9 @@ bool UnitCreep::EnterNextSection() {
     std::vector<Vec3> next = p->GetWP(wpIdx, EnableBypass());
     if (next.empty()) {
         // No route across the section ahead: stay at the point just reached (never walk back
-        // into the section behind), and turn back when no end can be reached from here.
+        // into the section behind) until the route opens or the path turns the creep back.
         wpIdx = std::max(0, wpIdx - 1);
         subWpIdx = std::max(0, int(subPath.size()) - 1);
-        if (!p->hasValidDestination && !EnableBypass()) Reverse();
         return false;
     }
     subPath = std::move(next);
