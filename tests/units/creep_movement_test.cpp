@@ -67,8 +67,7 @@ TEST_F(CreepMovementTest, AlignedLaneKeepsItsWidthAtCorners) {
     EXPECT_NEAR(c->GetPos().x, -0.5f, 1e-3);
     // Walking to the right-angle corner: the lane point lies sqrt(2) * 0.5 from it.
     ExpectNear(c->GetTargetPos(), {-0.5f, 0, 10.5f});
-    EXPECT_NEAR(engine::Vec3::Distance(c->GetTargetPos(), {0, 0, 10}), std::sqrt(2.f) * 0.5f,
-                1e-4);
+    EXPECT_NEAR(engine::Vec3::Distance(c->GetTargetPos(), {0, 0, 10}), std::sqrt(2.f) * 0.5f, 1e-4);
     Run(3);  // along the second leg (+x): the lane is on the +z side
     EXPECT_NEAR(c->GetPos().z, 10.5f, 0.06f);
 }
@@ -131,11 +130,12 @@ TEST_F(CreepMovementTest, ALoopWithWarpCostsLifeEveryLap) {
 class BlockedSectionTest : public CreepMovementTest {
 protected:
     void SetUp() override {
-        open = Platform("open", {0, 0, 0}, {{-2, 0, 0}, {-1, 0, 0}, {0, 0, 0}, {1, 0, 0}, {2, 0, 0}},
-                        {{0, 1}, {1, 2}, {2, 3}, {3, 4}});
+        open =
+            Platform("open", {0, 0, 0}, {{-2, 0, 0}, {-1, 0, 0}, {0, 0, 0}, {1, 0, 0}, {2, 0, 0}},
+                     {{0, 1}, {1, 2}, {2, 3}, {3, 4}});
         cut = Platform("cut", {10, 0, 0}, {{-2, 0, 0}, {2, 0, 0}}, {});
-        p = PathThrough("P", {Point({-10, 0, 0}), &open->gameObject(), &cut->gameObject(),
-                              Point({20, 0, 0})});
+        p = PathThrough(
+            "P", {Point({-10, 0, 0}), &open->gameObject(), &cut->gameObject(), Point({20, 0, 0})});
         walker = CreepTemplate("W", 50, 4);
         flier = CreepTemplate("F", 50, 4, [](UnitCreep& u) { u.flying = true; });
         StartBattle();

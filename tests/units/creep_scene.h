@@ -29,6 +29,7 @@ protected:
         UnitCreep* c = spawner->SpawnUnit(*tmpl, 0, *p, nullptr);
         SpawnManager::AddActiveUnit(*c);
         spawner->waveList[0].activeUnitCount += 1;
+        spawner->waveList[0].cleared = false;  // clears again once its creeps are gone
         return c;
     }
     // A platform whose nodes are the given offsets, linked along `edges`.
