@@ -14,7 +14,8 @@
 // run in the same process, as tests and batch runs do) starts with fresh state.
 //
 // A manager derives through ComponentOf, which supplies Clone and TypeName:
-//   class GameManager : public engine::ComponentOf<GameManager, SingletonMonoDontDestroy<GameManager>>
+//   class GameManager : public engine::ComponentOf<GameManager,
+//   SingletonMonoDontDestroy<GameManager>>
 // Subclasses that override Awake, OnDestroy or OnApplicationQuit call the base version first.
 #include <mutex>
 #include <string>
@@ -49,6 +50,10 @@ public:
         std::lock_guard lock(_lock);
         Bind(world);
         if (applicationIsQuitting) return nullptr;
+        if (_instance && _instance->IsBeingDestroyed()) {
+            if (persistent_) return nullptr;  // going for good: its OnDestroy ends the manager
+            _instance.Reset();                // going with its scene: find or build another
+        }
         if (!_instance) Resolve(world);
         return _instance.Get();
     }
@@ -100,7 +105,7 @@ private:
     static inline engine::Ref<T> _instance;
     static inline std::recursive_mutex _lock;
     static inline bool applicationIsQuitting = false;
-    static inline bool persistent_ = false;  // _instance was built from the template
+    static inline bool persistent_ = false;                 // _instance was built from the template
     static inline engine::Ref<engine::GameObject> marker_;  // the World this state belongs to
 };
 
@@ -159,6 +164,10 @@ public:
             engine::log::Warning("[Singleton] Instance '" + std::string(Name()) +
                                  "' already destroyed. Returning null.");
             return nullptr;
+        }
+        if (m_Instance && m_Instance->IsBeingDestroyed()) {
+            if (persistent_) return nullptr;
+            m_Instance.Reset();
         }
         if (!m_Instance) {
             m_Instance = world.FindObjectOfType<T>();

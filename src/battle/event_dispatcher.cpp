@@ -21,7 +21,9 @@ void EventCallback::operator()(engine::Component* sender, const std::any& param)
     (*fn_)(sender, param);
 }
 
-bool EventCallback::IsDead() const { return !fn_ || (hasTarget_ && !target_); }
+bool EventCallback::IsDead() const {
+    return !fn_ || (hasTarget_ && !target_);
+}
 
 // ---- EventDispatcher ----
 
@@ -46,7 +48,9 @@ void EventDispatcher::RemoveRedundancies() {
     }
 }
 
-void EventDispatcher::ClearAllListener() { _listenersDict.clear(); }
+void EventDispatcher::ClearAllListener() {
+    _listenersDict.clear();
+}
 
 size_t EventDispatcher::ListenerCount(EventID eventID) const {
     auto it = _listenersDict.find(eventID);
@@ -110,7 +114,9 @@ void PostEvent(engine::Component& sender, EventID eventID, const std::any& param
     EventDispatcher::Instance(sender.world())->PostEvent(eventID, &sender, param);
 }
 
-void PostEvent(engine::Component& sender, EventID eventID) { PostEvent(sender, eventID, std::any{}); }
+void PostEvent(engine::Component& sender, EventID eventID) {
+    PostEvent(sender, eventID, std::any{});
+}
 
 }  // namespace EventDispatcherExtension
 

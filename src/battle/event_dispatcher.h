@@ -70,7 +70,8 @@ private:
     bool hasTarget_ = false;
 };
 
-class EventDispatcher : public engine::ComponentOf<EventDispatcher, SingletonMono<EventDispatcher>> {
+class EventDispatcher
+    : public engine::ComponentOf<EventDispatcher, SingletonMono<EventDispatcher>> {
 public:
     // ---- listeners ----
     void RegisterListener(EventID eventID, const EventCallback& callback);

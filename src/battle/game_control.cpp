@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "battle/kestrom.h"
+#include "battle/live_instance.h"
 #include "battle/rsc_manager.h"
 #include "platform/gameobject.h"
 #include "platform/log.h"
@@ -18,21 +19,28 @@ namespace {
 
 const char* StateName(GameControl::_GameState s) {
     switch (s) {
-        case GameControl::_GameState::Init: return "Init";
-        case GameControl::_GameState::Playing: return "Playing";
-        case GameControl::_GameState::Paused: return "Paused";
-        case GameControl::_GameState::Over: return "Over";
+        case GameControl::_GameState::Init:
+            return "Init";
+        case GameControl::_GameState::Playing:
+            return "Playing";
+        case GameControl::_GameState::Paused:
+            return "Paused";
+        case GameControl::_GameState::Over:
+            return "Over";
     }
     return "?";
 }
 
 }  // namespace
 
-GameControl::GameControl() { SetTicks(engine::kTickFixedUpdate); }
+GameControl::GameControl() {
+    SetTicks(engine::kTickFixedUpdate);
+}
 
 GameControl* GameControl::Live(const char* operation) {
-    GameControl* gc = instance.Get();
-    if (!gc && operation) engine::log::Warningf("GameControl.{}: no GameControl in the scene", operation);
+    GameControl* gc = LiveInstance(instance);
+    if (!gc && operation)
+        engine::log::Warningf("GameControl.{}: no GameControl in the scene", operation);
     return gc;
 }
 

@@ -24,8 +24,8 @@ struct BattleSeams {
     std::function<void(engine::World&)> initTowerManager;  // TowerManager.Init
     std::function<void(engine::World&)> initPaths;         // Path.Init: every path of the scene
     std::function<void(engine::World&)> initSpawner;       // SpawnManager.Init
-    std::function<void(int)> perkGainRsc;                   // PerkManager.GainRsc (perk currency)
-    std::function<void()> perkCachedProgress;               // PerkManager.CachedProgress
+    std::function<void(int)> perkGainRsc;                  // PerkManager.GainRsc (perk currency)
+    std::function<void()> perkCachedProgress;              // PerkManager.CachedProgress
 };
 
 class GameControl : public engine::ComponentOf<GameControl> {
@@ -76,15 +76,15 @@ public:
 
     // ---- scene values and state ----
     _GameState gameState = _GameState::Init;
-    bool playerWon = false;       // result of the last EndGame
+    bool playerWon = false;  // result of the last EndGame
     int levelID = -1;
     bool capLife = false;
-    int life = 10;                // never below 0
+    int life = 10;  // never below 0
     int lifeCap = 10;
     bool regenLife = false;
-    float lifeRegen = 0;          // life per second, before the multiplier
+    float lifeRegen = 0;  // life per second, before the multiplier
     float lifeRegenMul = 1;
-    float lifeRegenCached = 0;    // regenerated life not yet a whole point
+    float lifeRegenCached = 0;  // regenerated life not yet a whole point
     std::vector<float> rscGainOnWin;
     int perkRscGainOnWin = 0;
     std::string nextLevelName;

@@ -43,7 +43,8 @@ public:
 
     // ---- events ----
     static inline HubEvent<const std::string&> onPopupMessageE;
-    static inline HubEvent<const std::string&, engine::Vec3> onTextOverlayE;  // text, world position
+    static inline HubEvent<const std::string&, engine::Vec3>
+        onTextOverlayE;                                             // text, world position
     static inline HubEvent<bool> onGameOverE;                       // playerWon
     static inline HubEvent<const std::vector<int>&> onRscChangedE;  // the whole resource list
     static inline HubEvent<int> onLifeChangedE;
@@ -62,7 +63,9 @@ public:
 
     // ---- raising ----
     static void PopupMessage(const std::string& msg) { onPopupMessageE.Raise(msg); }
-    static void TextOverlay(const std::string& msg, engine::Vec3 pos) { onTextOverlayE.Raise(msg, pos); }
+    static void TextOverlay(const std::string& msg, engine::Vec3 pos) {
+        onTextOverlayE.Raise(msg, pos);
+    }
     static void OnGameOver(bool playerWon) { onGameOverE.Raise(playerWon); }
     static void OnRscChanged(const std::vector<int>& rsclist) { onRscChangedE.Raise(rsclist); }
     static void OnLifeChanged(int life) { onLifeChangedE.Raise(life); }
@@ -75,7 +78,9 @@ public:
     static void OnTowerConstructing(UnitTower* tower) { onTowerConstructingE.Raise(tower); }
     static void OnNewTower(UnitTower* tower) { onNewTowerE.Raise(tower); }
     static void OnNewBuildable(UnitTower* tower) { onNewBuildableE.Raise(tower); }
-    static void OnReplaceBuildable(int idx, UnitTower* tower) { onReplaceBuildableE.Raise(idx, tower); }
+    static void OnReplaceBuildable(int idx, UnitTower* tower) {
+        onReplaceBuildableE.Raise(idx, tower);
+    }
     static void OnNewAbility(Ability* ability) { onNewAbilityE.Raise(ability); }
     static void OnActivateAbility(Ability* ability) { onActivateAbilityE.Raise(ability); }
 

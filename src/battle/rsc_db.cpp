@@ -10,7 +10,9 @@ namespace {
 const char* kPath = "DB/RscDB";
 }
 
-void Rsc_DB::Init(engine::World& world) { LoadDB(world); }
+void Rsc_DB::Init(engine::World& world) {
+    LoadDB(world);
+}
 
 const Rsc_DB& Rsc_DB::GetDB(engine::World& world) {
     Init(world);
@@ -35,7 +37,9 @@ const std::vector<RscItem>& Rsc_DB::GetList() {
     return instance ? instance->rscList : none;
 }
 
-int Rsc_DB::GetCount() { return int(GetList().size()); }
+int Rsc_DB::GetCount() {
+    return int(GetList().size());
+}
 
 const RscItem* Rsc_DB::GetItem(int index) {
     const auto& list = GetList();
@@ -56,7 +60,8 @@ std::string Rsc_DB::GetIcon(int idx) {
 void Rsc_DB::UpdateLabel() {
     rsclb.clear();
     const auto& list = GetList();
-    for (size_t i = 0; i < list.size(); ++i) rsclb.push_back(std::to_string(i) + " - " + list[i].name);
+    for (size_t i = 0; i < list.size(); ++i)
+        rsclb.push_back(std::to_string(i) + " - " + list[i].name);
 }
 
 }  // namespace game

@@ -16,7 +16,7 @@ namespace game {
 // One battle resource type.
 struct RscItem {
     std::string name;
-    std::string icon;        // sprite path
+    std::string icon;         // sprite path
     bool enableCarry = true;  // the amount may be carried over to the next battle
 
     void Fields(engine::FieldVisitor& v) {

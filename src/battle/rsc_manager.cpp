@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "battle/kestrom.h"
+#include "battle/live_instance.h"
 #include "platform/gameobject.h"
 #include "platform/log.h"
 #include "platform/math.h"
@@ -20,15 +21,19 @@ void Resize(std::vector<T>& list, size_t count, T fill) {
 
 }  // namespace
 
-RscManager::RscManager() { SetTicks(engine::kTickFixedUpdate); }
+RscManager::RscManager() {
+    SetTicks(engine::kTickFixedUpdate);
+}
 
 // ---- the live manager ----
 
-RscManager* RscManager::Live() { return instance.Get(); }
+RscManager* RscManager::Live() {
+    return LiveInstance(instance);
+}
 
 bool RscManager::Init(engine::World& world) {
-    if (!instance) instance = world.FindObjectOfType<RscManager>();
-    if (!instance) {
+    if (!Live()) instance = world.FindObjectOfType<RscManager>();
+    if (!Live()) {
         engine::log::Warning("No RscManager in scene!");
         return false;
     }
@@ -87,7 +92,9 @@ bool RscManager::HasSufficientRsc(const std::vector<float>& list) {
     return true;
 }
 
-bool RscManager::SpendRsc(const std::vector<int>& list) { return SpendRsc(IntToFloatList(list)); }
+bool RscManager::SpendRsc(const std::vector<int>& list) {
+    return SpendRsc(IntToFloatList(list));
+}
 
 bool RscManager::SpendRsc(const std::vector<float>& list) {
     if (!HasSufficientRsc(list)) return false;
@@ -118,13 +125,15 @@ void RscManager::CachedRsc() {
 void RscManager::ModifyRegenModRate(const std::vector<float>& list) {
     RscManager* m = Live();
     if (!m) return;
-    for (size_t i = 0; i < m->regenModList.size() && i < list.size(); ++i) m->regenModList[i] += list[i];
+    for (size_t i = 0; i < m->regenModList.size() && i < list.size(); ++i)
+        m->regenModList[i] += list[i];
 }
 
 void RscManager::ModifyRegenMulRate(const std::vector<float>& list) {
     RscManager* m = Live();
     if (!m) return;
-    for (size_t i = 0; i < m->regenMulList.size() && i < list.size(); ++i) m->regenMulList[i] += list[i];
+    for (size_t i = 0; i < m->regenMulList.size() && i < list.size(); ++i)
+        m->regenMulList[i] += list[i];
 }
 
 float RscManager::GetRegenRate(int idx) const {
@@ -170,7 +179,8 @@ std::vector<int>& RscManager::ApplyModifier(std::vector<int>& list, const std::v
     return list;
 }
 
-std::vector<float>& RscManager::ApplyModifier(std::vector<float>& list, const std::vector<float>& mod) {
+std::vector<float>& RscManager::ApplyModifier(std::vector<float>& list,
+                                              const std::vector<float>& mod) {
     if (mod.size() != list.size()) return list;
     for (size_t i = 0; i < list.size(); ++i) list[i] += mod[i];
     return list;
@@ -181,7 +191,8 @@ std::vector<int>& RscManager::ApplyMultiplier(std::vector<int>& list, float mul)
     return list;
 }
 
-std::vector<float>& RscManager::ApplyMultiplier(std::vector<float>& list, const std::vector<float>& mul) {
+std::vector<float>& RscManager::ApplyMultiplier(std::vector<float>& list,
+                                                const std::vector<float>& mul) {
     if (mul.size() != list.size()) return list;
     for (size_t i = 0; i < list.size(); ++i) list[i] *= mul[i];
     return list;
@@ -195,7 +206,7 @@ std::vector<float>& RscManager::ApplyMultiplier(std::vector<float>& list, float 
 // ---- component ----
 
 void RscManager::Awake() {
-    if (instance && instance.Get() != this && &instance->world() == &world()) {
+    if (Live() && Live() != this && &Live()->world() == &world()) {
         engine::log::Warning("Multiple RscManager in scene! ");
         inert_ = true;
         return;
@@ -220,7 +231,9 @@ void RscManager::OnDestroy() {
     if (instance.Get() == this) instance.Reset();
 }
 
-void RscManager::RaiseChanged() const { Kestrom::OnRscChanged(rscList); }
+void RscManager::RaiseChanged() const {
+    Kestrom::OnRscChanged(rscList);
+}
 
 void RscManager::Fields(engine::FieldVisitor& v) {
     v("carryOver", carryOver);

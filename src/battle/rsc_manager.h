@@ -26,8 +26,8 @@ public:
     RscManager();
 
     static inline engine::Ref<RscManager> instance;
-    static inline std::vector<int> cachedList;         // carried amounts of the last win, -1: no carry
-    static inline std::vector<RscItem> rscItemList;    // the table's types, copied at creation
+    static inline std::vector<int> cachedList;  // carried amounts of the last win, -1: no carry
+    static inline std::vector<RscItem> rscItemList;  // the table's types, copied at creation
 
     // ---- the live manager ----
     static bool Init(engine::World& world);
@@ -58,9 +58,11 @@ public:
     static std::vector<float>& MatchRscList(std::vector<float>& list, float fillValue);
     static std::vector<float> IntToFloatList(const std::vector<int>& list);
     static std::vector<int>& ApplyModifier(std::vector<int>& list, const std::vector<float>& mod);
-    static std::vector<float>& ApplyModifier(std::vector<float>& list, const std::vector<float>& mod);
+    static std::vector<float>& ApplyModifier(std::vector<float>& list,
+                                             const std::vector<float>& mod);
     static std::vector<int>& ApplyMultiplier(std::vector<int>& list, float mul);
-    static std::vector<float>& ApplyMultiplier(std::vector<float>& list, const std::vector<float>& mul);
+    static std::vector<float>& ApplyMultiplier(std::vector<float>& list,
+                                               const std::vector<float>& mul);
     static std::vector<float>& ApplyMultiplier(std::vector<float>& list, float mul);
 
     // ---- component ----
@@ -70,8 +72,8 @@ public:
     void Fields(engine::FieldVisitor& v) override;
 
     // ---- scene values and state ----
-    bool carryOver = false;              // use and record carried-over amounts
-    float sellValueMultiplier = 1;       // share of a tower's value returned on sale
+    bool carryOver = false;         // use and record carried-over amounts
+    float sellValueMultiplier = 1;  // share of a tower's value returned on sale
     bool regenerateRsc = false;
     std::vector<float> regenModList;     // regeneration per second of each type
     std::vector<float> regenMulList;     // regeneration multiplier of each type

@@ -30,7 +30,9 @@ std::vector<int> TDSave::LoadRsc(const engine::Preferences& prefs) {
     return LoadList(prefs, kRscCount, kRscPrefix);
 }
 
-int TDSave::LoadPerkRsc(const engine::Preferences& prefs) { return prefs.GetInt(kPerkRsc, 0); }
+int TDSave::LoadPerkRsc(const engine::Preferences& prefs) {
+    return prefs.GetInt(kPerkRsc, 0);
+}
 
 std::vector<int> TDSave::LoadPerk(const engine::Preferences& prefs) {
     return LoadList(prefs, kPerkCount, kPerkPrefix);

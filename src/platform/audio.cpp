@@ -22,7 +22,9 @@ float ClampVolume(float v) {
 
 float g_listenerVolume = 1.f;  // the mixer is process-wide, so is its output volume
 
-int MixerVolume(float v) { return int(std::lround(ClampVolume(v) * MIX_MAX_VOLUME)); }
+int MixerVolume(float v) {
+    return int(std::lround(ClampVolume(v) * MIX_MAX_VOLUME));
+}
 
 }  // namespace
 
@@ -83,7 +85,9 @@ AudioClip::~AudioClip() {
     if (chunk_) Mix_FreeChunk(chunk_);
 }
 
-float AudioClip::length() const { return float(samples_.size()) / float(sampleRate_); }
+float AudioClip::length() const {
+    return float(samples_.size()) / float(sampleRate_);
+}
 
 Mix_Chunk* AudioClip::Chunk() {
     if (chunk_ || samples_.empty()) return chunk_;
@@ -129,11 +133,16 @@ namespace {
 float Wave(Waveform w, double phase, float noiseValue) {
     double p = phase - std::floor(phase);
     switch (w) {
-        case Waveform::Sine: return float(std::sin(2 * M_PI * p));
-        case Waveform::Square: return p < 0.5 ? 1.f : -1.f;
-        case Waveform::Triangle: return float(p < 0.5 ? 4 * p - 1 : 3 - 4 * p);
-        case Waveform::Saw: return float(2 * p - 1);
-        case Waveform::Noise: return noiseValue;
+        case Waveform::Sine:
+            return float(std::sin(2 * M_PI * p));
+        case Waveform::Square:
+            return p < 0.5 ? 1.f : -1.f;
+        case Waveform::Triangle:
+            return float(p < 0.5 ? 4 * p - 1 : 3 - 4 * p);
+        case Waveform::Saw:
+            return float(2 * p - 1);
+        case Waveform::Noise:
+            return noiseValue;
     }
     return 0;
 }
@@ -220,7 +229,9 @@ void AudioSource::Awake() {
     if (playOnAwake) Play();
 }
 
-void AudioSource::OnDisable() { Stop(); }
+void AudioSource::OnDisable() {
+    Stop();
+}
 
 void AudioSource::Fields(FieldVisitor& v) {
     v("volume", volume);
@@ -235,6 +246,8 @@ void AudioListener::SetVolume(float value) {
     if (AudioDevice::Get().isOpen()) Mix_MasterVolume(MixerVolume(g_listenerVolume));
 }
 
-float AudioListener::volume() { return g_listenerVolume; }
+float AudioListener::volume() {
+    return g_listenerVolume;
+}
 
 }  // namespace engine

@@ -92,7 +92,7 @@ public:
 private:
     double startedAt_ = 0;  // unscaled time of the last Play
     bool playing_ = false;
-    int channel_ = -1;      // mixer channel, taken on first Play
+    int channel_ = -1;  // mixer channel, taken on first Play
 };
 
 // The global output volume (all sources).

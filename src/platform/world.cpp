@@ -1,6 +1,7 @@
 #include "platform/world.h"
 
 #include <algorithm>
+#include <new>
 #include <unordered_map>
 
 #include "platform/camera.h"
@@ -20,6 +21,35 @@ thread_local RoutineContext* g_currentRoutineContext = nullptr;
 constexpr int kTickLists = 3;
 constexpr unsigned kTickBits[kTickLists] = {kTickFixedUpdate, kTickUpdate, kTickLateUpdate};
 enum TickList { kFixedList = 0, kUpdateList = 1, kLateList = 2 };
+
+// The children of an object at one moment, kept on the stack for the usual handful, so that
+// activating and deactivating a pooled tree allocates nothing. Only the used slots are built.
+class ChildSnapshot {
+public:
+    explicit ChildSnapshot(const std::vector<Transform*>& children) : n_(children.size()) {
+        if (n_ > kLocal) more_.reserve(n_ - kLocal);
+        for (size_t i = 0; i < n_; ++i) {
+            if (i < kLocal)
+                new (&Local()[i]) Ref<GameObject>(&children[i]->gameObject());
+            else
+                more_.emplace_back(&children[i]->gameObject());
+        }
+    }
+    ~ChildSnapshot() {
+        for (size_t i = 0; i < std::min(n_, kLocal); ++i) Local()[i].~Ref();
+    }
+    ChildSnapshot(const ChildSnapshot&) = delete;
+    ChildSnapshot& operator=(const ChildSnapshot&) = delete;
+    size_t size() const { return n_; }
+    GameObject* Get(size_t i) { return i < kLocal ? Local()[i].Get() : more_[i - kLocal].Get(); }
+
+private:
+    static constexpr size_t kLocal = 16;
+    Ref<GameObject>* Local() { return std::launder(reinterpret_cast<Ref<GameObject>*>(local_)); }
+    alignas(Ref<GameObject>) unsigned char local_[kLocal * sizeof(Ref<GameObject>)];
+    std::vector<Ref<GameObject>> more_;
+    size_t n_;
+};
 }  // namespace
 
 RoutineContext* RoutineContext::Current() {
@@ -415,18 +445,16 @@ void World::Activate(GameObject& object) {
         if (c.enabled_ && !c.enabledNotified_) EnableComponent(c);
         if (!self || !object.activeInHierarchy()) return;  // a callback deactivated it
     }
-    std::vector<Ref<GameObject>> children;
-    for (Transform* t : object.transform_.children_) children.emplace_back(&t->gameObject());
-    for (auto& child : children)
-        if (GameObject* ch = child.Get(); ch && ch->activeSelf_ && ch->activeInHierarchy())
+    ChildSnapshot children(object.transform_.children_);
+    for (size_t i = 0; i < children.size(); ++i)
+        if (GameObject* ch = children.Get(i); ch && ch->activeSelf_ && ch->activeInHierarchy())
             Activate(*ch);
 }
 
 void World::Deactivate(GameObject& object) {
-    std::vector<Ref<GameObject>> children;
-    for (Transform* t : object.transform_.children_) children.emplace_back(&t->gameObject());
-    for (auto it = children.rbegin(); it != children.rend(); ++it)
-        if (GameObject* ch = it->Get(); ch && ch->activeSelf_) Deactivate(*ch);
+    ChildSnapshot children(object.transform_.children_);
+    for (size_t i = children.size(); i-- > 0;)
+        if (GameObject* ch = children.Get(i); ch && ch->activeSelf_) Deactivate(*ch);
     for (size_t i = object.components_.size(); i-- > 0;) {
         Component& c = *object.components_[i];
         StopRoutinesOf(c);

@@ -1,5 +1,7 @@
 #include "runtime/audio_manager.h"
 
+#include "battle/live_instance.h"
+
 #include <cmath>
 
 #include "platform/camera.h"
@@ -18,7 +20,9 @@ float ReadVolume(engine::World& world, const char* key) {
     return engine::Clamp01(v);
 }
 
-float CleanVolume(float v) { return std::isfinite(v) ? engine::Clamp01(v) : 1.f; }
+float CleanVolume(float v) {
+    return std::isfinite(v) ? engine::Clamp01(v) : 1.f;
+}
 
 engine::SynthSpec Recipe(std::vector<float> notes, float seconds, engine::Waveform wave,
                          float volume, float noise = 0, float glide = 0, float gap = 0) {
@@ -37,37 +41,38 @@ engine::SynthSpec Recipe(std::vector<float> notes, float seconds, engine::Wavefo
 std::vector<engine::SynthSpec> DefaultRecipes() {
     using W = engine::Waveform;
     return {
-        Recipe({523.3f, 659.3f, 784.f, 1046.5f}, 0.14f, W::Triangle, 0.5f),   // player won
-        Recipe({392.f, 311.1f, 261.6f}, 0.22f, W::Saw, 0.35f, 0, -60),        // player lost
-        Recipe({180.f}, 0.18f, W::Sine, 0.6f, 0.3f, -300),                     // life lost
-        Recipe({440.f, 587.3f}, 0.15f, W::Square, 0.25f),                      // new wave
-        Recipe({659.3f, 784.f, 987.8f}, 0.1f, W::Triangle, 0.45f),            // wave cleared
-        Recipe({220.f, 220.f}, 0.07f, W::Sine, 0.45f, 0.75f, 0, 0.06f),        // build start
-        Recipe({523.3f, 784.f}, 0.1f, W::Sine, 0.5f),                          // build complete
-        Recipe({300.f}, 0.22f, W::Sine, 0.45f, 0.1f, 1500),                    // upgrade start
-        Recipe({784.f, 1046.5f, 1318.5f}, 0.08f, W::Triangle, 0.45f),         // upgrade complete
-        Recipe({987.8f, 1318.5f}, 0.07f, W::Square, 0.2f),                     // tower sold
-        Recipe({587.3f, 740.f, 880.f, 1174.7f}, 0.07f, W::Sine, 0.45f),       // perk purchased
-        Recipe({140.f, 140.f}, 0.12f, W::Square, 0.25f, 0, 0, 0.05f),          // invalid action
+        Recipe({523.3f, 659.3f, 784.f, 1046.5f}, 0.14f, W::Triangle, 0.5f),  // player won
+        Recipe({392.f, 311.1f, 261.6f}, 0.22f, W::Saw, 0.35f, 0, -60),       // player lost
+        Recipe({180.f}, 0.18f, W::Sine, 0.6f, 0.3f, -300),                   // life lost
+        Recipe({440.f, 587.3f}, 0.15f, W::Square, 0.25f),                    // new wave
+        Recipe({659.3f, 784.f, 987.8f}, 0.1f, W::Triangle, 0.45f),           // wave cleared
+        Recipe({220.f, 220.f}, 0.07f, W::Sine, 0.45f, 0.75f, 0, 0.06f),      // build start
+        Recipe({523.3f, 784.f}, 0.1f, W::Sine, 0.5f),                        // build complete
+        Recipe({300.f}, 0.22f, W::Sine, 0.45f, 0.1f, 1500),                  // upgrade start
+        Recipe({784.f, 1046.5f, 1318.5f}, 0.08f, W::Triangle, 0.45f),        // upgrade complete
+        Recipe({987.8f, 1318.5f}, 0.07f, W::Square, 0.2f),                   // tower sold
+        Recipe({587.3f, 740.f, 880.f, 1174.7f}, 0.07f, W::Sine, 0.45f),      // perk purchased
+        Recipe({140.f, 140.f}, 0.12f, W::Square, 0.25f, 0, 0, 0.05f),        // invalid action
     };
 }
 
-const char* kClipNames[12] = {"playerWon",     "playerLost",    "lostLife",      "newWave",
-                              "waveCleared",   "buildStart",    "buildComplete", "upgradeStart",
-                              "upgradeComplete", "towerSold",   "perkPurchased", "invalidAction"};
+const char* kClipNames[12] = {"playerWon",       "playerLost", "lostLife",      "newWave",
+                              "waveCleared",     "buildStart", "buildComplete", "upgradeStart",
+                              "upgradeComplete", "towerSold",  "perkPurchased", "invalidAction"};
 
 }  // namespace
 
 AudioManager::AudioManager() : clipRecipes(DefaultRecipes()) {}
 
 AudioManager* AudioManager::Live() {
-    AudioManager* m = instance.Get();
-    return (m && !m->IsBeingDestroyed()) ? m : nullptr;
+    return LiveInstance(instance);
 }
 
 // ---- volumes ----
 
-float AudioManager::GetVolumeSFX(engine::World& world) { return ReadVolume(world, vol_SaveString_SFX); }
+float AudioManager::GetVolumeSFX(engine::World& world) {
+    return ReadVolume(world, vol_SaveString_SFX);
+}
 
 void AudioManager::SetVolumeSFX(engine::World& world, float value) {
     value = CleanVolume(value);
@@ -75,7 +80,9 @@ void AudioManager::SetVolumeSFX(engine::World& world, float value) {
     world.prefs().SetFloat(vol_SaveString_SFX, value);
 }
 
-float AudioManager::GetVolumeUI(engine::World& world) { return ReadVolume(world, vol_SaveString_UI); }
+float AudioManager::GetVolumeUI(engine::World& world) {
+    return ReadVolume(world, vol_SaveString_UI);
+}
 
 void AudioManager::SetVolumeUI(engine::World& world, float value) {
     value = CleanVolume(value);
@@ -131,18 +138,42 @@ void AudioManager::Notify(std::shared_ptr<engine::AudioClip> AudioManager::*clip
     if (m && m->*clip) PlayUISound(m->*clip);
 }
 
-void AudioManager::OnPlayerWon() { Notify(&AudioManager::playerWon); }
-void AudioManager::OnPlayerLost() { Notify(&AudioManager::playerLost); }
-void AudioManager::OnLostLife() { Notify(&AudioManager::lostLife); }
-void AudioManager::OnNewWave() { Notify(&AudioManager::newWave); }
-void AudioManager::OnWaveCleared() { Notify(&AudioManager::waveCleared); }
-void AudioManager::OnBuildStart() { Notify(&AudioManager::buildStart); }
-void AudioManager::OnBuildComplete() { Notify(&AudioManager::buildComplete); }
-void AudioManager::OnUpgradeStart() { Notify(&AudioManager::upgradeStart); }
-void AudioManager::OnUpgradeComplete() { Notify(&AudioManager::upgradeComplete); }
-void AudioManager::OnTowerSold() { Notify(&AudioManager::towerSold); }
-void AudioManager::OnPerkPurchased() { Notify(&AudioManager::perkPurchased); }
-void AudioManager::OnInvalidAction() { Notify(&AudioManager::invalidAction); }
+void AudioManager::OnPlayerWon() {
+    Notify(&AudioManager::playerWon);
+}
+void AudioManager::OnPlayerLost() {
+    Notify(&AudioManager::playerLost);
+}
+void AudioManager::OnLostLife() {
+    Notify(&AudioManager::lostLife);
+}
+void AudioManager::OnNewWave() {
+    Notify(&AudioManager::newWave);
+}
+void AudioManager::OnWaveCleared() {
+    Notify(&AudioManager::waveCleared);
+}
+void AudioManager::OnBuildStart() {
+    Notify(&AudioManager::buildStart);
+}
+void AudioManager::OnBuildComplete() {
+    Notify(&AudioManager::buildComplete);
+}
+void AudioManager::OnUpgradeStart() {
+    Notify(&AudioManager::upgradeStart);
+}
+void AudioManager::OnUpgradeComplete() {
+    Notify(&AudioManager::upgradeComplete);
+}
+void AudioManager::OnTowerSold() {
+    Notify(&AudioManager::towerSold);
+}
+void AudioManager::OnPerkPurchased() {
+    Notify(&AudioManager::perkPurchased);
+}
+void AudioManager::OnInvalidAction() {
+    Notify(&AudioManager::invalidAction);
+}
 
 // ---- component ----
 
@@ -184,9 +215,9 @@ void AudioManager::CreateSources() {
 }
 
 std::array<std::shared_ptr<engine::AudioClip>*, 12> AudioManager::Clips() {
-    return {&playerWon,    &playerLost,      &lostLife,  &newWave,       &waveCleared,
-            &buildStart,   &buildComplete,   &upgradeStart, &upgradeComplete, &towerSold,
-            &perkPurchased, &invalidAction};
+    return {&playerWon,       &playerLost, &lostLife,      &newWave,
+            &waveCleared,     &buildStart, &buildComplete, &upgradeStart,
+            &upgradeComplete, &towerSold,  &perkPurchased, &invalidAction};
 }
 
 void AudioManager::SynthesizeMissingClips() {
@@ -200,6 +231,8 @@ void AudioManager::SynthesizeMissingClips() {
     }
 }
 
-void AudioManager::Fields(engine::FieldVisitor& v) { v("clipRecipes", clipRecipes); }
+void AudioManager::Fields(engine::FieldVisitor& v) {
+    v("clipRecipes", clipRecipes);
+}
 
 }  // namespace game

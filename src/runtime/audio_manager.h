@@ -82,10 +82,10 @@ private:
     void SynthesizeMissingClips();
     engine::Vec3 CameraPosition();
 
-    SourceList audioSourceList;     // world sounds, children of this object
-    SourceList audioSourceList_UI;  // interface sounds
-    engine::Ref<engine::GameObject> cameraT;               // the main camera's object, at start
-    bool inert_ = false;                                   // a second manager in the scene
+    SourceList audioSourceList;               // world sounds, children of this object
+    SourceList audioSourceList_UI;            // interface sounds
+    engine::Ref<engine::GameObject> cameraT;  // the main camera's object, at start
+    bool inert_ = false;                      // a second manager in the scene
 };
 
 }  // namespace game

@@ -1,5 +1,7 @@
 #include "runtime/object_pool.h"
 
+#include "battle/live_instance.h"
+
 #include <algorithm>
 
 #include "platform/log.h"
@@ -14,7 +16,9 @@ Pool::Pool(engine::GameObject& prefabObject, ObjectPoolManager& manager)
     : prefab(&prefabObject), manager_(&manager) {}
 
 engine::GameObject* Pool::Spawn(engine::Vec3 pos, engine::Quat rot, uint64_t serial) {
-    DropDead();
+    // Parked instances destroyed behind the pool's back (e.g. with a scene) are skipped.
+    while (!inactiveList.empty() && !Usable(inactiveList.front()))
+        inactiveList.erase(inactiveList.begin());
     engine::GameObject* obj = nullptr;
     if (!inactiveList.empty()) {
         obj = inactiveList.front().Get();
@@ -73,10 +77,14 @@ engine::GameObject* Pool::Park(engine::GameObject& obj) {
     return &obj;
 }
 
+bool Pool::Usable(const engine::Ref<engine::GameObject>& obj) {
+    return obj && !obj->IsBeingDestroyed();
+}
+
 // Instances destroyed behind the pool's back are forgotten.
 void Pool::DropDead() {
-    std::erase_if(inactiveList, [](const auto& r) { return !r || r->IsBeingDestroyed(); });
-    std::erase_if(activeList, [](const auto& a) { return !a.object || a.object->IsBeingDestroyed(); });
+    std::erase_if(inactiveList, [](const auto& r) { return !Usable(r); });
+    std::erase_if(activeList, [](const auto& a) { return !Usable(a.object); });
 }
 
 // ---- the live manager ----
@@ -84,12 +92,14 @@ void Pool::DropDead() {
 ObjectPoolManager::ObjectPoolManager(const ObjectPoolManager& other)
     : ComponentOf(other), showUninitiatedPoolWarning(other.showUninitiatedPoolWarning) {}
 
-ObjectPoolManager* ObjectPoolManager::Live() { return instance.Get(); }
+ObjectPoolManager* ObjectPoolManager::Live() {
+    return LiveInstance(instance);
+}
 
 void ObjectPoolManager::Init(engine::World& world) {
-    if (Live() && &instance->world() == &world) return;
+    if (Live() && &Live()->world() == &world) return;
     instance = world.FindObjectOfType<ObjectPoolManager>();
-    if (!instance) world.CreateObject("ObjectPoolManager")->AddComponent<ObjectPoolManager>();
+    if (!Live()) world.CreateObject("ObjectPoolManager")->AddComponent<ObjectPoolManager>();
 }
 
 engine::Transform* ObjectPoolManager::GetOPMTransform() {
@@ -98,7 +108,7 @@ engine::Transform* ObjectPoolManager::GetOPMTransform() {
 }
 
 void ObjectPoolManager::Awake() {
-    if (instance && instance.Get() != this && &instance->world() == &world()) {
+    if (Live() && Live() != this && &Live()->world() == &world()) {
         engine::log::Error("Error, there are multiple instance of ObjectPoolManager in the scene");
         inert_ = true;
         return;
@@ -156,7 +166,8 @@ engine::Transform* ObjectPoolManager::Spawn(engine::Transform* objT, float activ
 
 engine::Transform* ObjectPoolManager::Spawn(engine::Transform* objT, engine::Vec3 pos,
                                             engine::Quat rot, float activeDuration) {
-    engine::GameObject* made = Spawn(objT ? &objT->gameObject() : nullptr, pos, rot, activeDuration);
+    engine::GameObject* made =
+        Spawn(objT ? &objT->gameObject() : nullptr, pos, rot, activeDuration);
     return made ? &made->transform() : nullptr;
 }
 

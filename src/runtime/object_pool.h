@@ -39,11 +39,12 @@ public:
 
     engine::Ref<engine::GameObject> prefab;
     std::vector<engine::Ref<engine::GameObject>> inactiveList;  // parked, under the manager's node
-    std::vector<Active> activeList;                              // handed out
+    std::vector<Active> activeList;                             // handed out
     int cap = 1000;  // largest count a pre-warm request may fill
 
 private:
     engine::GameObject* Park(engine::GameObject& obj);
+    static bool Usable(const engine::Ref<engine::GameObject>& obj);
     void DropDead();
     ObjectPoolManager* manager_;
 };

@@ -1,12 +1,13 @@
 // The app shell's event bus: registration order, removal, failing listeners and changes of the
 // listener lists during a post.
+#include "battle/event_dispatcher.h"
+
 #include <gtest/gtest.h>
 
 #include <stdexcept>
 #include <string>
 #include <vector>
 
-#include "battle/event_dispatcher.h"
 #include "platform/log.h"
 #include "platform/world.h"
 
@@ -19,7 +20,8 @@ class Poster : public engine::ComponentOf<Poster> {};
 class BusTest : public ::testing::Test {
 protected:
     EventCallback Recorder(std::string tag) {
-        return EventCallback([this, tag](engine::Component*, const std::any&) { calls.push_back(tag); });
+        return EventCallback(
+            [this, tag](engine::Component*, const std::any&) { calls.push_back(tag); });
     }
     engine::World world;
     EventDispatcher* bus = EventDispatcher::Instance(world);
@@ -75,14 +77,14 @@ TEST_F(BusTest, CountsIdsAndNeverCreatesEntriesByPosting) {
 TEST_F(BusTest, AThrowingListenerIsLoggedAndRemovedAndTheOthersStillRun) {
     engine::LogCapture log;
     bus->RegisterListener(EventID::ChangeGold, Recorder("before"));
-    bus->RegisterListener(EventID::ChangeGold, EventCallback([&](engine::Component*, const std::any&) {
+    bus->RegisterListener(EventID::ChangeGold,
+                          EventCallback([&](engine::Component*, const std::any&) {
                               calls.push_back("thrower");
                               throw std::runtime_error("broken listener");
                           }));
     bus->RegisterListener(EventID::ChangeGold, Recorder("after"));
-    bus->RegisterListener(EventID::ChangeGem, EventCallback([](engine::Component*, const std::any&) {
-                              throw 42;
-                          }));
+    bus->RegisterListener(EventID::ChangeGem,
+                          EventCallback([](engine::Component*, const std::any&) { throw 42; }));
 
     bus->PostEvent(EventID::ChangeGold, poster);
     EXPECT_EQ(calls, (std::vector<std::string>{"before", "thrower", "after"}));
@@ -120,7 +122,8 @@ TEST_F(BusTest, ListenersChangingTheListDuringAPost) {
     calls.clear();
     EventCallback victim = Recorder("victim");
     bus->ClearAllListener();
-    bus->RegisterListener(EventID::KillEnemy, EventCallback([&](engine::Component*, const std::any&) {
+    bus->RegisterListener(EventID::KillEnemy,
+                          EventCallback([&](engine::Component*, const std::any&) {
                               calls.push_back("remover");
                               bus->RemoveListener(EventID::KillEnemy, victim);
                           }));
@@ -132,7 +135,8 @@ TEST_F(BusTest, ListenersChangingTheListDuringAPost) {
     // A listener that empties the whole id mid-post ends the post without harm.
     bus->ClearAllListener();
     calls.clear();
-    bus->RegisterListener(EventID::KillEnemy, EventCallback([&](engine::Component*, const std::any&) {
+    bus->RegisterListener(EventID::KillEnemy,
+                          EventCallback([&](engine::Component*, const std::any&) {
                               calls.push_back("clear");
                               bus->ClearAllListener();
                           }));
@@ -144,10 +148,10 @@ TEST_F(BusTest, ListenersChangingTheListDuringAPost) {
 
 TEST_F(BusTest, DeadAndNullListenersAreDropped) {
     engine::GameObject* target = world.CreateObject("target");
-    bus->RegisterListener(EventID::Evolve, EventCallback([&](engine::Component*, const std::any&) {
-                                               calls.push_back("target");
-                                           },
-                                           target));
+    bus->RegisterListener(
+        EventID::Evolve,
+        EventCallback([&](engine::Component*, const std::any&) { calls.push_back("target"); },
+                      target));
     bus->RegisterListener(EventID::Revive, EventCallback());
     bus->RegisterListener(EventID::Revive, Recorder("alive"));
     world.Destroy(target);

@@ -5,9 +5,12 @@
 #include <string>
 #include <vector>
 
+#include "battle/battle_components.h"
 #include "battle/game_states.h"
 #include "battle_fixture.h"
 #include "platform/log.h"
+#include "platform/registry.h"
+#include "platform/scene.h"
 #include "runtime/object_pool.h"
 
 using namespace game;
@@ -57,9 +60,8 @@ TEST_F(GameControlTest, GainLifeRespectsTheCap) {
     const GainCase cases[] = {
         {true, 10, 10, 5, 10, false},  // at the cap: nothing, no event
         {true, 8, 10, 5, 10, true},    // clipped to the cap
-        {true, 3, 10, 2, 5, true},
-        {false, 10, 10, 5, 15, true},  // no cap
-        {false, 4, 10, 0, 4, false},   // zero: no event
+        {true, 3, 10, 2, 5, true},    {false, 10, 10, 5, 15, true},  // no cap
+        {false, 4, 10, 0, 4, false},                                 // zero: no event
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(::testing::Message() << "life " << c.life << " gain " << c.gain);
@@ -146,8 +148,8 @@ TEST_F(GameControlTest, TheFirstEndingWins) {
     gc->rscGainOnWin = {50};
     auto* rsc = world.CreateObject("Rsc")->AddComponent<RscManager>();
     GameControl::StartGame();
-    GameControl::LostLife(1);   // lost
-    GameControl::EndGame();     // the last wave cleared afterwards: nothing
+    GameControl::LostLife(1);  // lost
+    GameControl::EndGame();    // the last wave cleared afterwards: nothing
     GameControl::LoseGame();
     EXPECT_EQ(gameOvers, (std::vector<bool>{false}));
     EXPECT_EQ(rsc->rscList, (std::vector<int>{100}));  // no win rewards on a loss
@@ -173,7 +175,9 @@ TEST_F(GameControlTest, AWinGrantsTheRewardsBeforeAnnouncingIt) {
     gc->rscGainOnWin = {2.5f};
     gc->perkRscGainOnWin = 3;
     std::vector<std::string> order;
-    GameControl::seams.perkGainRsc = [&](int v) { order.push_back("perk gain " + std::to_string(v)); };
+    GameControl::seams.perkGainRsc = [&](int v) {
+        order.push_back("perk gain " + std::to_string(v));
+    };
     GameControl::seams.perkCachedProgress = [&] {
         order.push_back("perk cached, carried " + std::to_string(RscManager::cachedList.at(0)));
     };
@@ -209,7 +213,8 @@ TEST_F(GameControlTest, CreationBringsUpTheBattleManagersInOrder) {
     std::vector<std::string> order;
     auto step = [&](const char* name) {
         return [&order, name](engine::World&) {
-            order.push_back(std::string(name) + (ObjectPoolManager::instance ? " (pool ready)" : ""));
+            order.push_back(std::string(name) +
+                            (ObjectPoolManager::instance ? " (pool ready)" : ""));
         };
     };
     GameControl::seams.initTowerManager = step("towers");
@@ -226,9 +231,8 @@ TEST_F(GameControlTest, CreationBringsUpTheBattleManagersInOrder) {
 
 TEST_F(GameControlTest, StartMatchesTheRewardListToTheTable) {
     engine::World three{battle_test::Options("three")};
-    auto* gc = AddConfigured<GameControl>(three, "GameControl", [](GameControl& g) {
-        g.rscGainOnWin = {5};
-    });
+    auto* gc = AddConfigured<GameControl>(three, "GameControl",
+                                          [](GameControl& g) { g.rscGainOnWin = {5}; });
     three.Frame(1.f / 60);
     EXPECT_EQ(gc->rscGainOnWin, (std::vector<float>{5, 0, 0}));
 }
@@ -253,12 +257,82 @@ TEST_F(GameControlTest, WithoutAControllerCallsFailQuietly) {
     EXPECT_GE(log.Count(engine::LogLevel::Warning, "no GameControl"), 2);
 }
 
+TEST_F(GameControlTest, SceneTransitionsLoadAndRestoreTheTimeScale) {
+    int builds = 0;
+    world.scenes().RegisterBuilder("Map2", [&](engine::World& w) {
+        ++builds;
+        AddConfigured<GameControl>(w, "GameControl", [](GameControl& gc) {
+            gc.nextLevelName = "Map2";
+            gc.mainMenuName = "Home";
+        });
+        w.CreateObject("Rsc")->AddComponent<RscManager>();
+    });
+    world.scenes().RegisterBuilder("Home", [](engine::World&) {});
+    GameControl* first = AddControl();
+    first->nextLevelName = "Map2";
+    world.CreateObject("Rsc")->AddComponent<RscManager>();
+
+    engine::LogCapture log;
+    world.SetTimeScale(0);
+    GameControl::NextLevel();
+    EXPECT_EQ(log.Count(engine::LogLevel::Info, "load next level"), 1);
+    EXPECT_EQ(world.scenes().activeSceneName(), "Map2");
+    EXPECT_FLOAT_EQ(world.time().timeScale, 1.f);
+    // The new scene's managers take over while the old ones wait for the end of the frame.
+    EXPECT_NE(GameControl::instance.Get(), first);
+    EXPECT_EQ(log.Count(engine::LogLevel::Warning, "Multiple RscManager"), 0);
+    world.Frame(1.f / 60);
+    ASSERT_NE(RscManager::instance.Get(), nullptr);
+
+    world.SetTimeScale(0);
+    GameControl::RestartLevel();
+    EXPECT_EQ(log.Count(engine::LogLevel::Info, "Restart level"), 1);
+    EXPECT_EQ(builds, 2);
+    EXPECT_FLOAT_EQ(world.time().timeScale, 1.f);
+    world.Frame(1.f / 60);
+
+    GameControl::MainMenu();
+    EXPECT_EQ(log.Count(engine::LogLevel::Info, "load main menu"), 1);
+    EXPECT_EQ(world.scenes().activeSceneName(), "Home");
+    world.Frame(1.f / 60);
+    EXPECT_EQ(GameControl::instance.Get(), nullptr);
+}
+
 TEST_F(GameControlTest, GameStatesIsAKeptRecord) {
     GameStates* states = GameStates::Instance(world);
     ASSERT_NE(states, nullptr);
     EXPECT_EQ(states->GameState, GameState::Playing);
     states->GameState = GameState::Win;
     EXPECT_EQ(GameStates::Instance(world)->GameState, GameState::Win);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(BattleScene, TheManagersReadTheirValuesFromTheSceneFile) {
+    battle_test::ResetBattleStatics();
+    engine::World world{battle_test::Options("one")};
+    RegisterBattleCoreComponents(world.registry());
+    ASSERT_TRUE(world.scenes().LoadScene("Battle"));
+    world.Frame(1.f / 60);
+    GameControl* gc = GameControl::instance.Get();
+    ASSERT_NE(gc, nullptr);
+    EXPECT_EQ(gc->levelID, 3);
+    EXPECT_EQ(GameControl::GetHighestLevelID(), 3);
+    EXPECT_TRUE(GameControl::CapLife());
+    EXPECT_EQ(GameControl::GetLife(), 12);
+    EXPECT_EQ(GameControl::GetLifeCap(), 15);
+    EXPECT_EQ(gc->rscGainOnWin, (std::vector<float>{40}));  // matched to the one-type table
+    EXPECT_EQ(gc->nextLevelName, "Map2");
+    EXPECT_EQ(RscManager::GetResourceList(), (std::vector<int>{250}));
+    EXPECT_FLOAT_EQ(RscManager::GetSellMultiplier(), 0.5f);
+    AudioManager* audio = AudioManager::instance.Get();
+    ASSERT_NE(audio, nullptr);
+    EXPECT_NEAR(audio->playerWon->length(), 0.1f, 0.001f);  // the scene's recipe
+    EXPECT_GT(audio->playerLost->length(), 0.5f);           // the built-in one
+    EXPECT_NE(ObjectPoolManager::instance.Get(), nullptr);
+    battle_test::ResetBattleStatics();
 }
 
 }  // namespace

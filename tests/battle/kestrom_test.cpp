@@ -1,12 +1,13 @@
 // The hub: synchronous delivery in subscription order, changes of the subscriber list during a
 // raise, owners that go away, and the world-scale helper.
+#include "battle/kestrom.h"
+
 #include <gtest/gtest.h>
 
 #include <stdexcept>
 #include <string>
 #include <vector>
 
-#include "battle/kestrom.h"
 #include "platform/world.h"
 
 using namespace game;
@@ -21,7 +22,8 @@ protected:
 };
 
 TEST_F(HubTest, CallsEverySubscriberInOrderUntilItUnsubscribes) {
-    HubToken a = Kestrom::onNewWaveE.Subscribe([&](int w) { calls.push_back("a" + std::to_string(w)); });
+    HubToken a =
+        Kestrom::onNewWaveE.Subscribe([&](int w) { calls.push_back("a" + std::to_string(w)); });
     Kestrom::onNewWaveE.Subscribe([&](int w) { calls.push_back("b" + std::to_string(w)); });
     Kestrom::OnNewWave(1);
     Kestrom::onNewWaveE.Unsubscribe(a);
@@ -55,7 +57,8 @@ TEST_F(HubTest, UnsubscribingDuringARaiseIsSafe) {
 }
 
 TEST_F(HubTest, AThrowingHandlerEndsTheRaiseAndReachesTheRaiser) {
-    Kestrom::onPopupMessageE.Subscribe([&](const std::string&) { throw std::runtime_error("boom"); });
+    Kestrom::onPopupMessageE.Subscribe(
+        [&](const std::string&) { throw std::runtime_error("boom"); });
     Kestrom::onPopupMessageE.Subscribe([&](const std::string& m) { calls.push_back(m); });
     EXPECT_THROW(Kestrom::PopupMessage("x"), std::runtime_error);
     EXPECT_TRUE(calls.empty());

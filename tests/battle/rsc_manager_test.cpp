@@ -17,7 +17,8 @@ class RscTest : public ::testing::Test {
 protected:
     void SetUp() override {
         battle_test::ResetBattleStatics();
-        Kestrom::onRscChangedE.Subscribe([this](const std::vector<int>& l) { events.push_back(l); });
+        Kestrom::onRscChangedE.Subscribe(
+            [this](const std::vector<int>& l) { events.push_back(l); });
     }
     void TearDown() override { battle_test::ResetBattleStatics(); }
 
@@ -56,9 +57,11 @@ TEST_F(RscTest, ListsAreMatchedToTheTable) {
 TEST_F(RscTest, ListArithmetic) {
     std::vector<int> ints{10, 3, -4};
     EXPECT_EQ(RscManager::ApplyModifier(ints, {1.9f, -2.7f, 0.5f}), (std::vector<int>{11, 1, -4}));
-    EXPECT_EQ(RscManager::ApplyModifier(ints, std::vector<float>{1}), (std::vector<int>{11, 1, -4}));  // length differs
+    EXPECT_EQ(RscManager::ApplyModifier(ints, std::vector<float>{1}),
+              (std::vector<int>{11, 1, -4}));  // length differs
     std::vector<int> halves{5, 7, 3};
-    EXPECT_EQ(RscManager::ApplyMultiplier(halves, 0.5f), (std::vector<int>{2, 4, 2}));  // 2.5 3.5 1.5
+    EXPECT_EQ(RscManager::ApplyMultiplier(halves, 0.5f),
+              (std::vector<int>{2, 4, 2}));  // 2.5 3.5 1.5
     std::vector<float> f{1, 2};
     EXPECT_EQ(RscManager::ApplyModifier(f, {0.5f, 0.5f}), (std::vector<float>{1.5f, 2.5f}));
     EXPECT_EQ(RscManager::ApplyMultiplier(f, {2, 4}), (std::vector<float>{3, 10}));

@@ -1,10 +1,12 @@
 // The singleton bases: where an instance comes from, duplicates, and which destructions end a
 // manager for the rest of the run.
+#include "app/singleton.h"
+
 #include <gtest/gtest.h>
 
-#include "app/singleton.h"
 #include "platform/log.h"
 #include "platform/resources.h"
+#include "platform/scene.h"
 #include "platform/world.h"
 
 using namespace game;
@@ -15,7 +17,8 @@ class KeptManager : public engine::ComponentOf<KeptManager, SingletonMonoDontDes
 public:
     int value = 0;
 };
-class SceneManagerProbe : public engine::ComponentOf<SceneManagerProbe, SingletonMono<SceneManagerProbe>> {};
+class SceneManagerProbe
+    : public engine::ComponentOf<SceneManagerProbe, SingletonMono<SceneManagerProbe>> {};
 class PlainManager : public engine::ComponentOf<PlainManager, Singleton<PlainManager>> {};
 
 class SingletonTest : public ::testing::Test {
@@ -136,6 +139,27 @@ TEST_F(SingletonTest, SingletonIsCreatedKeptAndWarnsAfterQuit) {
     EXPECT_EQ(log.Count(engine::LogLevel::Warning,
                         "[Singleton] Instance 'PlainManager' already destroyed. Returning null."),
               1);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SingletonTest, SceneLoadsKeepTheTemplateInstanceAndReplaceAHandPlacedOne) {
+    RegisterTemplate(5);
+    world.scenes().RegisterBuilder("Next", [](engine::World& w) {
+        w.CreateObject("placed in Next")->AddComponent<PlainManager>();
+    });
+    KeptManager* kept = KeptManager::Instance(world);
+    auto* placedMono = world.CreateObject("mono")->AddComponent<SceneManagerProbe>();
+    ASSERT_TRUE(world.scenes().LoadScene("Next"));
+    // During the frame of the load the old scene is doomed but not yet gone.
+    EXPECT_EQ(KeptManager::Instance(world), kept);
+    EXPECT_NE(SceneManagerProbe::Instance(world), placedMono);
+    world.Frame(1.f / 60);
+    EXPECT_EQ(KeptManager::Instance(world), kept);
+    EXPECT_FALSE(KeptManager::IsQuitting());
+    EXPECT_EQ(PlainManager::Instance(world)->gameObject().name(), "placed in Next");
 }
 
 }  // namespace

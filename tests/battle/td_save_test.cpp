@@ -1,12 +1,13 @@
 // The carried-over progress keys: what is written, and lists read back from stores that are
 // empty, shortened, gapped or corrupted.
+#include "battle/td_save.h"
+
 #include <gtest/gtest.h>
 
 #include <vector>
 
 #include "battle/game_control.h"
 #include "battle/rsc_manager.h"
-#include "battle/td_save.h"
 #include "platform/log.h"
 #include "platform/prefs.h"
 

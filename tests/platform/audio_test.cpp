@@ -1,11 +1,12 @@
 // The audio layer: generated clips, sources that count as playing for their clip's length on
 // the world's clock, and the listener volume, all working with no sound device.
+#include "platform/audio.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 
-#include "platform/audio.h"
 #include "platform/world.h"
 
 using namespace engine;
@@ -29,10 +30,10 @@ TEST(Synthesize, LengthLevelAndEnvelope) {
     EXPECT_NEAR(clip->length(), 0.4f, 0.001f);
     const auto& s = clip->samples();
     EXPECT_LE(Peak(s, 0, s.size()), 0.5f + 1e-4f);
-    EXPECT_GT(Peak(s, 2000, 3000), 0.3f);        // the body of the first note is loud
-    EXPECT_LT(Peak(s, 0, 20), 0.05f);            // it starts from silence
+    EXPECT_GT(Peak(s, 2000, 3000), 0.3f);                // the body of the first note is loud
+    EXPECT_LT(Peak(s, 0, 20), 0.05f);                    // it starts from silence
     EXPECT_LT(Peak(s, s.size() - 20, s.size()), 0.05f);  // and fades out
-    EXPECT_EQ(Peak(s, 4500, 6500), 0.f);         // the gap after the first note is silent
+    EXPECT_EQ(Peak(s, 4500, 6500), 0.f);                 // the gap after the first note is silent
 }
 
 TEST(Synthesize, IsDeterministicAndShapedByTheSpec) {
@@ -57,7 +58,8 @@ TEST(Synthesize, IsDeterministicAndShapedByTheSpec) {
 class SourceTest : public ::testing::Test {
 protected:
     std::shared_ptr<AudioClip> Clip(float seconds) {
-        return std::make_shared<AudioClip>("c", std::vector<float>(size_t(seconds * 1000), 0.1f), 1000);
+        return std::make_shared<AudioClip>("c", std::vector<float>(size_t(seconds * 1000), 0.1f),
+                                           1000);
     }
     World world;
     AudioSource* source = world.CreateObject("s")->AddComponent<AudioSource>();
@@ -70,7 +72,7 @@ TEST_F(SourceTest, PlaysForTheClipsLengthOnTheWorldsClock) {
     source->clip = Clip(0.5f);
     source->Play();
     EXPECT_TRUE(source->isPlaying());
-    world.SetTimeScale(0);  // a paused game still hears its sounds end
+    world.SetTimeScale(0);      // a paused game still hears its sounds end
     world.RunFor(10, 0.1f, 4);  // four frames of 0.1 s: game time stands still
     EXPECT_TRUE(source->isPlaying());
     world.RunFor(10, 0.1f, 2);

@@ -1,5 +1,7 @@
 // The battle's sounds: the two source sets and the free-source rule, the notification clips,
 // and the stored volumes, also when what is stored is out of range or not a number.
+#include "runtime/audio_manager.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -7,7 +9,6 @@
 
 #include "platform/prefs.h"
 #include "platform/world.h"
-#include "runtime/audio_manager.h"
 
 using namespace game;
 
@@ -34,7 +35,8 @@ TEST_F(AudioTest, StoredVolumesAreCleanedWhenRead) {
     const float inf = std::numeric_limits<float>::infinity();
     struct Case {
         float stored, read;
-    } cases[] = {{0.3f, 0.3f}, {-0.5f, 0.f}, {1.7f, 1.f}, {std::nanf(""), 1.f}, {inf, 1.f}, {-inf, 1.f}};
+    } cases[] = {{0.3f, 0.3f},         {-0.5f, 0.f}, {1.7f, 1.f},
+                 {std::nanf(""), 1.f}, {inf, 1.f},   {-inf, 1.f}};
     for (auto c : cases) {
         world.prefs().SetFloat(AudioManager::vol_SaveString_SFX, c.stored);
         world.prefs().SetFloat(AudioManager::vol_SaveString_UI, c.stored);
@@ -107,8 +109,8 @@ TEST_F(AudioTest, EachSoundTakesTheLowestIdleSource) {
 TEST_F(AudioTest, TheTwelveNotificationsHaveGeneratedClips) {
     AudioManager* m = AddManager();
     const std::shared_ptr<engine::AudioClip>* clips[] = {
-        &m->playerWon,  &m->playerLost,      &m->lostLife,  &m->newWave,
-        &m->waveCleared, &m->buildStart,     &m->buildComplete, &m->upgradeStart,
+        &m->playerWon,       &m->playerLost, &m->lostLife,      &m->newWave,
+        &m->waveCleared,     &m->buildStart, &m->buildComplete, &m->upgradeStart,
         &m->upgradeComplete, &m->towerSold,  &m->perkPurchased, &m->invalidAction};
     for (auto* clip : clips) {
         ASSERT_NE(*clip, nullptr);
@@ -119,11 +121,12 @@ TEST_F(AudioTest, TheTwelveNotificationsHaveGeneratedClips) {
             EXPECT_NE((*clip)->samples(), (*other)->samples());
         }
     }
-    void (*notifications[])() = {
-        AudioManager::OnPlayerWon,     AudioManager::OnPlayerLost,   AudioManager::OnLostLife,
-        AudioManager::OnNewWave,       AudioManager::OnWaveCleared,  AudioManager::OnBuildStart,
-        AudioManager::OnBuildComplete, AudioManager::OnUpgradeStart, AudioManager::OnUpgradeComplete,
-        AudioManager::OnTowerSold,     AudioManager::OnPerkPurchased, AudioManager::OnInvalidAction};
+    void (*notifications[])() = {AudioManager::OnPlayerWon,       AudioManager::OnPlayerLost,
+                                 AudioManager::OnLostLife,        AudioManager::OnNewWave,
+                                 AudioManager::OnWaveCleared,     AudioManager::OnBuildStart,
+                                 AudioManager::OnBuildComplete,   AudioManager::OnUpgradeStart,
+                                 AudioManager::OnUpgradeComplete, AudioManager::OnTowerSold,
+                                 AudioManager::OnPerkPurchased,   AudioManager::OnInvalidAction};
     for (size_t i = 0; i < 8; ++i) notifications[i]();
     for (size_t i = 0; i < 8; ++i) EXPECT_EQ(m->InterfaceSources()[i]->clip, *clips[i]);
 }

@@ -1,10 +1,11 @@
 // The object pool: reuse, immediate and timed returns (each bound to its own spawn), pre-warming,
 // clearing and the unpooled mode.
+#include "runtime/object_pool.h"
+
 #include <gtest/gtest.h>
 
 #include "platform/log.h"
 #include "platform/world.h"
-#include "runtime/object_pool.h"
 
 using namespace game;
 using engine::GameObject;
@@ -19,7 +20,8 @@ protected:
     // Runs frames of 1/50 s until `seconds` of game time have passed.
     void Advance(double seconds) { world.RunFor(seconds, 0.02f); }
     Pool& PoolOf(GameObject* prefab) {
-        return ObjectPoolManager::instance->poolList.at(size_t(ObjectPoolManager::GetPoolID(prefab)));
+        return ObjectPoolManager::instance->poolList.at(
+            size_t(ObjectPoolManager::GetPoolID(prefab)));
     }
 
     engine::World world;
@@ -67,7 +69,8 @@ TEST_F(PoolTest, ReturningTwiceOrReturningAStrangerBehaves) {
 }
 
 TEST_F(PoolTest, ActiveDurationHidesThenParks) {
-    GameObject* a = ObjectPoolManager::Spawn(prefab, engine::Vec3::Zero(), engine::Quat::Identity(), 2);
+    GameObject* a =
+        ObjectPoolManager::Spawn(prefab, engine::Vec3::Zero(), engine::Quat::Identity(), 2);
     Advance(1.9);
     EXPECT_TRUE(a->activeSelf());
     Advance(0.2);
@@ -81,10 +84,11 @@ TEST_F(PoolTest, ActiveDurationHidesThenParks) {
 }
 
 TEST_F(PoolTest, ATimedReturnLeavesTheNextSpawnOfTheSameInstanceAlone) {
-    GameObject* a = ObjectPoolManager::Spawn(prefab, engine::Vec3::Zero(), engine::Quat::Identity(), 2);
+    GameObject* a =
+        ObjectPoolManager::Spawn(prefab, engine::Vec3::Zero(), engine::Quat::Identity(), 2);
     ObjectPoolManager::Spawn(prefab);  // keeps the pool's other instance out
     Advance(0.5);
-    ObjectPoolManager::Unspawn(a);          // its owner returned it early
+    ObjectPoolManager::Unspawn(a);                         // its owner returned it early
     GameObject* again = ObjectPoolManager::Spawn(prefab);  // and it went out to someone else
     ASSERT_EQ(again, a);
     Advance(3.0);  // the old timed return's hide and park times pass
@@ -171,9 +175,11 @@ TEST_F(PoolTest, WarningsAndSecondManager) {
     ObjectPoolManager::Init(world);
     ObjectPoolManager::instance->showUninitiatedPoolWarning = true;
     ObjectPoolManager::Spawn(prefab);
-    EXPECT_EQ(log.Count(engine::LogLevel::Warning,
-                        "ObjectPoolManager: trying to spawn uninitiated object (Bolt), creating new pool"),
-              1);
+    EXPECT_EQ(
+        log.Count(
+            engine::LogLevel::Warning,
+            "ObjectPoolManager: trying to spawn uninitiated object (Bolt), creating new pool"),
+        1);
     ObjectPoolManager* first = ObjectPoolManager::instance.Get();
     world.CreateObject("second")->AddComponent<ObjectPoolManager>();
     EXPECT_EQ(log.Count(engine::LogLevel::Error,
@@ -183,7 +189,8 @@ TEST_F(PoolTest, WarningsAndSecondManager) {
 }
 
 TEST_F(PoolTest, TransformOverloads) {
-    engine::Transform* t = ObjectPoolManager::Spawn(&prefab->transform(), {0, 1, 0}, engine::Quat::Identity());
+    engine::Transform* t =
+        ObjectPoolManager::Spawn(&prefab->transform(), {0, 1, 0}, engine::Quat::Identity());
     ASSERT_NE(t, nullptr);
     EXPECT_EQ(t->position(), (engine::Vec3{0, 1, 0}));
     ObjectPoolManager::Unspawn(t);

@@ -1,0 +1,12 @@
+#pragma once
+// Makes the battle core's components known to the component registry, so that scene and
+// template files can name them ("GameControl", "RscManager", "AudioManager", ...).
+namespace engine {
+class ComponentRegistry;
+}
+
+namespace game {
+
+void RegisterBattleCoreComponents(engine::ComponentRegistry& registry);
+
+}  // namespace game
