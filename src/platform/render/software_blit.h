@@ -1,0 +1,18 @@
+#pragma once
+// Direct pixel work on the 32-bit ARGB picture of the software back end. SDL's software
+// renderer pays a fixed price per small fill and blends tinted copies slowly; bars, dots and
+// sprites come by the thousand, so the painter writes them itself. The blend is the
+// renderer's: colour over what is there by alpha, alpha added (a + d * (1 - a)).
+#include <SDL.h>
+
+#include "platform/math.h"
+
+namespace engine {
+
+// Fills `area` (clipped to `clip` and the picture) with a colour.
+void FillArgb(SDL_Surface* target, SDL_Rect area, const SDL_Rect& clip, Color color);
+// Copies an RGBA32 image of exactly the size of `dest`, tinted, blending by its alpha.
+void BlitTintedArgb(SDL_Surface* target, SDL_Rect dest, const SDL_Rect& clip,
+                    const SDL_Surface* image, Color tint);
+
+}  // namespace engine

@@ -1,0 +1,186 @@
+// The painter on the off-screen target: shapes land where screen coordinates say (origin
+// bottom left), text draws with the font or the bitmap fallback, sprites come from code.
+#include <gtest/gtest.h>
+
+#include "platform/log.h"
+#include "platform/render/painter.h"
+#include "render_scene.h"
+
+namespace engine::test {
+namespace {
+
+constexpr Color kPaper{0.1f, 0.1f, 0.1f, 1};
+
+class PainterTest : public ::testing::Test {
+protected:
+    explicit PainterTest(FontOptions fonts = {}) : target(100, 80, std::move(fonts)) {
+        painter().Clear(kPaper);
+    }
+    Painter& painter() { return target.painter(); }
+    Color At(int x, int y) const { return target.ReadScreenPixel(x, y); }
+    int Lit(int x0, int y0, int x1, int y1) const {
+        int n = 0;
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x) n += !Near(At(x, y), kPaper, 0.02f);
+        return n;
+    }
+    OffscreenTarget target;
+};
+
+TEST_F(PainterTest, RectanglesUseABottomLeftOrigin) {
+    painter().FillRect({10, 5, 20, 10}, Color::Red());
+    EXPECT_TRUE(Near(At(15, 8), Color::Red()));
+    EXPECT_TRUE(Near(target.ReadPixel(15, 80 - 1 - 8), Color::Red()));  // image rows run down
+    EXPECT_TRUE(Near(At(15, 70), kPaper));
+    EXPECT_TRUE(Near(At(9, 8), kPaper));
+    EXPECT_TRUE(Near(At(30, 8), kPaper));
+    painter().DrawRect({50, 30, 30, 30}, Color::Green(), 2);
+    EXPECT_TRUE(Near(At(50, 45), Color::Green()));
+    EXPECT_TRUE(Near(At(65, 59), Color::Green()));
+    EXPECT_TRUE(Near(At(65, 45), kPaper));
+}
+
+TEST_F(PainterTest, CirclesPolygonsAndLinesCoverTheirArea) {
+    struct Case {
+        const char* what;
+        std::function<void(Painter&)> draw;
+        Vec2 inside, outside;
+    };
+    const Vec2 triangle[] = {{10, 10}, {50, 10}, {30, 50}};
+    const std::vector<Case> cases = {
+        {"disc",
+         [](Painter& p) {
+             p.FillCircle({50, 40}, 20, Color::Blue());
+         },
+         {62, 52},
+         {66, 56}},
+        {"ring",
+         [](Painter& p) {
+             p.DrawCircle({50, 40}, 20, Color::Blue(), 3);
+         },
+         {50, 58.5f},
+         {50, 40}},
+        {"triangle",
+         [&](Painter& p) { p.FillPolygon(triangle, Color::Blue()); },
+         {30, 30},
+         {15, 40}},
+        {"thick line",
+         [](Painter& p) {
+             p.DrawLine({10, 40}, {90, 40}, Color::Blue(), 6);
+         },
+         {50, 42},
+         {50, 45}},
+        {"polyline",
+         [](Painter& p) {
+             const Vec2 pts[] = {{10, 10}, {50, 10}, {50, 70}};
+             p.DrawPolyline(pts, Color::Blue(), 4);
+         },
+         {50, 60},
+         {30, 40}},
+    };
+    for (const Case& c : cases) {
+        painter().Clear(kPaper);
+        c.draw(painter());
+        EXPECT_TRUE(Near(At(int(c.inside.x), int(c.inside.y)), Color::Blue())) << c.what;
+        EXPECT_TRUE(Near(At(int(c.outside.x), int(c.outside.y)), kPaper)) << c.what;
+    }
+}
+
+TEST_F(PainterTest, TranslucentColoursBlendOverWhatIsThere) {
+    painter().FillRect({0, 0, 100, 80}, Color::White());
+    painter().FillRect({0, 0, 50, 80}, Color::Black().WithAlpha(0.5f));
+    EXPECT_NEAR(At(25, 40).r, 0.5f, 0.02f);
+    EXPECT_NEAR(At(75, 40).r, 1.f, 0.01f);
+}
+
+TEST_F(PainterTest, TextDrawsPixelsAndMeasuresItsSize) {
+    Vec2 size = painter().MeasureText("Wave 3", 20);
+    EXPECT_GT(size.x, 30);
+    EXPECT_GT(size.y, 15);
+    EXPECT_GT(painter().MeasureText("Wave 30", 20).x, size.x);
+    painter().DrawText("Wave 3", {50, 40},
+                       {20, Color::White(), TextAlign::Center, TextVAlign::Middle});
+    EXPECT_GT(
+        Lit(int(50 - size.x / 2), int(40 - size.y / 2), int(50 + size.x / 2), int(40 + size.y / 2)),
+        30);
+    EXPECT_EQ(Lit(0, 0, 100, int(40 - size.y / 2) - 1), 0);  // nothing below the centred line
+}
+
+TEST_F(PainterTest, SpritesAreTintedAndAnUnknownNameWarnsOnceAndDrawsASquare) {
+    for (const char* name : {"circle", "square", "ring", "star", "diamond", "triangle", "soft"})
+        EXPECT_TRUE(painter().sprites().Has(name)) << name;
+    painter().DrawSprite("circle", {10, 10, 40, 40}, Color::Green());
+    EXPECT_TRUE(Near(At(30, 30), Color::Green()));
+    EXPECT_TRUE(Near(At(11, 11), kPaper));  // the circle's corner is transparent
+    LogCapture log;
+    painter().DrawSprite("no such sprite", {60, 10, 20, 20}, Color::Red());
+    painter().DrawSprite("no such sprite", {60, 50, 20, 20}, Color::Red());
+    EXPECT_EQ(log.Count(LogLevel::Warning, "no such sprite"), 1);
+    EXPECT_TRUE(Near(At(61, 11), Color::Red()));
+    EXPECT_TRUE(Near(At(70, 60), Color::Red()));
+}
+
+TEST_F(PainterTest, SpritesAddedByCodeReplaceTheirOldPicture) {
+    painter().DrawSprite("circle", {10, 10, 40, 40}, Color::White());
+    EXPECT_TRUE(Near(At(11, 11), kPaper));
+    painter().sprites().AddShape("circle", [](float, float) { return 1.f; });
+    painter().DrawSprite("circle", {10, 10, 40, 40}, Color::White());
+    EXPECT_TRUE(Near(At(11, 11), Color::White()));
+}
+
+TEST_F(PainterTest, ClipLimitsDrawingUntilCleared) {
+    painter().SetClip({0, 0, 50, 80});
+    painter().FillRect({0, 0, 100, 80}, Color::Red());
+    EXPECT_TRUE(Near(At(75, 40), kPaper));
+    painter().ClearClip();
+    painter().FillRect({0, 0, 100, 80}, Color::Red());
+    EXPECT_TRUE(Near(At(75, 40), Color::Red()));
+}
+
+class MissingFontTest : public PainterTest {
+protected:
+    MissingFontTest() : PainterTest(FontOptions{{"/no/such/dir/NoFont.ttf"}, {}, {}}) {}
+};
+
+TEST_F(MissingFontTest, TextStillDrawsWithTheBitmapFontAndWarnsOnce) {
+    LogCapture log;
+    painter().DrawText("HP 100", {10, 40}, {16, Color::White()});
+    painter().DrawText("HP 90", {10, 10}, {16, Color::White()});
+    EXPECT_EQ(log.Count(LogLevel::Warning, "font"), 1);
+    EXPECT_GT(Lit(0, 35, 100, 65), 30);
+    EXPECT_GT(Lit(0, 5, 100, 35), 30);
+    Vec2 size = painter().MeasureText("HP 100", 16);
+    EXPECT_EQ(size.x, 6 * 6 * FontLibrary::BitmapScale(16));
+}
+
+TEST(FontLibraryTest, ScriptsAndMissingScriptFontsWarnOnce) {
+    EXPECT_EQ(FontLibrary::ScriptOf("Tower"), Script::Latin);
+    EXPECT_EQ(FontLibrary::ScriptOf("Башня"), Script::Latin);
+    EXPECT_EQ(FontLibrary::ScriptOf("Tower 塔"), Script::Cjk);
+    EXPECT_EQ(FontLibrary::ScriptOf("ป้อม"), Script::Thai);
+    FontLibrary fonts(FontOptions{FontOptions{}.latin, {"/no/cjk.ttc"}, {}});
+    LogCapture log;
+    EXPECT_NE(fonts.FontFor("塔", 16), nullptr);  // the Latin font stands in
+    EXPECT_NE(fonts.FontFor("塔塔", 20), nullptr);
+    EXPECT_EQ(log.Count(LogLevel::Warning, "CJK"), 1);
+}
+
+TEST(FontLibraryTest, Utf8DecodingSurvivesBrokenBytes) {
+    struct Case {
+        std::string text;
+        std::vector<uint32_t> expected;
+    };
+    for (const Case& c : std::vector<Case>{{"A", {'A'}},
+                                           {"Я", {0x42F}},
+                                           {"塔", {0x5854}},
+                                           {"\xF0\x9F\x98\x80", {0x1F600}},
+                                           {"\xE5\xA1", {0xFFFD, 0xFFFD}},  // cut short
+                                           {"\xFFx", {0xFFFD, 'x'}}}) {
+        std::vector<uint32_t> got;
+        for (size_t i = 0; i < c.text.size();) got.push_back(NextCodepoint(c.text, i));
+        EXPECT_EQ(got, c.expected) << c.text;
+    }
+}
+
+}  // namespace
+}  // namespace engine::test
