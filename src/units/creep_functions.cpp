@@ -18,6 +18,7 @@ void UnitCreep::FixedUpdate() {
     UnitStep(dt);
     if (phase_ != _Phase::Walking || IsDestroyed()) return;
     if (!IsStunned()) Move(dt);
+    if (!(ticks() & engine::kTickUpdate)) TurnToTarget(dt);  // snapping: facing follows the step
     lastAttackTime -= dt;
     stopToAttackCD -= dt;
     if (phase_ != _Phase::Walking || IsDestroyed()) return;

@@ -40,14 +40,19 @@ void UnitCreep::Move(float dt) {
     if (subWpIdx >= int(subPath.size())) {
         engine::log::Warning("subWpIdx exceed subpath length?");
         subWpIdx = int(subPath.size()) - 1;
+        RouteChanged();
         return;
     }
-    targetPos = subPath[size_t(subWpIdx)] + pathOffsetV;
+    if (!routeCurrent_) {  // the point walked to changes only when the route does
+        targetPos = subPath[size_t(subWpIdx)] + pathOffsetV;
+        routeCurrent_ = true;
+    }
     Vec3 pos = GetPos();
     Vec3 delta = targetPos - pos;
     float dist = delta.Length();
     if (dist < kReachDistance) {
         NextWaypoint();
+        RouteChanged();
     } else {
         currentSpeed = GetSpeed();
         float step = std::min(currentSpeed * dt, dist);
@@ -120,6 +125,7 @@ void UnitCreep::LeavePathForNext(Path& p) {
 // ---- turning back ----
 
 void UnitCreep::Reverse() {
+    RouteChanged();
     reverse = true;
     if (subWpIdx >= 0 && subWpIdx < int(subPath.size())) lastTargetPos = subPath[size_t(subWpIdx)];
     pathOffset = -pathOffset;
@@ -162,6 +168,7 @@ void UnitCreep::MoveReverseReachWaypoint() {
 }
 
 void UnitCreep::ClearReverse() {
+    RouteChanged();
     reverse = false;
     Path* p = path.Get();
     if (p && p->HasBranchingPlatformEnd() && wpIdx == p->GetWPCount() - 1) {
@@ -185,6 +192,7 @@ void UnitCreep::ForceAltPath() {
     if (!sec || !sec->isPlatform) return;
     if (altPath.empty()) altPath = sec->GetPathForUnit(*this, !reverse, -1);
     if (altPath.empty()) return;
+    RouteChanged();
     const int before = subWpIdx;
     subPath = altPath;
     subWpIdx = before > 1 ? 1 : 0;
@@ -196,6 +204,7 @@ void UnitCreep::ForceAltPath() {
 // ---- lane offset ----
 
 void UnitCreep::ResetPathOffset() {
+    RouteChanged();
     if (pathOffsetMode == _PathOffsetMode::AlignToPath) pathOffsetV = GetPathOffset();
 }
 
@@ -254,11 +263,16 @@ Vec3 UnitCreep::NextPointBackward(Vec3 a, Vec3 b) const {
 
 void UnitCreep::TurnToTarget(float dt) {
     if (!faceTravelingDir) return;
+    // Walking straight at a point keeps the direction: a snapping creep turns only when the
+    // point changes.
+    if (snapToDir && facingSet_ && targetPos == facedTarget_) return;
     Vec3 dir = targetPos - GetPos();
     if (dir.SqrLength() < 1e-12f) return;
     engine::Quat want = engine::Quat::LookRotation(dir);
     engine::Transform& t = transform();
     t.SetRotation(snapToDir ? want : engine::Quat::Slerp(t.rotation(), want, rotateSpeed * dt));
+    facedTarget_ = targetPos;
+    facingSet_ = true;
 }
 
 float UnitCreep::GetMoveAngle() const {

@@ -55,6 +55,10 @@ void UnitCreep::SubUnitOverride::Fields(engine::FieldVisitor& v) {
 UnitCreep::UnitCreep() = default;
 
 void UnitCreep::Awake() {
+    // Frame work is aiming (turret creeps) and smooth turning. A creep with neither does all of
+    // its work in physics steps, where the point it walks to changes; it skips the frame tick.
+    const bool frameWork = isTurret || (faceTravelingDir && !snapToDir);
+    SetTicks(frameWork ? engine::kTickUpdate | engine::kTickFixedUpdate : engine::kTickFixedUpdate);
     Unit::Awake();
     RscManager::MatchRscList(rscGainOnDestroyed, 0);
 }
@@ -92,6 +96,8 @@ void UnitCreep::Init(int waveIndex, Path* p, int wpIndex, int subWpIndex, bool r
         subPath.clear();
     }
     lastTargetPos = targetPos = GetPos();
+    facingSet_ = false;
+    RouteChanged();
 
     hp = GetFullHP();
     sh = GetFullSH();
@@ -232,6 +238,7 @@ void UnitCreep::ReachDestination() {
         if (pathOffsetMode == _PathOffsetMode::AlignToPath) ResetPathOffset();
         PlaceAtStart(*p);
         subPath = p->GetWP(0, EnableBypass());
+        RouteChanged();
         lastTargetPos = GetPos();
         return;
     }
