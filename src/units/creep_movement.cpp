@@ -58,7 +58,10 @@ void UnitCreep::Move(float dt) {
         float step = std::min(currentSpeed * dt, dist);
         transform().SetPosition(pos + delta * (step / dist));
     }
-    AnimPlayMove(currentSpeed);
+    if (currentSpeed != animSpeed_) {  // the animator keeps the value until it changes
+        AnimPlayMove(currentSpeed);
+        animSpeed_ = currentSpeed;
+    }
 }
 
 void UnitCreep::NextWaypoint() {

@@ -97,6 +97,7 @@ void UnitCreep::Init(int waveIndex, Path* p, int wpIndex, int subWpIndex, bool r
     }
     lastTargetPos = targetPos = GetPos();
     facingSet_ = false;
+    animSpeed_ = -1;
     RouteChanged();
 
     hp = GetFullHP();
@@ -249,6 +250,7 @@ void UnitCreep::ReachDestination() {
     LeavePath();
     path = nullptr;
     AnimPlayMove(0);
+    animSpeed_ = 0;
     float d = AnimPlayDestination();
     SpawnManager::CreepDestroyed(*this, true);
     ObjectPoolManager::Unspawn(&gameObject(), d);

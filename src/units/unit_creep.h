@@ -123,15 +123,15 @@ public:
     void Fields(engine::FieldVisitor& v) override;
 
     // ---- read by every physics step: kept together, so that a step touches few lines ----
-    engine::Ref<Path> path;             // empty once arrived
-    std::vector<engine::Vec3> subPath;  // points of the current section
-    engine::Vec3 targetPos;             // point walked to (route point + offset)
-    engine::Vec3 pathOffsetV;           // added to every route point walked to
-    int wpIdx = 0;                      // section of path
-    int subWpIdx = 0;                   // point within subPath
-    float currentSpeed = 0;             // speed of the last move
-    float speedMultiplier = 1;          // 0 while a turret creep stands to attack
-    float stopToAttackCD = 0;           // seconds left
+    alignas(64) engine::Ref<Path> path;  // empty once arrived
+    std::vector<engine::Vec3> subPath;   // points of the current section
+    engine::Vec3 targetPos;              // point walked to (route point + offset)
+    engine::Vec3 pathOffsetV;            // added to every route point walked to
+    int wpIdx = 0;                       // section of path
+    int subWpIdx = 0;                    // point within subPath
+    float currentSpeed = 0;              // speed of the last move
+    float speedMultiplier = 1;           // 0 while a turret creep stands to attack
+    float stopToAttackCD = 0;            // seconds left
     float lastAttackTime = 0;
     bool isTurret = false, isAOE = false, isSupport = false, isSpawner = false;
     bool flying = false;
@@ -143,6 +143,7 @@ public:
 private:
     _Phase phase_ = _Phase::Pooled;
     bool routeCurrent_ = false;  // targetPos is the current route point + offset
+    float animSpeed_ = -1;       // speed last given to the animator (-1: none yet)
     bool facingSet_ = false;
     engine::Vec3 facedTarget_;  // targetPos when the creep last turned to face it
 
