@@ -34,12 +34,6 @@ public:
         game::GameControl::seams = {};
         game::GameControl::seams.initPaths = [](engine::World& w) { game::Path::Init(w); };
         game::SpawnManager::ConnectSeams();
-        auto& c = game::CombatSeams::Get();
-        c.hasGameStarted = [] { return game::GameControl::HasGameStarted(); };
-        c.spawn = [](engine::GameObject& t, Vec3 p, engine::Quat r, float d) {
-            return game::ObjectPoolManager::Spawn(&t, p, r, d);
-        };
-        c.unspawn = [](engine::GameObject& o) { game::ObjectPoolManager::Unspawn(&o); };
 
         paths_ = {MakePath("North", {{0, 0, 0}, {0, 0, 400}, {400, 0, 400}, {400, 0, 800}}),
                   MakePath("South", {{50, 0, 0}, {450, 0, 0}, {450, 0, 400}, {850, 0, 400}})};

@@ -24,6 +24,9 @@ class BuildPlatform;
 
 enum class _Smoothing { None = 0, Diagonal = 1, Free = 2 };
 
+// Receives a found route (kept for search clients; the battle itself does not use it).
+using SetPathCallbackTD = std::function<void(const std::vector<engine::Vec3>& waypoints)>;
+
 // Everything one search needs besides the graph.
 struct SearchSettings {
     float gridSize = 1;

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <map>
 
+#include "battle/kestrom.h"
 #include "building/astar.h"
 #include "building/build_platform.h"
 #include "building/building_links.h"
-#include "building/layers.h"
 #include "paths/path.h"
 #include "platform/gameobject.h"
 #include "platform/log.h"
@@ -37,6 +37,9 @@ void Path::Init(engine::World& world) {
     for (Path* p : paths) {
         if (p->fitPathToTerrain) p->FitPathToTerrain();
         p->BuildSections();
+        // A crossing that is already cut (scene content, or towers placed before the paths
+        // were built) counts as blocked from the start.
+        for (WPSection& sec : p->wpSecList) sec.UpdateBlockFlags();
         p->UpdateDistance(false);
         p->UpdateDistance(true);
     }
@@ -105,7 +108,7 @@ void Path::BreakCycles() {
 
 namespace {
 bool OnPlatformLayer(const GameObject& o) {
-    return o.layer() == layers::kPlatform;
+    return o.layer() == Kestrom::GetLayerPlatform();
 }
 }  // namespace
 

@@ -19,7 +19,7 @@ std::vector<Ref<Path>> Path::GetAllStartingPath() {
     std::vector<Ref<Path>> starts;
     starts.reserve(completePathList.size());
     for (auto& route : completePathList)
-        if (!route.empty()) starts.push_back(route.front());
+        if (!route.empty() && route.front()) starts.push_back(route.front());
     return starts;
 }
 
@@ -33,7 +33,8 @@ std::vector<Path*>& Path::GetAllStartingPathOfPath(Path& path, std::vector<Path*
     return list;
 }
 
-// Length of one route from position b on, or a negative value when walkers find it cut.
+// Length of one route from position b on, or a negative value when walkers find it cut. Each
+// path counts once; a path ending in a forking platform counts for the exit the route takes.
 static float RouteLengthFrom(const std::vector<Ref<Path>>& route, size_t b, bool bypass) {
     float sum = 0;
     for (size_t j = b; j + 1 < route.size(); ++j) {
@@ -45,7 +46,9 @@ static float RouteLengthFrom(const std::vector<Ref<Path>>& route, size_t b, bool
         if (here->HasBranchingPlatformEnd()) {
             e = std::max(0, int(std::find(here->nextPath.begin(), here->nextPath.end(), next) -
                                 here->nextPath.begin()));
-            sum += here->GetDistance(false, e, bypass);
+            // A path further along was already counted, for this exit, as the previous
+            // step's next path; only the path the walk starts from is counted here.
+            if (j == b) sum += here->GetDistance(false, e, bypass);
         }
         sum += Vec3::Distance(here->GetLastWP(e), next->GetFirstWP());
         int onward = 0;

@@ -124,30 +124,31 @@ void WPSection::UpdatePlatformPath() {
     BuildPlatform* p = platform.Get();
     if (!isPlatform || !p || !parentPath) return;
     if (branch) {
-        bool any = false;
-        for (size_t k = 0; k < exitNodeIDList.size(); ++k) {
+        for (size_t k = 0; k < exitNodeIDList.size(); ++k)
             wpListList[k] = p->searchPath(entryNodeID, exitNodeIDList[k], -1, true);
-            bool open = !wpListList[k].empty();
-            any = any || open;
-            if (Path* next = parentPath->NextAt(int(k))) {
-                if (open)
-                    next->RemoveBlockedEntry(parentPath);
-                else
-                    next->AddBlockedEntry(parentPath);
-            }
-        }
-        if (any)
-            parentPath->RemoveBlockSec(index);
-        else
-            parentPath->AddBlockSec(index);
     } else {
         wpList = p->searchPath(entryNodeID, exitNodeID, -1, true);
-        if (wpList.empty())
-            parentPath->AddBlockSec(index);
-        else
-            parentPath->RemoveBlockSec(index);
     }
+    UpdateBlockFlags();
     parentPath->UpdateDistance(false);
+}
+
+void WPSection::UpdateBlockFlags() {
+    if (!isPlatform || !parentPath) return;
+    if (branch) {
+        for (size_t k = 0; k < wpListList.size(); ++k) {
+            Path* next = parentPath->NextAt(int(k));
+            if (!next) continue;
+            if (wpListList[k].empty())
+                next->AddBlockedEntry(parentPath);
+            else
+                next->RemoveBlockedEntry(parentPath);
+        }
+    }
+    if (HasRoute())
+        parentPath->RemoveBlockSec(index);
+    else
+        parentPath->AddBlockSec(index);
 }
 
 // ---- creeps on the platform ----

@@ -32,6 +32,8 @@ public:
     std::vector<engine::Vec3> GetWaypointList(int nextPathIdx, bool bypass) const;
     // Searches the route(s) across the platform again and updates the path's block flags.
     void UpdatePlatformPath();
+    // Marks the section blocked when no route crosses, and (forking) each cut exit's entry.
+    void UpdateBlockFlags();
     // True when at least one route across exists.
     bool HasRoute() const;
     // The routes a creep could follow through this section (one, or one per exit).

@@ -1,7 +1,10 @@
 #include "platform/registry.h"
 
+#include "platform/animator.h"
 #include "platform/camera.h"
 #include "platform/physics.h"
+#include "platform/render/render_components.h"
+#include "platform/ui/ui_registry.h"
 
 namespace engine {
 
@@ -9,6 +12,9 @@ ComponentRegistry::ComponentRegistry() {
     Register<SphereCollider>();
     Register<BoxCollider>();
     Register<Camera>();
+    Register<Animator>();
+    RegisterUiComponents(*this);
+    RegisterRenderComponents(*this);
 }
 
 std::unique_ptr<Component> ComponentRegistry::Create(std::string_view typeName) const {

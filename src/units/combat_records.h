@@ -45,6 +45,7 @@ struct Stats {
     void ResetAsBaseStat();
     Stats Clone() const { return *this; }
     void Fields(engine::FieldVisitor& v);
+    bool operator==(const Stats&) const = default;
 
     // ---- state ----
     bool editTurret = false, editAOE = false, editMine = false;  // editor display only

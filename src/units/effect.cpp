@@ -108,6 +108,8 @@ void Effect::Fields(engine::FieldVisitor& v) {
     v("duration", duration);
     v("durationRemain", durationRemain);
     v("effType", effType);
+    // Data names only the stats an effect changes; the rest start neutral for its form.
+    if (stats == Stats{}) stats.Reset(IsMultiplier());
     v("stun", stun);
     v("stats", stats);
     v("hitVisualEffect", hitVisualEffect);

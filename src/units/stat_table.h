@@ -9,16 +9,16 @@ namespace game {
 
 // Every float of a stat block from `hp` to `cooldown_Rsc`, in declaration order.
 // X(field)
-#define RINGHOLD_STAT_FLOATS(X)                                                                  \
-    X(hp)                                                                                        \
-    X(sh) X(shRegen) X(shStagger) X(hpRate) X(shRate) X(speed) X(dodge) X(dmgReduc) X(critReduc) \
-        X(hit) X(damageMin) X(damageMax) X(attackRange) X(aoeRange) X(cooldown) X(critChance)    \
-            X(critMultiplier) X(effectOnHitChance) X(hit_AOE) X(damageMin_AOE) X(damageMax_AOE)  \
-                X(attackRange_AOE) X(cooldown_AOE) X(critChance_AOE) X(critMultiplier_AOE)       \
-                    X(effectOnHitChance_AOE) X(hit_Mine) X(damageMin_Mine) X(damageMax_Mine)     \
-                        X(aoeRange_Mine) X(cooldown_Mine) X(critChance_Mine)                     \
-                            X(critMultiplier_Mine) X(effectOnHitChance_Mine)                     \
-                                X(attackRange_Support) X(cooldown_Rsc)
+// clang-format off
+#define RINGHOLD_STAT_FLOATS(X)                                                              \
+    X(hp) X(sh) X(shRegen) X(shStagger) X(hpRate) X(shRate) X(speed) X(dodge) X(dmgReduc)    \
+    X(critReduc) X(hit) X(damageMin) X(damageMax) X(attackRange) X(aoeRange) X(cooldown)     \
+    X(critChance) X(critMultiplier) X(effectOnHitChance) X(hit_AOE) X(damageMin_AOE)         \
+    X(damageMax_AOE) X(attackRange_AOE) X(cooldown_AOE) X(critChance_AOE)                    \
+    X(critMultiplier_AOE) X(effectOnHitChance_AOE) X(hit_Mine) X(damageMin_Mine)             \
+    X(damageMax_Mine) X(aoeRange_Mine) X(cooldown_Mine) X(critChance_Mine)                   \
+    X(critMultiplier_Mine) X(effectOnHitChance_Mine) X(attackRange_Support) X(cooldown_Rsc)
+// clang-format on
 
 // The stats a unit resolves: (base + effect modifier + perk modifier) x (effect multiplier x
 // perk multiplier), then the rule.

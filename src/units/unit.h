@@ -7,6 +7,7 @@
 // Per physics step (FixedUpdate): effects age; shield and hit points regenerate or take damage
 // over time; unless stunned, cooldowns run down and an attacking unit scans and attacks.
 // Per frame (Update): a turret aims once its post-shot pause (aimCD) is over.
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <vector>
@@ -26,6 +27,14 @@ namespace game {
 class ShootObject;
 class UnitTower;
 class UnitCreep;
+
+// The named getter and the two accessors of one unit stat, produced from the stat table.
+// clang-format off
+#define RINGHOLD_UNIT_STAT_GETTERS(getter, field, mod, mul, pmod, pmul, rule)  \
+    float getter() const { return GetStat(UnitStat::field); }                  \
+    float mod() const { return GetStatMod(UnitStat::field); }                  \
+    float mul() const { return GetStatMul(UnitStat::field); }
+// clang-format on
 
 class Unit : public engine::Component {
 public:
@@ -100,47 +109,27 @@ public:
     float GetStat(UnitStat stat) const;
     float GetStatMod(UnitStat stat) const;
     float GetStatMul(UnitStat stat) const;
-#define RINGHOLD_UNIT_STAT_GETTERS(getter, field, mod, mul, pmod, pmul, rule) \
-    float getter() const {                                                    \
-        return GetStat(UnitStat::field);                                      \
-    }                                                                         \
-    float mod() const {                                                       \
-        return GetStatMod(UnitStat::field);                                   \
-    }                                                                         \
-    float mul() const {                                                       \
-        return GetStatMul(UnitStat::field);                                   \
-    }
     RINGHOLD_UNIT_STATS(RINGHOLD_UNIT_STAT_GETTERS)
-#undef RINGHOLD_UNIT_STAT_GETTERS
-    int GetArmorType() const {
-        return CurrentStats().armorType;
-    }
-    int GetDamageType() const {
-        return CurrentStats().damageType;
-    }
+    int GetArmorType() const { return CurrentStats().armorType; }
+    int GetDamageType() const { return CurrentStats().damageType; }
     bool GetImmunedToCrit() const;
     std::vector<float> GetRscGain() const;
     std::string GetStatsDescription() const;
+    // The current level's block; a level outside the list reads its nearest end, and a unit
+    // with no blocks at all (a template from bad data) reads the default block.
     const Stats& CurrentStats() const {
-        return statsList[size_t(level)];
+        static const Stats kDefault;
+        if (statsList.empty()) return kDefault;
+        return statsList[size_t(std::clamp(level, 0, int(statsList.size()) - 1))];
     }
-    Stats& CurrentStats() {
-        return statsList[size_t(level)];
-    }
-    const DamageTable& GetDamageTable() const {
-        return damageTable_;
-    }
+    const DamageTable& GetDamageTable() const { return damageTable_; }
 
     // ---- taking attacks and effects ----
     void ApplyAttack(AttackInfo aInfo);
     void ApplyEffect(Effect effect);
     void ClearAllEffect();
-    bool IsStunned() const {
-        return activeEffectMod.stun;
-    }
-    bool GetEffStun() const {
-        return activeEffectMod.stun;
-    }
+    bool IsStunned() const { return activeEffectMod.stun; }
+    bool GetEffStun() const { return activeEffectMod.stun; }
     // Ages every effect by dt; expired ones go (and their visuals back to the pool).
     void IterateEffect(float dt);
     // Rebuilds activeEffectMod / activeEffectMul from allEffectList.
@@ -158,19 +147,13 @@ public:
     void Aim();
     void SetAim(bool flag);
     void ResetAim();
-    bool HasTarget() const {
-        return GetTarget() != nullptr;
-    }
+    bool HasTarget() const { return GetTarget() != nullptr; }
     Unit* GetTarget() const;
-    void ClearTarget() {
-        attackTargetList.clear();
-    }
+    void ClearTarget() { attackTargetList.clear(); }
     void SetAttackTarget(Unit* tgt);
     bool CheckTargetLOS(const Unit& tgtUnit) const;
     float GetDetectionRange(const Unit& tgtUnit) const;
-    bool UseDirectionalTargeting() const {
-        return targetingFov > 0 && targetingFov < 360;
-    }
+    bool UseDirectionalTargeting() const { return targetingFov > 0 && targetingFov < 360; }
     void CycleTargetMode();
     engine::Routine Shoot(AttackInfo aInfo);
 
@@ -191,6 +174,7 @@ public:
     // muzzle) and then destroys the unit's object, after `delay` seconds.
     void DestroyThis(float delay = 0);
     // Effect visuals back to the pool; shots parented to the unit let go, keeping their pose.
+    // A unit going back to its own pool calls this first.
     void ReleaseAttachedObjects();
 
     // ---- state ----
@@ -269,6 +253,8 @@ private:
     DamageTable damageTable_;                    // loaded at creation
     std::shared_ptr<const Effect_DB> effectDB_;  // loaded on first use
 };
+
+#undef RINGHOLD_UNIT_STAT_GETTERS
 
 }  // namespace game
 

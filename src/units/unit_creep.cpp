@@ -192,23 +192,28 @@ void RestoreStat(float& stat, float cached) {
 }
 }  // namespace
 
+Stats& UnitCreep::LevelStats() {
+    if (statsList.empty()) statsList.emplace_back();
+    return statsList[size_t(std::clamp(level, 0, int(statsList.size()) - 1))];
+}
+
 void UnitCreep::SetHP(float value) {
-    OverrideStat(CurrentStats().hp, cachedHP, value);
+    OverrideStat(LevelStats().hp, cachedHP, value);
 }
 void UnitCreep::SetSH(float value) {
-    OverrideStat(CurrentStats().sh, cachedSH, value);
+    OverrideStat(LevelStats().sh, cachedSH, value);
 }
 void UnitCreep::SetSpeed(float value) {
-    OverrideStat(CurrentStats().speed, cachedSpd, value);
+    OverrideStat(LevelStats().speed, cachedSpd, value);
 }
 void UnitCreep::ResetHP() {
-    RestoreStat(CurrentStats().hp, cachedHP);
+    RestoreStat(LevelStats().hp, cachedHP);
 }
 void UnitCreep::ResetSH() {
-    RestoreStat(CurrentStats().sh, cachedSH);
+    RestoreStat(LevelStats().sh, cachedSH);
 }
 void UnitCreep::ResetSpeed() {
-    RestoreStat(CurrentStats().speed, cachedSpd);
+    RestoreStat(LevelStats().speed, cachedSpd);
 }
 
 void UnitCreep::SetRscGainOnDestroy(const std::vector<int>* list) {

@@ -201,6 +201,8 @@ private:
     void SpawnSubCreeps(UnitCreep& prefab, int count, const SubUnitOverride& over);
     // Every change of subPath, subWpIdx or pathOffsetV is followed by this.
     void RouteChanged() { routeCurrent_ = false; }
+    // The current level's stat block, which the overrides write into.
+    Stats& LevelStats();
     // life cycle
     void LeavePath();
     void ReleaseSupportLinks();

@@ -93,6 +93,18 @@ TEST_F(PlatformSection, ACutSectionBlocksThePathAndTurnsCreepsBack) {
     (void)tower;
 }
 
+TEST_F(PlatformSection, ACrossingCutBeforeThePathsAreBuiltIsBlockedFromTheStart) {
+    BuildPlatform* cut = Corridor("cut", {0, 0, 10});
+    cut->GetNode(2)->walkable = false;
+    Path* q = MakePath("Q", {Vec3{-6, 0, 10}, &cut->gameObject(), Vec3{6, 0, 10}});
+    Path::Init(world);
+    EXPECT_TRUE(q->GetWpSec(1)->wpList.empty());
+    EXPECT_TRUE(q->IsSecBlocked(1));
+    EXPECT_FALSE(q->hasValidDestination);
+    EXPECT_EQ(q->cachedDistToEnd, Path::kInfinity);
+    EXPECT_FALSE(p->IsBlocked());
+}
+
 TEST_F(PlatformSection, ATowerOffTheRouteLeavesTheSectionAlone) {
     // A side node beside the corridor that no route uses.
     NodeGraph g = platform->GetNodeGraph();
@@ -108,6 +120,22 @@ TEST_F(PlatformSection, ATowerOffTheRouteLeavesTheSectionAlone) {
     Frames();
     EXPECT_EQ(on.replanned, 0);
     EXPECT_FALSE(p->IsBlocked());
+}
+
+TEST_F(PlatformSection, ACreepsNodeIsTheCloserOfItsTargetsTiesToTheCurrentOne) {
+    WPSection* sec = p->GetWpSec(1);
+    struct Case {
+        float x;
+        int node;
+    } cases[] = {{-1.9f, 0}, {-1.1f, 1}, {-1.5f, 1}};  // last target node 0, current node 1
+    for (auto c : cases) {
+        FakeCreep creep(1, {c.x, 0, 0}, {-1, 0, 0}, {-2, 0, 0});
+        EXPECT_EQ(sec->GetUnitNearestNodeID(creep), c.node) << c.x;
+    }
+    FakeCreep creep(1, {-1.1f, 0, 0}, {-1, 0, 0}, {-2, 0, 0});
+    EXPECT_TRUE(sec->HasExitPath(creep, 2)) << "back to the entry is still open";
+    EXPECT_EQ(sec->GetPathForUnit(creep, false, -1).size(), 2u);
+    EXPECT_TRUE(sec->GetPathForUnit(creep, true, 2).empty());
 }
 
 TEST_F(PlatformSection, CreepsLeavingThePathAreForgotten) {
@@ -228,6 +256,28 @@ TEST_F(ForkingEnd, CuttingOneExitBlocksThatEntryAndCreepsOnThePlatformReplan) {
     ASSERT_FALSE(route.empty());
     ExpectNear(route.front(), {0, 0, 0});
     ExpectNear(route.back(), {0, 0, -2});
+}
+
+// A forks into M, which ends in a forking platform (into X and Y), and N. Counting M's
+// length twice would make the longer N look shorter.
+TEST_F(ForkingEnd, APathWithAForkingEndCountsOnceInARoute) {
+    BuildPlatform* tee =
+        Platform("tee2", {0, 0, 40},
+                 {{-2, 0, 0}, {-1, 0, 0}, {0, 0, 0}, {0, 0, 1}, {0, 0, 2}, {0, 0, -1}, {0, 0, -2}},
+                 {{0, 1}, {1, 2}, {2, 3}, {3, 4}, {2, 5}, {5, 6}});
+    Path* s = MakePath("S", {Vec3{-20, 0, 40}, Vec3{-10, 0, 40}});
+    Path* m = MakePath("M", {Vec3{-9, 0, 40}, &tee->gameObject()});
+    Path* x = MakePath("X", {Vec3{0, 0, 46}, Vec3{0, 0, 47}});
+    Path* y = MakePath("Y", {Vec3{0, 0, 34}, Vec3{0, 0, 33}});
+    Path* n = MakePath("N", {Vec3{-10, 0, 41}, Vec3{-10, 0, 61}});
+    m->nextPath = {x, y};
+    s->nextPath = {m, n};
+    Path::Init(world);
+    ASSERT_TRUE(m->HasBranchingPlatformEnd());
+    EXPECT_FLOAT_EQ(m->GetDistance(false, 0), 7 + 4);
+    // S-M-X: 1 + 11 + 4 + 1 = 17 (28 if M counted twice); S-N: 1 + 20 = 21.
+    EXPECT_EQ(s->GetNextShortestPath(), m);
+    EXPECT_FLOAT_EQ(s->cachedDistToEnd, 10 + 17);
 }
 
 // ---- terrain fitting ----

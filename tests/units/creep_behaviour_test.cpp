@@ -28,7 +28,7 @@ protected:
         return CreepTemplate(name, 50, 0, [](UnitCreep& u) {
             u.isSupport = true;
             u.statsList[0].attackRange_Support = 5;
-            u.statsList[0].effectOnHitIDList_Support = {7};  // +2 speed
+            u.statsList[0].effectOnHitIDList_Support = {10};  // speed x 0.5
             u.statsList[0].cooldown = 0.01f;
         });
     }
@@ -56,7 +56,7 @@ protected:
 
 TEST_F(CreepBehaviourTest, ABuffLastsWhileASupportCreepOfItsKindIsNear) {
     Path* p = LongPath();
-    UnitCreep* walkerT = CreepTemplate("Walker", 50, 0);
+    UnitCreep* walkerT = CreepTemplate("Walker", 50, 4);
     UnitCreep* supportT = SupportTemplate("Support");
     StartBattle();
     UnitCreep* target = Place(walkerT, p);
@@ -76,7 +76,7 @@ TEST_F(CreepBehaviourTest, ABuffLastsWhileASupportCreepOfItsKindIsNear) {
     Run(0.2);
 
     EXPECT_TRUE(target->supportSrcList.empty());
-    EXPECT_FLOAT_EQ(target->GetSpeed(), 0);
+    EXPECT_FLOAT_EQ(target->GetSpeed(), 4);
     EXPECT_TRUE(target->allEffectList.empty());
 }
 

@@ -14,7 +14,7 @@ class CreepLifeTest : public CreepScene {
 protected:
     Path* LongPath() { return MakePath("P", {{0, 0, 0}, {0, 0, 50}, {0, 0, 100}}); }
     int Coins() const { return game::RscManager::GetResourceList()[0]; }
-    // A fresh effect of the fixtures' database: 7 haste (+2 speed), 8 stun.
+    // A fresh effect of the fixtures' database: 10 slow (speed x 0.5), 11 stun.
     game::Effect DbEffect(int prefabID, UnitCreep& source) {
         auto db = game::Effect_DB::Load(world);
         game::Effect e = db->GetPrefab(prefabID)->Clone();
@@ -159,11 +159,11 @@ TEST_F(CreepLifeTest, ArrivalReleasesEffectsAndSupportLinksBothWays) {
     Path* shortPath = MakePath("Short", {{0, 0, 0}, {0, 0, 1}});
     Path* longPath = LongPath();
     UnitCreep* runnerT = CreepTemplate("Runner", 50, 4);
-    UnitCreep* otherT = CreepTemplate("Other", 50, 0);
+    UnitCreep* otherT = CreepTemplate("Other", 50, 4);
     UnitCreep* supportT = CreepTemplate("Support", 50, 0, [](UnitCreep& u) {
         u.isSupport = true;
         u.statsList[0].attackRange_Support = 200;
-        u.statsList[0].effectOnHitIDList_Support = {7};
+        u.statsList[0].effectOnHitIDList_Support = {10};
         u.statsList[0].cooldown = 0.01f;
     });
     StartBattle(10);
@@ -171,14 +171,14 @@ TEST_F(CreepLifeTest, ArrivalReleasesEffectsAndSupportLinksBothWays) {
     UnitCreep* runner = Place(runnerT, shortPath);
     UnitCreep* other = Place(otherT, longPath);
     UnitCreep* support = Place(supportT, longPath);
-    game::Effect stun = DbEffect(8, *support);
+    game::Effect stun = DbEffect(11, *support);
     stun.duration = 0.3f;  // holds the runner until the support creep has linked to it
     runner->ApplyEffect(stun);
     Run(0.1);
     ASSERT_EQ(runner->supportSrcList.size(), 1u);
     ASSERT_EQ(support->supportTgtList.size(), 2u);
     EXPECT_EQ(runner->allEffectList.size(), 2u);
-    Run(1);  // the stun wears off, the hasted runner arrives
+    Run(1);  // the stun wears off, the slowed runner arrives
     ASSERT_EQ(runner->GetPhase(), UnitCreep::_Phase::Arrived);
     EXPECT_TRUE(runner->allEffectList.empty());
     EXPECT_FALSE(runner->IsStunned());
@@ -188,7 +188,7 @@ TEST_F(CreepLifeTest, ArrivalReleasesEffectsAndSupportLinksBothWays) {
     EXPECT_FLOAT_EQ(other->GetSpeed(), 2);
 
     // Whatever reaches the instance after its arrival is gone when it comes back.
-    runner->ApplyEffect(DbEffect(8, *support));
+    runner->ApplyEffect(DbEffect(11, *support));
     Run(1.2);
     UnitCreep* again = Place(runnerT, shortPath);
     ASSERT_EQ(again, runner) << "the same pooled instance";
@@ -198,11 +198,11 @@ TEST_F(CreepLifeTest, ArrivalReleasesEffectsAndSupportLinksBothWays) {
 }
 
 TEST_F(CreepLifeTest, DestructionReleasesTheBuffsOfASupportCreep) {
-    UnitCreep* walkerT = CreepTemplate("Walker", 50, 0);
+    UnitCreep* walkerT = CreepTemplate("Walker", 50, 4);
     UnitCreep* supportT = CreepTemplate("Support", 50, 0, [](UnitCreep& u) {
         u.isSupport = true;
         u.statsList[0].attackRange_Support = 50;
-        u.statsList[0].effectOnHitIDList_Support = {7};
+        u.statsList[0].effectOnHitIDList_Support = {10};
         u.statsList[0].cooldown = 0.01f;
     });
     Path* p = LongPath();
@@ -219,7 +219,7 @@ TEST_F(CreepLifeTest, DestructionReleasesTheBuffsOfASupportCreep) {
     s->Destroyed(true, true);
     EXPECT_TRUE(b->supportSrcList.empty());
     Frame();
-    EXPECT_FLOAT_EQ(b->GetSpeed(), 0) << "the buff ended with its source";
+    EXPECT_FLOAT_EQ(b->GetSpeed(), 4) << "the buff ended with its source";
 }
 
 }  // namespace

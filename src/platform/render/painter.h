@@ -93,7 +93,6 @@ public:
                     float degrees = 0, bool flipX = false);
     SpriteLibrary& sprites() { return sprites_; }
     FontLibrary& fonts() { return fonts_; }
-    SDL_Renderer* renderer() const { return renderer_; }
 
 private:
     struct TextEntry {

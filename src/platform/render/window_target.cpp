@@ -182,7 +182,7 @@ void WindowTarget::Run(World& world) {
     Attach(world);
     uint64_t last = SDL_GetPerformanceCounter();
     const double frequency = double(SDL_GetPerformanceFrequency());
-    while (!quitRequested_) {
+    while (!quitRequested_ && !world.isQuitting()) {
         PumpEvents(world);
         if (quitRequested_) break;
         uint64_t now = SDL_GetPerformanceCounter();

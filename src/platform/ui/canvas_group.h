@@ -1,0 +1,30 @@
+#pragma once
+// CanvasGroup (a group fader): opacity, interactability and pointer blocking for a whole
+// subtree. Each is combined with the groups above it (alpha multiplied, flags and-ed) unless
+// ignoreParentGroups is set.
+#include "platform/component.h"
+
+namespace engine {
+
+class CanvasGroup : public ComponentOf<CanvasGroup> {
+public:
+    float alpha = 1;
+    bool interactable = true;
+    bool blocksRaycasts = true;
+    bool ignoreParentGroups = false;
+
+    void Fields(FieldVisitor& v) override;
+};
+
+// The combined effect of every group fader from an object up to its root.
+struct GroupState {
+    float alpha = 1;
+    bool interactable = true;
+    bool blocksRaycasts = true;
+
+    static GroupState Of(const GameObject& object);
+    // The state of a child given its parent's state.
+    GroupState Child(const GameObject& child) const;
+};
+
+}  // namespace engine
