@@ -33,20 +33,21 @@ void UnitCreep::Move(float dt) {
     Path* p = path.Get();
     if (!p) return;
     if (reverse && !EnableBypass() && p->hasValidDestination) ClearReverse();
-    if (subPath.empty()) {
-        engine::log::Warning("no subpath?");
-        return;
-    }
-    if (subWpIdx >= int(subPath.size())) {
-        engine::log::Warning("subWpIdx exceed subpath length?");
-        subWpIdx = int(subPath.size()) - 1;
-        RouteChanged();
-        return;
-    }
-    if (!routeCurrent_) {  // the point walked to changes only when the route does
+    // The point walked to changes only when the route does (RouteChanged).
+    if (!routeCurrent_) {
+        if (subPath.empty()) {
+            engine::log::Warning("no subpath?");
+            return;
+        }
+        if (subWpIdx >= int(subPath.size())) {
+            engine::log::Warning("subWpIdx exceed subpath length?");
+            subWpIdx = int(subPath.size()) - 1;
+            return;
+        }
         targetPos = subPath[size_t(subWpIdx)] + pathOffsetV;
         routeCurrent_ = true;
     }
+    const float lastSpeed = currentSpeed;
     Vec3 pos = GetPos();
     Vec3 delta = targetPos - pos;
     float dist = delta.Length();
@@ -58,9 +59,9 @@ void UnitCreep::Move(float dt) {
         float step = std::min(currentSpeed * dt, dist);
         transform().SetPosition(pos + delta * (step / dist));
     }
-    if (currentSpeed != animSpeed_) {  // the animator keeps the value until it changes
+    if (!animSent_ || currentSpeed != lastSpeed) {  // the animator keeps the value meanwhile
         AnimPlayMove(currentSpeed);
-        animSpeed_ = currentSpeed;
+        animSent_ = true;
     }
 }
 
@@ -265,17 +266,15 @@ Vec3 UnitCreep::NextPointBackward(Vec3 a, Vec3 b) const {
 // ---- facing ----
 
 void UnitCreep::TurnToTarget(float dt) {
-    if (!faceTravelingDir) return;
-    // Walking straight at a point keeps the direction: a snapping creep turns only when the
-    // point changes.
-    if (snapToDir && facingSet_ && targetPos == facedTarget_) return;
+    if (facingCurrent_ || !faceTravelingDir) return;
     Vec3 dir = targetPos - GetPos();
     if (dir.SqrLength() < 1e-12f) return;
     engine::Quat want = engine::Quat::LookRotation(dir);
     engine::Transform& t = transform();
     t.SetRotation(snapToDir ? want : engine::Quat::Slerp(t.rotation(), want, rotateSpeed * dt));
-    facedTarget_ = targetPos;
-    facingSet_ = true;
+    // Walking straight at a point keeps the direction: a snapping creep turns again only when
+    // the point changes.
+    facingCurrent_ = snapToDir && routeCurrent_;
 }
 
 float UnitCreep::GetMoveAngle() const {

@@ -59,6 +59,7 @@ void UnitCreep::Awake() {
     // its work in physics steps, where the point it walks to changes; it skips the frame tick.
     const bool frameWork = isTurret || (faceTravelingDir && !snapToDir);
     SetTicks(frameWork ? engine::kTickUpdate | engine::kTickFixedUpdate : engine::kTickFixedUpdate);
+    stepWorld_ = &world();
     Unit::Awake();
     RscManager::MatchRscList(rscGainOnDestroyed, 0);
 }
@@ -96,8 +97,7 @@ void UnitCreep::Init(int waveIndex, Path* p, int wpIndex, int subWpIndex, bool r
         subPath.clear();
     }
     lastTargetPos = targetPos = GetPos();
-    facingSet_ = false;
-    animSpeed_ = -1;
+    animSent_ = false;
     RouteChanged();
 
     hp = GetFullHP();
@@ -255,7 +255,6 @@ void UnitCreep::ReachDestination() {
     LeavePath();
     path = nullptr;
     AnimPlayMove(0);
-    animSpeed_ = 0;
     float d = AnimPlayDestination();
     SpawnManager::CreepDestroyed(*this, true);
     ObjectPoolManager::Unspawn(&gameObject(), d);

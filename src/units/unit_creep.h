@@ -32,7 +32,7 @@ class UnitCreep : public engine::ComponentOf<UnitCreep, Unit>, public PathWalker
 public:
     enum class _CreepType : int32_t { Default = 0, Turret = 1, AOE = 2, Support = 3, Spawner = 4 };
     enum class _PathOffsetMode : int32_t { None = 0, Simple = 1, AlignToPath = 2 };
-    enum class _Phase { Pooled, Walking, Arrived, Destroyed };
+    enum class _Phase : uint8_t { Pooled, Walking, Arrived, Destroyed };
 
     // Stats of creeps spawned by a creep, relative to it; a negative factor keeps the value.
     struct SubUnitOverride {
@@ -122,34 +122,38 @@ public:
     void FixedUpdate() override;
     void Fields(engine::FieldVisitor& v) override;
 
-    // ---- read by every physics step: kept together, so that a step touches few lines ----
+    // ---- read by every physics step: kept on one cache line, so that a step of many creeps
+    // touches little memory ----
     alignas(64) engine::Ref<Path> path;  // empty once arrived
-    std::vector<engine::Vec3> subPath;   // points of the current section
     engine::Vec3 targetPos;              // point walked to (route point + offset)
-    engine::Vec3 pathOffsetV;            // added to every route point walked to
-    int wpIdx = 0;                       // section of path
-    int subWpIdx = 0;                    // point within subPath
     float currentSpeed = 0;              // speed of the last move
     float speedMultiplier = 1;           // 0 while a turret creep stands to attack
     float stopToAttackCD = 0;            // seconds left
     float lastAttackTime = 0;
     bool isTurret = false, isAOE = false, isSupport = false, isSpawner = false;
-    bool flying = false;
-    bool faceTravelingDir = true;
-    bool snapToDir = true;  // face instantly instead of turning smoothly
-    bool reverse = false;   // walking the route backwards
-    _PathOffsetMode pathOffsetMode = _PathOffsetMode::AlignToPath;
+    bool reverse = false;  // walking the route backwards
 
 private:
+    engine::World* stepWorld_ = nullptr;  // the creep's world, for the step's clock
     _Phase phase_ = _Phase::Pooled;
-    bool routeCurrent_ = false;  // targetPos is the current route point + offset
-    float animSpeed_ = -1;       // speed last given to the animator (-1: none yet)
-    bool facingSet_ = false;
-    engine::Vec3 facedTarget_;  // targetPos when the creep last turned to face it
+    bool routeCurrent_ = false;   // targetPos is the current route point + offset
+    bool facingCurrent_ = false;  // a snapping creep faces targetPos already
+    bool animSent_ = false;       // the animator has currentSpeed
+
+public:
+    // ---- route ----
+    std::vector<engine::Vec3> subPath;  // points of the current section
+    engine::Vec3 pathOffsetV;           // added to every route point walked to
+    int wpIdx = 0;                      // section of path
+    int subWpIdx = 0;                   // point within subPath
 
 public:
     // ---- template values ----
     _CreepType creepType = _CreepType::Default;
+    bool flying = false;
+    bool faceTravelingDir = true;
+    bool snapToDir = true;  // face instantly instead of turning smoothly
+    _PathOffsetMode pathOffsetMode = _PathOffsetMode::AlignToPath;
     float rotateSpeed = 12;
     float pathOffset = 0;  // signed sideways distance of the lane (AlignToPath)
     bool stopToAttack = false;
@@ -200,7 +204,7 @@ private:
     void SpawnerStep();
     void SpawnSubCreeps(UnitCreep& prefab, int count, const SubUnitOverride& over);
     // Every change of subPath, subWpIdx or pathOffsetV is followed by this.
-    void RouteChanged() { routeCurrent_ = false; }
+    void RouteChanged() { routeCurrent_ = facingCurrent_ = false; }
     // The current level's stat block, which the overrides write into.
     Stats& LevelStats();
     // life cycle
