@@ -1,6 +1,9 @@
 #include "paths/spawn_generator.h"
 
+#include <fmt/format.h>
+
 #include <algorithm>
+#include <iterator>
 #include <string>
 
 #include "battle/rsc_manager.h"
@@ -257,7 +260,7 @@ void SpawnGenerator::UpdateUnitList(const std::vector<UnitCreep*>& creepTemplate
 
 void SpawnGenerator::DebugDisplayList(const std::vector<float>& list, std::string_view text) {
     std::string line(text);
-    for (float f : list) line += " " + std::to_string(f);
+    for (float f : list) fmt::format_to(std::back_inserter(line), " {}", f);
     engine::log::Info(line);
 }
 

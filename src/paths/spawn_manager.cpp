@@ -468,11 +468,11 @@ std::vector<Unit*> SpawnManager::GetUnitsWithinRange(engine::Vec3 pos, float ran
     for (const engine::Ref<Unit>& ref : sm->activeUnitList) {
         Unit* u = ref.Get();
         if (!u) continue;
+        float reach = u->GetRadius() + range;
+        if (reach <= 0 || (u->GetPos() - pos).SqrLength() >= reach * reach) continue;
         if (tgtGroup == TargetGround && u->IsFlying()) continue;
         if (tgtGroup == TargetAir && !u->IsFlying()) continue;
-        float reach = u->GetRadius() + range;
-        if (reach <= 0) continue;
-        if ((u->GetPos() - pos).SqrLength() < reach * reach) out.push_back(u);
+        out.push_back(u);
     }
     return out;
 }

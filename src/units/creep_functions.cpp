@@ -14,10 +14,11 @@ namespace game {
 
 void UnitCreep::FixedUpdate() {
     if (phase_ != _Phase::Walking) return;
-    const float dt = world().time().deltaTime;
+    const float dt = stepWorld_->time().deltaTime;
     UnitStep(dt);
     if (phase_ != _Phase::Walking || IsDestroyed()) return;
     if (!IsStunned()) Move(dt);
+    if (!(ticks() & engine::kTickUpdate)) TurnToTarget(dt);  // snapping: facing follows the step
     lastAttackTime -= dt;
     stopToAttackCD -= dt;
     if (phase_ != _Phase::Walking || IsDestroyed()) return;
@@ -61,6 +62,7 @@ void UnitCreep::CreepAttackCount() {
 // ---- creep functions ----
 
 void UnitCreep::CreepFunctions() {
+    if (!(isAOE || isSupport || isSpawner)) return;
     if (!GameControl::HasGameStarted() || IsStunned() || cooldown > 0) return;
     if (isAOE) PulseAOE();
     if (isSupport) SupportStep();

@@ -33,27 +33,36 @@ void UnitCreep::Move(float dt) {
     Path* p = path.Get();
     if (!p) return;
     if (reverse && !EnableBypass() && p->hasValidDestination) ClearReverse();
-    if (subPath.empty()) {
-        engine::log::Warning("no subpath?");
-        return;
+    // The point walked to changes only when the route does (RouteChanged).
+    if (!routeCurrent_) {
+        if (subPath.empty()) {
+            engine::log::Warning("no subpath?");
+            return;
+        }
+        if (subWpIdx >= int(subPath.size())) {
+            engine::log::Warning("subWpIdx exceed subpath length?");
+            subWpIdx = int(subPath.size()) - 1;
+            return;
+        }
+        targetPos = subPath[size_t(subWpIdx)] + pathOffsetV;
+        routeCurrent_ = true;
     }
-    if (subWpIdx >= int(subPath.size())) {
-        engine::log::Warning("subWpIdx exceed subpath length?");
-        subWpIdx = int(subPath.size()) - 1;
-        return;
-    }
-    targetPos = subPath[size_t(subWpIdx)] + pathOffsetV;
+    const float lastSpeed = currentSpeed;
     Vec3 pos = GetPos();
     Vec3 delta = targetPos - pos;
     float dist = delta.Length();
     if (dist < kReachDistance) {
         NextWaypoint();
+        RouteChanged();
     } else {
         currentSpeed = GetSpeed();
         float step = std::min(currentSpeed * dt, dist);
         transform().SetPosition(pos + delta * (step / dist));
     }
-    AnimPlayMove(currentSpeed);
+    if (!animSent_ || currentSpeed != lastSpeed) {  // the animator keeps the value meanwhile
+        AnimPlayMove(currentSpeed);
+        animSent_ = true;
+    }
 }
 
 void UnitCreep::NextWaypoint() {
@@ -93,10 +102,9 @@ bool UnitCreep::EnterNextSection() {
     std::vector<Vec3> next = p->GetWP(wpIdx, EnableBypass());
     if (next.empty()) {
         // No route across the section ahead: stay at the point just reached (never walk back
-        // into the section behind), and turn back when no end can be reached from here.
+        // into the section behind) until the route opens or the path turns the creep back.
         wpIdx = std::max(0, wpIdx - 1);
         subWpIdx = std::max(0, int(subPath.size()) - 1);
-        if (!p->hasValidDestination && !EnableBypass()) Reverse();
         return false;
     }
     subPath = std::move(next);
@@ -121,6 +129,7 @@ void UnitCreep::LeavePathForNext(Path& p) {
 // ---- turning back ----
 
 void UnitCreep::Reverse() {
+    RouteChanged();
     reverse = true;
     if (subWpIdx >= 0 && subWpIdx < int(subPath.size())) lastTargetPos = subPath[size_t(subWpIdx)];
     pathOffset = -pathOffset;
@@ -163,6 +172,7 @@ void UnitCreep::MoveReverseReachWaypoint() {
 }
 
 void UnitCreep::ClearReverse() {
+    RouteChanged();
     reverse = false;
     Path* p = path.Get();
     if (p && p->HasBranchingPlatformEnd() && wpIdx == p->GetWPCount() - 1) {
@@ -186,6 +196,7 @@ void UnitCreep::ForceAltPath() {
     if (!sec || !sec->isPlatform) return;
     if (altPath.empty()) altPath = sec->GetPathForUnit(*this, !reverse, -1);
     if (altPath.empty()) return;
+    RouteChanged();
     const int before = subWpIdx;
     subPath = altPath;
     subWpIdx = before > 1 ? 1 : 0;
@@ -197,6 +208,7 @@ void UnitCreep::ForceAltPath() {
 // ---- lane offset ----
 
 void UnitCreep::ResetPathOffset() {
+    RouteChanged();
     if (pathOffsetMode == _PathOffsetMode::AlignToPath) pathOffsetV = GetPathOffset();
 }
 
@@ -254,12 +266,15 @@ Vec3 UnitCreep::NextPointBackward(Vec3 a, Vec3 b) const {
 // ---- facing ----
 
 void UnitCreep::TurnToTarget(float dt) {
-    if (!faceTravelingDir) return;
+    if (facingCurrent_ || !faceTravelingDir) return;
     Vec3 dir = targetPos - GetPos();
     if (dir.SqrLength() < 1e-12f) return;
     engine::Quat want = engine::Quat::LookRotation(dir);
     engine::Transform& t = transform();
     t.SetRotation(snapToDir ? want : engine::Quat::Slerp(t.rotation(), want, rotateSpeed * dt));
+    // Walking straight at a point keeps the direction: a snapping creep turns again only when
+    // the point changes.
+    facingCurrent_ = snapToDir && routeCurrent_;
 }
 
 float UnitCreep::GetMoveAngle() const {

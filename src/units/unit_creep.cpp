@@ -55,6 +55,11 @@ void UnitCreep::SubUnitOverride::Fields(engine::FieldVisitor& v) {
 UnitCreep::UnitCreep() = default;
 
 void UnitCreep::Awake() {
+    // Frame work is aiming (turret creeps) and smooth turning. A creep with neither does all of
+    // its work in physics steps, where the point it walks to changes; it skips the frame tick.
+    const bool frameWork = isTurret || (faceTravelingDir && !snapToDir);
+    SetTicks(frameWork ? engine::kTickUpdate | engine::kTickFixedUpdate : engine::kTickFixedUpdate);
+    stepWorld_ = &world();
     Unit::Awake();
     RscManager::MatchRscList(rscGainOnDestroyed, 0);
 }
@@ -92,6 +97,8 @@ void UnitCreep::Init(int waveIndex, Path* p, int wpIndex, int subWpIndex, bool r
         subPath.clear();
     }
     lastTargetPos = targetPos = GetPos();
+    animSent_ = false;
+    RouteChanged();
 
     hp = GetFullHP();
     sh = GetFullSH();
@@ -183,30 +190,30 @@ void OverrideStat(float& stat, float& cached, float value) {
 void RestoreStat(float& stat, float cached) {
     if (cached >= 0) stat = cached;
 }
-// The current level's block, to write overrides into (a template without blocks gets one).
-Stats& EditableStats(Unit& u) {
-    if (u.statsList.empty()) u.statsList.emplace_back();
-    return u.statsList[size_t(std::clamp(u.level, 0, int(u.statsList.size()) - 1))];
-}
 }  // namespace
 
+Stats& UnitCreep::LevelStats() {
+    if (statsList.empty()) statsList.emplace_back();
+    return statsList[size_t(std::clamp(level, 0, int(statsList.size()) - 1))];
+}
+
 void UnitCreep::SetHP(float value) {
-    OverrideStat(EditableStats(*this).hp, cachedHP, value);
+    OverrideStat(LevelStats().hp, cachedHP, value);
 }
 void UnitCreep::SetSH(float value) {
-    OverrideStat(EditableStats(*this).sh, cachedSH, value);
+    OverrideStat(LevelStats().sh, cachedSH, value);
 }
 void UnitCreep::SetSpeed(float value) {
-    OverrideStat(EditableStats(*this).speed, cachedSpd, value);
+    OverrideStat(LevelStats().speed, cachedSpd, value);
 }
 void UnitCreep::ResetHP() {
-    RestoreStat(EditableStats(*this).hp, cachedHP);
+    RestoreStat(LevelStats().hp, cachedHP);
 }
 void UnitCreep::ResetSH() {
-    RestoreStat(EditableStats(*this).sh, cachedSH);
+    RestoreStat(LevelStats().sh, cachedSH);
 }
 void UnitCreep::ResetSpeed() {
-    RestoreStat(EditableStats(*this).speed, cachedSpd);
+    RestoreStat(LevelStats().speed, cachedSpd);
 }
 
 void UnitCreep::SetRscGainOnDestroy(const std::vector<int>* list) {
@@ -237,6 +244,7 @@ void UnitCreep::ReachDestination() {
         if (pathOffsetMode == _PathOffsetMode::AlignToPath) ResetPathOffset();
         PlaceAtStart(*p);
         subPath = p->GetWP(0, EnableBypass());
+        RouteChanged();
         lastTargetPos = GetPos();
         return;
     }

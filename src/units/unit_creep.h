@@ -12,7 +12,9 @@
 //
 // Per physics step (FixedUpdate): the unit step, then (when walking and not stunned) one move
 // towards the current route point, the attack-stop timers and the creep functions.
-// Per frame (Update): the unit frame step, then the creep turns to face where it walks.
+// Per frame (Update), for turret creeps and creeps that turn smoothly: the unit frame step
+// (aiming), then the creep turns to face where it walks. A creep that snaps to its direction
+// faces it at the end of its physics step instead (the point changes only there).
 #include <optional>
 #include <string>
 #include <vector>
@@ -30,7 +32,7 @@ class UnitCreep : public engine::ComponentOf<UnitCreep, Unit>, public PathWalker
 public:
     enum class _CreepType : int32_t { Default = 0, Turret = 1, AOE = 2, Support = 3, Spawner = 4 };
     enum class _PathOffsetMode : int32_t { None = 0, Simple = 1, AlignToPath = 2 };
-    enum class _Phase { Pooled, Walking, Arrived, Destroyed };
+    enum class _Phase : uint8_t { Pooled, Walking, Arrived, Destroyed };
 
     // Stats of creeps spawned by a creep, relative to it; a negative factor keeps the value.
     struct SubUnitOverride {
@@ -120,16 +122,40 @@ public:
     void FixedUpdate() override;
     void Fields(engine::FieldVisitor& v) override;
 
+    // ---- read by every physics step: kept on one cache line, so that a step of many creeps
+    // touches little memory ----
+    alignas(64) engine::Ref<Path> path;  // empty once arrived
+    engine::Vec3 targetPos;              // point walked to (route point + offset)
+    float currentSpeed = 0;              // speed of the last move
+    float speedMultiplier = 1;           // 0 while a turret creep stands to attack
+    float stopToAttackCD = 0;            // seconds left
+    float lastAttackTime = 0;
+    bool isTurret = false, isAOE = false, isSupport = false, isSpawner = false;
+    bool reverse = false;  // walking the route backwards
+
+private:
+    engine::World* stepWorld_ = nullptr;  // the creep's world, for the step's clock
+    _Phase phase_ = _Phase::Pooled;
+    bool routeCurrent_ = false;   // targetPos is the current route point + offset
+    bool facingCurrent_ = false;  // a snapping creep faces targetPos already
+    bool animSent_ = false;       // the animator has currentSpeed
+
+public:
+    // ---- route ----
+    std::vector<engine::Vec3> subPath;  // points of the current section
+    engine::Vec3 pathOffsetV;           // added to every route point walked to
+    int wpIdx = 0;                      // section of path
+    int subWpIdx = 0;                   // point within subPath
+
+public:
     // ---- template values ----
     _CreepType creepType = _CreepType::Default;
-    bool isTurret = false, isAOE = false, isSupport = false, isSpawner = false;
     bool flying = false;
     bool faceTravelingDir = true;
     bool snapToDir = true;  // face instantly instead of turning smoothly
-    float rotateSpeed = 12;
     _PathOffsetMode pathOffsetMode = _PathOffsetMode::AlignToPath;
-    float pathOffset = 0;      // signed sideways distance of the lane (AlignToPath)
-    engine::Vec3 pathOffsetV;  // added to every route point walked to
+    float rotateSpeed = 12;
+    float pathOffset = 0;  // signed sideways distance of the lane (AlignToPath)
     bool stopToAttack = false;
     int attackLimitPerStop = 3;
     float stopToAttackCooldown = 3;         // seconds before the creep may stop again
@@ -147,27 +173,17 @@ public:
     int sodCount = 1;
     SubUnitOverride sodOverride;
 
-    // ---- state ----
+    // ---- other state ----
     int waveIdx = 0;
-    engine::Ref<Path> path;  // empty once arrived
-    int wpIdx = 0;           // section of path
-    int subWpIdx = 0;        // point within subPath
     int attackLimitPerStopCounter = 0;
-    float stopToAttackCD = 0;  // seconds left
-    float lastAttackTime = 0;
     float cachedHP = -1, cachedSH = -1, cachedSpd = -1;  // template values (-1: none saved)
     std::vector<int> cachedRscOnDestroy;
     std::vector<engine::Ref<UnitCreep>> supportTgtList;  // creeps this one buffs
     std::vector<engine::Ref<UnitCreep>> supportSrcList;  // support creeps buffing this one
     std::vector<engine::Vec3> altPath;                   // route for the next re-plan
-    bool reverse = false;
-    std::vector<engine::Vec3> subPath;  // points of the current section
-    float currentSpeed = 0;
-    std::vector<engine::Ref<Path>> prevPathList;  // paths walked, most recent last
-    engine::Vec3 lastTargetPos;                   // point most recently reached
-    engine::Vec3 targetPos;                       // point walked to (route point + offset)
+    std::vector<engine::Ref<Path>> prevPathList;         // paths walked, most recent last
+    engine::Vec3 lastTargetPos;                          // point most recently reached
     engine::Vec3 lastPathOffsetV;
-    float speedMultiplier = 1;  // 0 while a turret creep stands to attack
 
 private:
     // movement (creep_movement.cpp)
@@ -187,12 +203,15 @@ private:
     void SupportStep();
     void SpawnerStep();
     void SpawnSubCreeps(UnitCreep& prefab, int count, const SubUnitOverride& over);
+    // Every change of subPath, subWpIdx or pathOffsetV is followed by this.
+    void RouteChanged() { routeCurrent_ = facingCurrent_ = false; }
+    // The current level's stat block, which the overrides write into.
+    Stats& LevelStats();
     // life cycle
     void LeavePath();
     void ReleaseSupportLinks();
     void ApplyOffsetMode(Path& p);
 
-    _Phase phase_ = _Phase::Pooled;
     bool rscCached_ = false;  // cachedRscOnDestroy holds the template list
 };
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -244,6 +245,62 @@ TEST_F(SpawnManagerTest, RangeQueryByTargetGroupWithAStrictBoundary) {
     }
     EXPECT_EQ(SpawnManager::GetUnitsWithinRange(*g, 1.76f + 1, Group::TargetAir),
               std::vector<game::Unit*>{f});
+}
+
+TEST_F(SpawnManagerTest, AClearedWaveGrantsItsRewards) {
+    LongPath();
+    UnitCreep* c = CreepTemplate("C");
+    Wave w = MakeWave({Sub(c, 1, 1)});
+    w.lifeGainOnCleared = 2;
+    w.rscGainOnCleared = {5, 1};
+    w.perkRscGainOnCleared = 3;
+    w.abilityRscGainOnCleared = 4;
+    Spawner(CD::None, {w, MakeWave({Sub(c, 1, 1)})});
+    AddResources({10, 0});
+    AddControl(6);
+    std::vector<std::string> calls;
+    auto& hooks = Wave::rewardHooks;
+    hooks.perkLifeGainOnWaveCleared = [&](int v) { return v * 10; };
+    hooks.perkAbRscGainOnWaveCleared = [&](int v) { return v + 1; };
+    hooks.perkGainRsc = [&](int v) { calls.push_back("perk " + std::to_string(v)); };
+    hooks.abilityGainRsc = [&](int v) { calls.push_back("ability " + std::to_string(v)); };
+    hooks.perkWaveCleared = [&](int n) { calls.push_back("wave " + std::to_string(n)); };
+    SpawnManager::Spawn();
+    Run(0.1);
+    DestroyAll();
+    EXPECT_EQ(GameControl::GetLife(), 6 + 20);
+    EXPECT_EQ(game::RscManager::GetResourceList(), (std::vector<int>{15, 1}));
+    EXPECT_EQ(calls, (std::vector<std::string>{"perk 3", "ability 5", "wave 1"}));
+}
+
+TEST_F(SpawnManagerTest, AutomaticStartWithGeneratedWaves) {
+    LongPath();
+    UnitCreep* c = CreepTemplate("C");
+    AddResources();
+    SpawnManager* sm = AddSpawner([&](SpawnManager& s) {
+        s.autoStart = true;
+        s.startTimer = 2;
+        s.genWaveOnStart = true;
+        s.waveList = {MakeWave({}), MakeWave({}), MakeWave({})};  // three slots to fill
+        s.generator.attTotalUnitCount.startValue = 2;             // 2 + n creeps in wave n
+        s.generator.attSubWaveCount = game::GenAttribute(true);
+        s.generator.attSubWaveCount.startValue = 1;
+        s.generator.genItemList.emplace_back(*c);
+    });
+    AddControl();
+    ASSERT_EQ(sm->waveList.size(), 3u);
+    for (size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(sm->waveList[i].waveIdx, int(i));
+        ASSERT_EQ(sm->waveList[i].subWaveList.size(), 1u);
+        EXPECT_EQ(sm->waveList[i].subWaveList[0].spawnCount, 2 + int(i));
+        EXPECT_EQ(sm->waveList[i].subWaveList[0].prefab.Get(), c);
+    }
+    Run(1.9);
+    EXPECT_FALSE(GameControl::HasGameStarted());
+    Run(0.2);
+    EXPECT_TRUE(GameControl::IsGamePlaying()) << "started by itself";
+    EXPECT_EQ(SpawnManager::GetCurrentWaveIndex(), 0);
+    EXPECT_EQ(ActiveCreeps().size(), 1u);
 }
 
 TEST_F(SpawnManagerTest, SubWaveWithoutTemplateIsSkippedAndTheWaveStillCompletes) {

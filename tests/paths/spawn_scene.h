@@ -46,14 +46,6 @@ inline void ResetStatics() {
 inline void ConnectBattle() {
     GameControl::seams.initPaths = [](engine::World& w) { Path::Init(w); };
     SpawnManager::ConnectSeams();
-    auto& c = game::CombatSeams::Get();
-    c.hasGameStarted = [] { return GameControl::HasGameStarted(); };
-    c.isGamePaused = [] { return GameControl::IsGamePaused(); };
-    c.spawn = [](engine::GameObject& t, Vec3 p, engine::Quat r, float d) {
-        return game::ObjectPoolManager::Spawn(&t, p, r, d);
-    };
-    c.unspawn = [](engine::GameObject& o) { game::ObjectPoolManager::Unspawn(&o); };
-    c.rscCount = [] { return game::RscManager::GetResourceCount(); };
 }
 
 class BattleScene : public ::testing::Test {
