@@ -64,10 +64,9 @@ SelectInfo TowerManager::GetSelectInfo(engine::Vec3 pointer, int ID, float tower
 
     const engine::LayerMask mask = platformMask | (m->raycastForTerrain ? terrain : 0u);
     auto hit = physics.Raycast(ray, std::numeric_limits<float>::max(), mask);
-    auto* platform =
-        hit && hit->gameObject->layer() == Kestrom::GetLayerPlatform()
-            ? hit->gameObject->GetComponent<BuildPlatform>()
-            : nullptr;
+    auto* platform = hit && hit->gameObject->layer() == Kestrom::GetLayerPlatform()
+                         ? hit->gameObject->GetComponent<BuildPlatform>()
+                         : nullptr;
     if (!platform) {
         if (!hit) return SelectInfo::Invalid("No platform has been found");
         return SelectInfo::Invalid("No platform has been found", true, hit->point - ray.direction);
@@ -76,7 +75,8 @@ SelectInfo TowerManager::GetSelectInfo(engine::Vec3 pointer, int ID, float tower
     NodeTD* node = platform->GetNearestNode(tile, 0);
     if (!node) return SelectInfo::Invalid("No valid build-point has been found", true, hit->point);
     SelectInfo info;
-    if (ID > 0 && ID == lastSelectID && sInfo.platform.Get() == platform && sInfo.nodeID == node->ID) {
+    if (ID > 0 && ID == lastSelectID && sInfo.platform.Get() == platform &&
+        sInfo.nodeID == node->ID) {
         info = sInfo;
     } else {
         lastSelectID = ID;
@@ -341,8 +341,8 @@ void TowerManager::PickMainTowerTarget() {
     main->mainTowerTarget = unit;
     if (!iconTarget)
         if (IconTarget* pref = iconTargetPref.Get()) {
-            engine::GameObject* obj = ObjectPoolManager::Spawn(
-                &pref->gameObject(), hit->point, engine::Quat::Identity());
+            engine::GameObject* obj =
+                ObjectPoolManager::Spawn(&pref->gameObject(), hit->point, engine::Quat::Identity());
             iconTarget = obj ? obj->GetComponent<IconTarget>() : nullptr;
         }
     if (IconTarget* marker = iconTarget.Get()) {

@@ -28,8 +28,8 @@ struct TowerLinks {
         upgradeUnlockedList;  // unset: none unlocked
 
     // ---- camera control ----
-    static inline std::function<void()> zoomToOverview;       // unset: nothing
-    static inline std::function<void()> zoomToTurrets;        // unset: nothing
+    static inline std::function<void()> zoomToOverview;        // unset: nothing
+    static inline std::function<void()> zoomToTurrets;         // unset: nothing
     static inline std::function<void(bool)> cameraDragScroll;  // unset: nothing
     static inline std::function<void(bool)> cameraZoomRotate;  // unset: nothing
     static inline std::function<void(float)> zoomCamera;       // unset: nothing
