@@ -287,15 +287,8 @@ void TowerManager::GrowthTower() {
         PedestalTurret* pedestal = _pedestalTurrets[size_t(i)].Get();
         if (!pedestal) continue;
         UnitTower* tower = pedestal->TowerOnNode();
-        if (i == 0) {
-            if (tower) tower->UpdateHeightLevel(10, 1);
-            continue;
-        }
-        if (tower) {
-            tower->UpdateHeightLevel(9 - (((i - 1) / 6) % 6), 1);
-        } else {
-            pedestal->SetShown(false);
-        }
+        pedestal->SetShown(tower != nullptr || i == 0);  // the centre pedestal always shows
+        if (tower) tower->UpdateHeightLevel(i == 0 ? 10 : 9 - (((i - 1) / 6) % 6), 1);
     }
     if (TowerLinks::zoomToOverview) TowerLinks::zoomToOverview();
 }

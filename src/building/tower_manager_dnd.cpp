@@ -94,6 +94,12 @@ UnitTower* TowerManager::CreateDragNDropTower(UnitTower* tmpl, bool self, int le
     if (m->dndTower) m->SendBack();  // a drag still running ends first
     UnitTower* tower = tmpl;
     if (self) {
+        // Whoever starts it, a drag of a tower in play remembers the pedestal to go back to.
+        if (tower->buildPlatform.Get() == m->buildPlatform.Get())
+            if (PedestalTurret* from = m->GetPedestal(tower->nodeID)) {
+                m->turretFromPedestal = from;
+                m->typeTowerDragFrom = TypeTowerDragFrom::GamePLay;
+            }
         RemoveTower(*tower);
         if (BuildPlatform* platform = tower->buildPlatform.Get())
             platform->RemoveTower(tower->nodeID, true);
