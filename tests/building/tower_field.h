@@ -82,8 +82,9 @@ protected:
         m->SetActive(false);  // its fields are set before it wakes
         manager = m->AddComponent<TowerManager>();
         manager->buildPlatform = platform;
-        manager->pedestalPref =
-            world.resources().LoadTemplate("Prefabs/Building/Pedestal")->GetComponent<PedestalTurret>();
+        manager->pedestalPref = world.resources()
+                                    .LoadTemplate("Prefabs/Building/Pedestal")
+                                    ->GetComponent<PedestalTurret>();
         m->SetActive(true);
         Frames(3);
     }

@@ -105,13 +105,13 @@ TEST_P(RefusedMerges, SendTheDraggedTowerBack) {
     EXPECT_EQ(TowerManager::GetDragNDropTower(), nullptr);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    TowerDrag, RefusedMerges,
-    ::testing::Values(RefusedMerge{"DifferentLevels", 1, 0, 1, 1, 100},
-                      RefusedMerge{"DifferentTowers", 1, 0, 2, 0, 100},
-                      RefusedMerge{"NoNextLevelNorReplacement", 2, 0, 2, 0, 100},
-                      RefusedMerge{"ReplacementNotCovered", 5, 0, 5, 0, 3}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(TowerDrag, RefusedMerges,
+                         ::testing::Values(RefusedMerge{"DifferentLevels", 1, 0, 1, 1, 100},
+                                           RefusedMerge{"DifferentTowers", 1, 0, 2, 0, 100},
+                                           RefusedMerge{"NoNextLevelNorReplacement", 2, 0, 2, 0,
+                                                        100},
+                                           RefusedMerge{"ReplacementNotCovered", 5, 0, 5, 0, 3}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(TowerDrag, AMergeOntoATowerStillUpgradingIsRefused) {
     StartMergeMode({{1, 1}, {1, 2}, {1, 3}});

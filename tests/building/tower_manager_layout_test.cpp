@@ -37,7 +37,8 @@ TEST_F(TowerLayout, NineteenPedestalsStandOnTheNodes) {
         ASSERT_NE(p, nullptr);
         EXPECT_EQ(p->idNode, i);
         EXPECT_EQ(p->nodeTd(), platform->GetNode(i));
-        EXPECT_NEAR((p->transform().position() - platform->GetNode(i)->GetPos()).Length(), 0, 1e-4f);
+        EXPECT_NEAR((p->transform().position() - platform->GetNode(i)->GetPos()).Length(), 0,
+                    1e-4f);
         EXPECT_NEAR(p->transform().up().y, 1, 1e-4f) << "pedestal " << i << " stands upright";
     }
     EXPECT_EQ(manager->GetPedestal(19), nullptr);
@@ -93,13 +94,13 @@ TEST_F(TowerLayout, SavedLevelIsRebuiltOnItsPedestalAndTheEntryStays) {
 
 TEST_F(TowerLayout, BrokenSavedEntriesAreSkippedOnceEachAndKept) {
     profile.unitTowerOnGamePlay = {
-        {{77, 0}, 3},   // no such tower
-        {{1, 9}, 4},    // beyond the tower's levels
-        {{1, -1}, 5},   // negative level
-        {{1, 0}, 19},   // no such pedestal
-        {{1, 0}, -2},   // no such pedestal
-        {{2, 0}, 6},    // fine
-        {{1, 0}, 6},    // the same pedestal again
+        {{77, 0}, 3},  // no such tower
+        {{1, 9}, 4},   // beyond the tower's levels
+        {{1, -1}, 5},  // negative level
+        {{1, 0}, 19},  // no such pedestal
+        {{1, 0}, -2},  // no such pedestal
+        {{2, 0}, 6},   // fine
+        {{1, 0}, 6},   // the same pedestal again
     };
     const auto saved = profile.unitTowerOnGamePlay;
     LogCapture logs;

@@ -169,14 +169,15 @@ TEST_F(Bench, ASlotWhoseTowerIsUnknownKeepsIt) {
 }
 
 TEST_F(Bench, BrokenSavedBenchEntriesAreSkippedAndKept) {
-    profile.unitTowerOnUI = {{{1, 0}, 8}, {{1, 0}, -1}, {{99, 0}, 2}, {{1, 7}, 3}, {{1, 2}, 4},
-                             {{2, 0}, 4}};
+    profile.unitTowerOnUI = {{{1, 0}, 8}, {{1, 0}, -1}, {{99, 0}, 2},
+                             {{1, 7}, 3}, {{1, 2}, 4},  {{2, 0}, 4}};
     const auto saved = profile.unitTowerOnUI;
     engine::LogCapture logs;
     OpenBench();
     EXPECT_EQ(logs.Count(engine::LogLevel::Warning, "Saved bench tower skipped"), 5);
     EXPECT_EQ(profile.unitTowerOnUI, saved);
-    for (int i = 0; i < 8; ++i) EXPECT_EQ(Slot(i)->GetTurretItemType() == TurretItemType::Empty, i != 4);
+    for (int i = 0; i < 8; ++i)
+        EXPECT_EQ(Slot(i)->GetTurretItemType() == TurretItemType::Empty, i != 4);
     EXPECT_TRUE(Holds(4, 1, 2));
     EXPECT_EQ(Slot(4)->uiStar->VisibleStars(), 3);
 }

@@ -67,7 +67,8 @@ TEST_F(TowerUnit, ASaleLandingExactlyOnZeroPaysOnceAndTheTowerIsGone) {
     t->Sell();
     t->Sell();  // a second sale while one runs is refused
     world.SetTimeScale(4);
-    world.Frame(0.25f);  // four steps in one frame, done after the second: the tower goes at its end
+    world.Frame(
+        0.25f);  // four steps in one frame, done after the second: the tower goes at its end
     EXPECT_EQ(Coins(), 105);
     EXPECT_FALSE(ref);
     EXPECT_EQ(TowerOn(1), nullptr);
