@@ -361,16 +361,19 @@ void TowerManager::AddTower(UnitTower& tower, BuildPlatform* platform, int nodeI
     if (tower.typeID < 0) tower.typeID = tower.prefabID;  // counted under its type from now on
     m->activeTowerList.emplace_back(&tower);
     if (tower.IsSupport()) m->supportTowerList.emplace_back(&tower);
+    PedestalTurret* pedestal = nullptr;
     if (nodeID >= 0 && platform) {
         tower.SetBuildPoint(platform, nodeID);
         platform->BuildTower(nodeID, &tower, updatePath);
-        if (platform == m->buildPlatform.Get())
-            if (PedestalTurret* pedestal = m->GetPedestal(nodeID)) pedestal->tower = &tower;
+        if (platform == m->buildPlatform.Get()) pedestal = m->GetPedestal(nodeID);
+        if (pedestal) pedestal->tower = &tower;
     }
     m->CountType(tower.GetTypeID(), 1);
     UnitTower::NewTower(tower);
     Kestrom::OnNewTower(&tower);
-    if (DataCreatePlayer* profile = TowerLinks::Profile())
+    // The saved layout is the pedestals': a tower on a platform of its own (placed in the
+    // scene, or freely) would otherwise overwrite the entry of the pedestal with its node id.
+    if (DataCreatePlayer* profile = TowerLinks::Profile(); profile && pedestal)
         profile->AddTowerOnGamePLay({tower.prefabID, tower.level}, nodeID);
     m->ChooseMainTower();
 }

@@ -95,15 +95,17 @@ UnitTower* TowerManager::CreateDragNDropTower(UnitTower* tmpl, bool self, int le
     UnitTower* tower = tmpl;
     if (self) {
         // Whoever starts it, a drag of a tower in play remembers the pedestal to go back to.
-        if (tower->buildPlatform.Get() == m->buildPlatform.Get())
-            if (PedestalTurret* from = m->GetPedestal(tower->nodeID)) {
-                m->turretFromPedestal = from;
-                m->typeTowerDragFrom = TypeTowerDragFrom::GamePLay;
-            }
+        PedestalTurret* from = tower->buildPlatform.Get() == m->buildPlatform.Get()
+                                   ? m->GetPedestal(tower->nodeID)
+                                   : nullptr;
+        if (from) {
+            m->turretFromPedestal = from;
+            m->typeTowerDragFrom = TypeTowerDragFrom::GamePLay;
+        }
         RemoveTower(*tower);
         if (BuildPlatform* platform = tower->buildPlatform.Get())
             platform->RemoveTower(tower->nodeID, true);
-        if (DataCreatePlayer* profile = TowerLinks::Profile())
+        if (DataCreatePlayer* profile = TowerLinks::Profile(); profile && from)
             profile->RemoveTowerOnGamePLay({tower->prefabID, tower->level}, tower->nodeID);
     } else {
         engine::GameObject* obj = m->world().Instantiate(

@@ -89,6 +89,13 @@ protected:
         Frames(3);
     }
 
+    // Tears the scene down and builds it again from the same profile: a restart of the app.
+    void Restart(int coins = 100) {
+        for (engine::GameObject* root : world.SceneRoots()) world.Destroy(root);
+        Frames(1);
+        StartField(coins);
+    }
+
     // ---- frames and the pointer ----
     void Frames(int n) {
         for (int i = 0; i < n; ++i) world.Frame(1.f / 60);

@@ -61,6 +61,21 @@ TEST_F(TowerDrag, EqualTowersMergeOnAPedestal) {
     EXPECT_EQ(TowerManager::GetActiveTowerList().size(), 1u);
     EXPECT_EQ(profile.unitTowerOnGamePlay.size(), 1u);
     EXPECT_EQ(Coins(), 80);  // the upgrade's cost
+
+    Restart();
+    ASSERT_NE(TowerOn(1), nullptr);
+    EXPECT_EQ(TowerOn(1)->level, 1) << "the merged level outlives a restart";
+    EXPECT_EQ(TowerOn(2), nullptr);
+}
+
+TEST_F(TowerDrag, AMergeInterruptedByARestartKeepsItsLevel) {
+    StartMergeMode({{1, 1}, {1, 2}});
+    Drag(ScreenOfPedestal(2), ScreenOfPedestal(1));
+    ASSERT_TRUE(TowerOn(1)->isUpgrading);
+    Restart();
+    ASSERT_NE(TowerOn(1), nullptr);
+    EXPECT_EQ(TowerOn(1)->level, 1);
+    EXPECT_EQ(TowerManager::GetActiveTowerList().size(), 1u);
 }
 
 TEST_F(TowerDrag, AReplacementMergePutsTheNewTowerOnThePedestal) {

@@ -2,6 +2,7 @@
 // registration (counts, limits, the main tower) and the end of a battle without towers.
 #include <gtest/gtest.h>
 
+#include "building/icon_target.h"
 #include "building/select_info.h"
 #include "platform/log.h"
 #include "tower_field.h"
@@ -12,14 +13,13 @@ namespace {
 using engine::LogCapture;
 using engine::LogLevel;
 
-class TowerLayout : public TowerField {
-protected:
-    // Tears the scene down and builds it again from the same profile: a restart of the app.
-    void Restart() {
-        for (engine::GameObject* root : world.SceneRoots()) world.Destroy(root);
-        Frames(1);
-        StartField();
-    }
+class TowerLayout : public TowerField {};
+
+// A creep for the player to pick: a unit of its own kind.
+class PickableCreep : public engine::ComponentOf<PickableCreep, Unit> {
+public:
+    _UnitType GetUnitType() const override { return _UnitType::Creep; }
+    bool IsCreep() const override { return true; }
 };
 
 float PedestalScale(UnitTower& t) {
@@ -143,8 +143,8 @@ TEST_F(TowerLayout, BuildableListAndSamplesComeFromTheDatabase) {
     StartField();
     std::vector<int> ids;
     for (UnitTower* t : TowerManager::GetBuildableList()) ids.push_back(t->prefabID);
-    EXPECT_EQ(ids, (std::vector<int>{1, 2, 3, 4, 5, 6}));  // the hidden one is left out
-    ASSERT_EQ(manager->sampleList.size(), 6u);
+    EXPECT_EQ(ids, (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8, 10}));  // not the hidden one
+    ASSERT_EQ(manager->sampleList.size(), 9u);
     for (auto& s : manager->sampleList) {
         EXPECT_TRUE(s->isPreview);
         EXPECT_FALSE(s->gameObject().activeSelf());
@@ -193,6 +193,46 @@ TEST_F(TowerLayout, NoTowerLeftLosesOnlyARunningBattle) {
     EXPECT_EQ(overs, 1);
     EXPECT_FALSE(won);
     EXPECT_TRUE(GameControl::IsGameOver());
+}
+
+TEST_F(TowerLayout, ATapOnLayerNineWithinFiftyUnitsPicksTheMainTowersTarget) {
+    StartField();
+    UnitTower* main = Place(2, 0);
+    manager->iconTargetPref =
+        world.resources().LoadTemplate("Prefabs/Building/IconTarget")->GetComponent<IconTarget>();
+    auto creepAt = [&](engine::Vec3 pos, int layer) {
+        engine::GameObject* go = world.CreateObject("Creep");
+        go->SetLayer(layer);
+        go->transform().SetPosition(pos);
+        go->AddComponent<engine::SphereCollider>()->radius = 0.4f;
+        go->AddComponent<PickableCreep>();
+        return go;
+    };
+    engine::Camera* cam = world.mainCamera();
+    auto screenOf = [&](engine::GameObject* go) {
+        engine::Vec3 s = cam->WorldToScreenPoint(go->transform().position());
+        return engine::Vec2(s.x, s.y);
+    };
+    // Off the platform's pedestals: a place on the screen's left, near and far.
+    engine::Vec3 dir = (cam->ScreenPointToRay({150, 500}).direction);
+    engine::Vec3 eye = cam->transform().position();
+    engine::GameObject* wrongLayer = creepAt(eye + dir * 8, 8);
+    engine::GameObject* tooFar =
+        creepAt(eye + cam->ScreenPointToRay({1100, 600}).direction * 60, 9);
+    engine::GameObject* picked = creepAt(eye + cam->ScreenPointToRay({1100, 150}).direction * 8, 9);
+
+    Click(screenOf(wrongLayer));
+    Click(screenOf(tooFar));
+    EXPECT_EQ(main->mainTowerTarget.Get(), nullptr);
+    EXPECT_EQ(manager->iconTarget.Get(), nullptr);
+    Click(screenOf(picked));
+    EXPECT_EQ(main->mainTowerTarget.Get(), picked->GetComponent<PickableCreep>());
+    ASSERT_NE(manager->iconTarget.Get(), nullptr);
+    EXPECT_TRUE(manager->iconTarget->IsShown());
+    picked->GetComponent<PickableCreep>()->hp = 0;  // the target is gone: so is the marker
+    Frames(1);
+    EXPECT_FALSE(manager->iconTarget->IsShown());
+    EXPECT_EQ(manager->iconTarget->target.Get(), picked);
 }
 
 TEST_F(TowerLayout, ProfileTextOfANewProfileAndAfterPlacements) {
