@@ -70,6 +70,34 @@ void BM_Search_Radial337_NoRoute(benchmark::State& state) {
 }
 BENCHMARK(BM_Search_Radial337_NoRoute);
 
+// A fully connected 18 x 18 grid (324 nodes, eight neighbours), corner to corner.
+void BM_Search_Grid324(benchmark::State& state) {
+    const int w = 18;
+    NodeGraph g;
+    for (int z = 0; z < w; ++z)
+        for (int x = 0; x < w; ++x) g.emplace_back(int(g.size()), Vec3(float(x), 0, float(z)));
+    for (int z = 0; z < w; ++z)
+        for (int x = 0; x < w; ++x) {
+            std::vector<int> n;
+            std::vector<float> c;
+            for (int dz = -1; dz <= 1; ++dz)
+                for (int dx = -1; dx <= 1; ++dx) {
+                    int nx = x + dx, nz = z + dz;
+                    if ((dx == 0 && dz == 0) || nx < 0 || nz < 0 || nx >= w || nz >= w) continue;
+                    n.push_back(nz * w + nx);
+                    c.push_back(dx != 0 && dz != 0 ? 1.41421356f : 1.f);
+                }
+            g[z * w + x].SetNeighbour(n, c);
+        }
+    game::SearchSettings settings;
+    settings.diagonalNeighbour = true;
+    for (auto _ : state) {
+        auto route = AStar::Search(0, w * w - 1, g, -1, false, settings);
+        benchmark::DoNotOptimize(route.data());
+    }
+}
+BENCHMARK(BM_Search_Grid324);
+
 // The same searches through a platform in a scene (settings looked up per search).
 void PlatformSearch(benchmark::State& state, float sx, float sy) {
     engine::World world;

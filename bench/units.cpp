@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <new>
 
+#include "battle/game_control.h"
 #include "platform/world.h"
 #include "units/combat_seams.h"
 #include "units/unit.h"
@@ -17,15 +18,17 @@ std::atomic<long> gAllocations{0};
 
 }  // namespace
 
-void* operator new(std::size_t size) {
+// Replaced for counting; kept out of line so the optimiser never pairs an inlined free with
+// a new-expression.
+[[gnu::noinline]] void* operator new(std::size_t size) {
     gAllocations.fetch_add(1, std::memory_order_relaxed);
     if (void* p = std::malloc(size ? size : 1)) return p;
     throw std::bad_alloc();
 }
-void operator delete(void* p) noexcept {
+[[gnu::noinline]] void operator delete(void* p) noexcept {
     std::free(p);
 }
-void operator delete(void* p, std::size_t) noexcept {
+[[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept {
     std::free(p);
 }
 
@@ -45,6 +48,12 @@ public:
     bool creep = true, turret = false;
     float pathDist = 0;
 };
+
+// A battle under way in the world.
+void StartBattle(engine::World& world) {
+    world.CreateObject("GameControl")->AddComponent<game::GameControl>();
+    game::GameControl::StartGame();
+}
 
 BenchUnit* Make(engine::World& world, engine::Vec3 pos, bool creep) {
     engine::GameObject* o = world.CreateObject("unit");
@@ -85,6 +94,7 @@ void AddFiveEffects(Unit& u) {
 void BM_UnitStepFiveEffects(benchmark::State& state) {
     CombatSeams::Reset();
     engine::World world;
+    StartBattle(world);
     BenchUnit* u = Make(world, {}, true);
     u->hp = 1e9f;
     AddFiveEffects(*u);
@@ -101,6 +111,7 @@ void BM_StatQuery(benchmark::State& state) {
     CombatSeams::Get().perkMod = [](game::UnitStat, int, float start) { return start; };
     CombatSeams::Get().perkMul = [](game::UnitStat, int, float start) { return start; };
     engine::World world;
+    StartBattle(world);
     BenchUnit* u = Make(world, {}, true);
     AddFiveEffects(*u);
     long before = gAllocations.load();
@@ -121,6 +132,7 @@ BENCHMARK(BM_StatQuery);
 void BM_TowerScan(benchmark::State& state) {
     CombatSeams::Reset();
     engine::World world;
+    StartBattle(world);
     std::vector<Unit*> creeps;
     const int count = int(state.range(0));
     for (int i = 0; i < count; ++i) {
@@ -154,6 +166,7 @@ BENCHMARK(BM_TowerScan)->ArgNames({"creeps", "holding"})->ArgsProduct({{1000, 10
 void BM_WorldStep(benchmark::State& state) {
     CombatSeams::Reset();
     engine::World world;
+    StartBattle(world);
     std::vector<Unit*> creeps;
     const int count = int(state.range(0));
     for (int i = 0; i < count; ++i) {

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "battle/kestrom.h"
 #include "building/build_platform.h"
 #include "building/building_links.h"
-#include "building/layers.h"
 #include "platform/gameobject.h"
 #include "platform/physics.h"
 #include "platform/world.h"
@@ -67,8 +67,8 @@ SearchSettings AStar::CurrentSettings(engine::World* world) {
     AStar* a = instance.Get();
     s.smoothing = a ? a->pSmoothing : _Smoothing::None;
     if (world && s.smoothing == _Smoothing::Free) {
-        const engine::LayerMask mask =
-            engine::LayerBit(layers::kTower) | engine::LayerBit(layers::kObstacle);
+        const engine::LayerMask mask = engine::LayerBit(Kestrom::GetLayerTower()) |
+                                       engine::LayerBit(Kestrom::GetLayerObstacle());
         s.lineBlocked = [world, mask](Vec3 from, Vec3 to) {
             return world->physics().Linecast(from, to, mask);
         };

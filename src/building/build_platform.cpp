@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
+#include "battle/kestrom.h"
 #include "building/astar.h"
 #include "building/building_links.h"
-#include "building/layers.h"
 #include "paths/path.h"
 #include "platform/gameobject.h"
 #include "platform/log.h"
@@ -23,7 +23,7 @@ void BuildPlatform::Fields(engine::FieldVisitor& v) {
 // ---- life cycle ----
 
 void BuildPlatform::Awake() {
-    gameObject().SetLayer(layers::kPlatform);
+    gameObject().SetLayer(Kestrom::GetLayerPlatform());
 }
 
 void BuildPlatform::Start() {

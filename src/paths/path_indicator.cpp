@@ -1,5 +1,6 @@
 #include "paths/path_indicator.h"
 
+#include "battle/kestrom.h"
 #include "paths/path.h"
 #include "platform/world.h"
 
@@ -9,6 +10,7 @@ using engine::Vec3;
 
 void PathIndicator::Fields(engine::FieldVisitor& v) {
     v("path", path);
+    v("rend", rend);
     v("scrollSpeed", scrollSpeed);
 }
 
@@ -17,21 +19,16 @@ void PathIndicator::Start() {
 }
 
 void PathIndicator::OnEnable() {
-    if (!subscribeNewTower) return;
-    engine::Ref<PathIndicator> self(this);
-    unsubscribe_ = subscribeNewTower([self] {
-        if (PathIndicator* p = self.Get()) p->UpdatePath();
-    });
+    Kestrom::onNewTowerE.Subscribe(*this, [this](UnitTower*) { UpdatePath(); });
 }
 
 void PathIndicator::OnDisable() {
-    if (unsubscribe_) unsubscribe_();
-    unsubscribe_ = nullptr;
+    Kestrom::onNewTowerE.Unsubscribe(*this);
 }
 
 void PathIndicator::Update() {
-    textureOffset_ = engine::Vec2(float(-world().time().time) * scrollSpeed, 0);
-    if (rend) rend->SetTextureOffset(textureOffset_);
+    if (engine::LineRenderer* line = rend.Get())
+        line->textureOffset = engine::Vec2(float(-world().time().time) * scrollSpeed, 0);
 }
 
 void PathIndicator::UpdatePath() {
@@ -41,7 +38,7 @@ void PathIndicator::UpdatePath() {
 engine::Routine PathIndicator::RefreshAfterTwoFrames() {
     co_await engine::WaitFrames(2);
     points_ = CollectPoints();
-    if (rend) rend->SetPositions(points_);
+    if (engine::LineRenderer* line = rend.Get()) line->SetPositions(points_);
 }
 
 std::vector<Vec3> PathIndicator::CollectPoints() const {

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <map>
 
+#include "battle/kestrom.h"
 #include "building/astar.h"
 #include "building/build_platform.h"
 #include "building/building_links.h"
-#include "building/layers.h"
 #include "paths/path.h"
 #include "platform/gameobject.h"
 #include "platform/log.h"
@@ -108,7 +108,7 @@ void Path::BreakCycles() {
 
 namespace {
 bool OnPlatformLayer(const GameObject& o) {
-    return o.layer() == layers::kPlatform;
+    return o.layer() == Kestrom::GetLayerPlatform();
 }
 }  // namespace
 

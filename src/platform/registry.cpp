@@ -3,6 +3,7 @@
 #include "platform/animator.h"
 #include "platform/camera.h"
 #include "platform/physics.h"
+#include "platform/render/render_components.h"
 #include "platform/ui/ui_registry.h"
 
 namespace engine {
@@ -13,6 +14,7 @@ ComponentRegistry::ComponentRegistry() {
     Register<Camera>();
     Register<Animator>();
     RegisterUiComponents(*this);
+    RegisterRenderComponents(*this);
 }
 
 std::unique_ptr<Component> ComponentRegistry::Create(std::string_view typeName) const {

@@ -141,6 +141,8 @@ public:
     bool IsPointerOverInterface() const;
     void AddFrameService(FrameService* service);
     void RemoveFrameService(FrameService* service);
+    const std::vector<PointerLayer*>& pointerLayers() const { return pointerLayers_; }
+    const std::vector<FrameService*>& frameServices() const { return frameServices_; }
 
     // ---- routines (use Component::StartRoutine) ----
     RoutineHandle StartRoutine(Component& owner, Routine routine);

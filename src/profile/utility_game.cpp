@@ -4,6 +4,8 @@
 #include <fstream>
 #include <sstream>
 
+#include <fmt/format.h>
+
 #include "platform/log.h"
 #include "platform/prefs.h"
 #include "platform/world.h"
@@ -34,9 +36,8 @@ namespace {
 // One decimal, cut (not rounded), without a trailing ".0".
 std::string OneDecimal(double value) {
     long long tenths = static_cast<long long>(std::floor(value * 10.0 + 1e-9));
-    std::string s = std::to_string(tenths / 10);
-    if (tenths % 10) s += "." + std::to_string(tenths % 10);
-    return s;
+    if (tenths % 10 == 0) return fmt::format("{}", tenths / 10);
+    return fmt::format("{}.{}", tenths / 10, tenths % 10);
 }
 }  // namespace
 

@@ -1,8 +1,9 @@
 #include "units/combat_records.h"
 
+#include "battle/rsc_manager.h"
 #include "platform/gameobject.h"
 #include "platform/log.h"
-#include "units/combat_seams.h"
+#include "runtime/object_pool.h"
 
 namespace game {
 
@@ -45,8 +46,8 @@ void Stats::VerifyBaseStats(bool checkHP, bool checkCD, bool checkHit) {
 }
 
 void Stats::VerifyRscList(float fillValue) {
-    MatchRscList(cost, fillValue);
-    MatchRscList(rscGain, fillValue);
+    RscManager::MatchRscList(cost, fillValue);
+    RscManager::MatchRscList(rscGain, fillValue);
 }
 
 void Stats::Reset(bool isMultiplier) {
@@ -128,7 +129,8 @@ engine::GameObject* VisualObject::Spawn(engine::World& world, engine::Vec3 pos,
                                         engine::Quat rot) const {
     engine::GameObject* tmpl = obj.Get();
     if (!tmpl) return nullptr;
-    return PoolSpawn(world, *tmpl, pos, rot, autoDestroy ? duration : -1.f);
+    ObjectPoolManager::Init(world);
+    return ObjectPoolManager::Spawn(tmpl, pos, rot, autoDestroy ? duration : -1.f);
 }
 
 void VisualObject::Fields(engine::FieldVisitor& v) {

@@ -5,6 +5,7 @@
 
 #include "platform/log.h"
 #include "platform/world.h"
+#include "runtime/object_pool.h"
 #include "units/combat_seams.h"
 #include "units/unit.h"
 
@@ -35,7 +36,7 @@ void ShootObject::Awake() {
 
 void ShootObject::OnEnable() {
     for (auto& trail : trailList)
-        if (ShotTrail* t = trail.Get()) t->Clear();
+        if (engine::TrailRenderer* t = trail.Get()) t->Clear();
 }
 
 // ---- launching ----
@@ -91,7 +92,7 @@ void ShootObject::Launch(Unit* tUnit) {
             AttachTo(shootPoint.Get());
             zapTimer = timeOfZap;
             for (auto& l : lightningRenderers)
-                if (ShotLine* line = l.Get()) line->SetPositionCount(1);
+                if (engine::LineRenderer* line = l.Get()) line->SetPositionCount(1);
             break;
     }
     effectShoot.Spawn(world(), GetPos(), GetRot());
@@ -165,7 +166,7 @@ void ShootObject::StepBeam(double now) {
     }
     linePos = {GetPos(), surface};
     for (auto& l : lines) {
-        ShotLine* line = l.Get();
+        engine::LineRenderer* line = l.Get();
         if (!line) continue;
         line->positions = linePos;
         line->widthMultiplier = startWidth * remaining / beamDuration;
@@ -176,17 +177,17 @@ void ShootObject::StepLightning(float dt) {
     engine::Vec3 end = SurfacePoint();
     if (zapTimer > 0) {
         for (auto& l : lightningRenderers)
-            if (ShotLine* line = l.Get()) DrawBolt(*line, end);
+            if (engine::LineRenderer* line = l.Get()) DrawBolt(*line, end);
         // One bolt's time runs once a frame, however many lines draw it.
         zapTimer -= dt;
         if (zapTimer <= 0) Hit(end);
         return;
     }
     for (auto& l : lightningRenderers)
-        if (ShotLine* line = l.Get()) line->SetPositionCount(1);
+        if (engine::LineRenderer* line = l.Get()) line->SetPositionCount(1);
 }
 
-void ShootObject::DrawBolt(ShotLine& line, engine::Vec3 end) {
+void ShootObject::DrawBolt(engine::LineRenderer& line, engine::Vec3 end) {
     engine::Random& random = world().random();
     std::vector<engine::Vec3> points{GetPos()};
     const float shortest = std::max(arcLength * arcVariation, 0.01f);
@@ -219,7 +220,7 @@ void ShootObject::Hit(engine::Vec3 hitPos) {
 void ShootObject::ReturnToPool() {
     tgtUnit = nullptr;
     if (gameObject().IsBeingDestroyed()) return;
-    PoolUnspawn(world(), gameObject());
+    ObjectPoolManager::Unspawn(&gameObject());
 }
 
 void ShootObject::Fields(engine::FieldVisitor& v) {

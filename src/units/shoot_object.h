@@ -12,9 +12,9 @@
 
 #include "platform/component.h"
 #include "platform/gameobject.h"
+#include "platform/render/line_renderer.h"
 #include "units/attack_info.h"
 #include "units/combat_records.h"
-#include "units/shot_renderers.h"
 
 namespace game {
 
@@ -58,8 +58,8 @@ public:
     float eta = 1;           // flight time, set at launch
     float effElevation = 1;  // arc of this flight, set at launch
     engine::Vec3 offsetPos;  // current arc offset
-    std::vector<engine::Ref<ShotTrail>> trailList;
-    std::vector<engine::Ref<ShotLine>> lightningRenderers;
+    std::vector<engine::Ref<engine::TrailRenderer>> trailList;
+    std::vector<engine::Ref<engine::LineRenderer>> lightningRenderers;
     float arcLength = 0.5f;  // longest bolt segment
     float arcVariation = 1;  // shortest segment as a fraction of arcLength
     float lightningInaccuracy = 0.5f;
@@ -68,8 +68,8 @@ public:
     float randomRange = 1.5f;
     float lightningWidth = 0.15f;
     float maxLgtDist = 1.5f;
-    std::vector<engine::Ref<ShotLine>> lines;  // beam lines
-    float beamDuration = 0.5f;                 // seconds
+    std::vector<engine::Ref<engine::LineRenderer>> lines;  // beam lines
+    float beamDuration = 0.5f;                             // seconds
     float startWidth = 0.25f;
     std::vector<engine::Vec3> linePos{2};  // beam end points
     engine::Vec3 tgtPos;
@@ -77,8 +77,8 @@ public:
     bool attachToShootPoint = false;
     float aimCooldown = 0;  // seconds the firing unit pauses its aiming
     VisualObject effectShoot, effectHit;
-    std::string shootSound, hitSound;
-    engine::Ref<Unit> tgtUnit;  // cleared when it is destroyed
+    std::string shootSound, hitSound;  // clip paths; empty: silent
+    engine::Ref<Unit> tgtUnit;         // cleared when it is destroyed
     float tgtRadius = 0;
     engine::Vec3 targetPos;
     std::optional<AttackInfo> attackInfo;  // none for a show-only launch
@@ -93,7 +93,7 @@ private:
     void StepProjectile(double now, float dt);
     void StepBeam(double now);
     void StepLightning(float dt);
-    void DrawBolt(ShotLine& line, engine::Vec3 end);
+    void DrawBolt(engine::LineRenderer& line, engine::Vec3 end);
 
     _Phase phase_ = _Phase::Ready;
 };

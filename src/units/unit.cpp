@@ -5,7 +5,12 @@
 #include <algorithm>
 #include <cmath>
 
+#include "battle/game_control.h"
+#include "battle/kestrom.h"
+#include "battle/rsc_db.h"
+#include "battle/rsc_manager.h"
 #include "platform/world.h"
+#include "runtime/object_pool.h"
 #include "units/combat_seams.h"
 #include "units/shoot_object.h"
 
@@ -14,10 +19,7 @@ namespace game {
 namespace {
 
 bool GameRunning() {
-    auto& seams = CombatSeams::Get();
-    if (seams.hasGameStarted && !seams.hasGameStarted()) return false;
-    if (seams.isGamePaused && seams.isGamePaused()) return false;
-    return true;
+    return GameControl::HasGameStarted() && !GameControl::IsGamePaused();
 }
 
 // The general float format: "25", "12.5".
@@ -25,10 +27,10 @@ std::string Number(float v) {
     return fmt::format("{}", v);
 }
 
-void ReturnVisual(engine::World& world, Effect& effect) {
+void ReturnVisual(Effect& effect) {
     engine::GameObject* inst = effect.activeVisualEffect.Get();
     effect.activeVisualEffect = nullptr;
-    if (inst && !inst->IsBeingDestroyed() && !inst->isTemplate()) PoolUnspawn(world, *inst);
+    if (inst && !inst->IsBeingDestroyed() && !inst->isTemplate()) ObjectPoolManager::Unspawn(inst);
 }
 
 }  // namespace
@@ -53,6 +55,9 @@ engine::Vec3 Unit::GetTargetPoint() const {
 // ---- engine hooks ----
 
 void Unit::Awake() {
+    // Resource lists are sized to the battle's resource types; units of the first scene wake
+    // before the battle controller's Start loads the table.
+    if (!Rsc_DB::instance) Rsc_DB::Init(world());
     const bool checkCD = IsTurret() || IsAOE() || IsResource() || IsSpawner();
     const bool checkHit = IsTurret() || IsAOE() || IsMine();
     if (statsList.empty()) statsList.emplace_back();
@@ -211,12 +216,12 @@ bool Unit::GetImmunedToCrit() const {
 std::vector<float> Unit::GetRscGain() const {
     std::vector<float> gain = CurrentStats().rscGain;
     auto& seams = CombatSeams::Get();
-    AddRscList(gain, activeEffectMod.stats.rscGain);
+    RscManager::ApplyModifier(gain, activeEffectMod.stats.rscGain);
     if (seams.perkModRscGain)
-        if (auto mod = seams.perkModRscGain(prefabID)) AddRscList(gain, *mod);
-    MulRscList(gain, activeEffectMul.stats.rscGain);
+        if (auto mod = seams.perkModRscGain(prefabID)) RscManager::ApplyModifier(gain, *mod);
+    RscManager::ApplyMultiplier(gain, activeEffectMul.stats.rscGain);
     if (seams.perkMulRscGain)
-        if (auto mul = seams.perkMulRscGain(prefabID)) MulRscList(gain, *mul);
+        if (auto mul = seams.perkMulRscGain(prefabID)) RscManager::ApplyMultiplier(gain, *mul);
     return gain;
 }
 
@@ -241,19 +246,19 @@ void Unit::ApplyAttack(AttackInfo aInfo) {
         }
     }
     if (!canBeAttacked) {
-        ShowText("immuned", GetTargetPoint());
+        Kestrom::TextOverlay("immuned", GetTargetPoint());
         return;
     }
     if (IsDestroyed()) return;
     if (aInfo.damage > 0) {
         if (aInfo.hit) {
-            ShowText(Number(aInfo.damage), GetTargetPoint());
+            Kestrom::TextOverlay(Number(aInfo.damage), GetTargetPoint());
             AnimPlayHit();
             aInfo.damage = ApplyShieldDamage(aInfo.damage);
             shStagger = GetSHStagger();
             hp -= aInfo.damage;
         } else {
-            ShowText("missed", GetTargetPoint());
+            Kestrom::TextOverlay("missed", GetTargetPoint());
         }
         if (hp <= 0) {
             Destroyed(true, true);
@@ -262,7 +267,7 @@ void Unit::ApplyAttack(AttackInfo aInfo) {
     } else if (aInfo.damage < 0) {
         const float heal = -aInfo.damage;
         hp = std::max(hp, std::min(hp + heal, GetFullHP()));
-        ShowText("+" + Number(heal), GetTargetPoint());
+        Kestrom::TextOverlay("+" + Number(heal), GetTargetPoint());
     }
     if (hp > 0 && aInfo.UseEffect())
         for (Effect& eff : aInfo.effectList) ApplyEffect(std::move(eff));
@@ -284,8 +289,9 @@ void Unit::ApplyEffect(Effect effect) {
         }
     }
     if (engine::GameObject* tmpl = effect.activeVisualEffect.Get()) {
+        ObjectPoolManager::Init(world());
         engine::GameObject* inst =
-            PoolSpawn(world(), *tmpl, GetTargetPoint(), engine::Quat::Identity(), -1.f);
+            ObjectPoolManager::Spawn(tmpl, GetTargetPoint(), engine::Quat::Identity(), -1.f);
         effect.activeVisualEffect = inst;
         if (inst) inst->transform().SetParent(&transform());
     }
@@ -299,7 +305,7 @@ void Unit::IterateEffect(float dt) {
     for (Effect& e : allEffectList) {
         e.durationRemain -= dt;
         if (e.durationRemain <= 0) {
-            ReturnVisual(world(), e);
+            ReturnVisual(e);
             removed = true;
         }
     }
@@ -331,7 +337,7 @@ void Unit::UpdateActiveEffect() {
 }
 
 void Unit::ClearAllEffect() {
-    for (Effect& e : allEffectList) ReturnVisual(world(), e);
+    for (Effect& e : allEffectList) ReturnVisual(e);
     allEffectList = {};
     UpdateActiveEffect();
 }

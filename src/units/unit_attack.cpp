@@ -2,6 +2,7 @@
 #include <algorithm>
 
 #include "platform/world.h"
+#include "runtime/object_pool.h"
 #include "units/combat_seams.h"
 #include "units/shoot_object.h"
 #include "units/unit.h"
@@ -49,9 +50,10 @@ engine::Routine Unit::Shoot(AttackInfo aInfo) {
         engine::GameObject* muzzle = shootPoint[i].Get();
         ShootObject* tmpl = shootObject.Get();
         if (muzzle && tmpl) {
+            ObjectPoolManager::Init(world());
             engine::GameObject* obj =
-                PoolSpawn(world(), tmpl->gameObject(), muzzle->transform().position(),
-                          engine::Quat::Identity(), -1.f);
+                ObjectPoolManager::Spawn(&tmpl->gameObject(), muzzle->transform().position(),
+                                         engine::Quat::Identity(), -1.f);
             if (ShootObject* shot = obj ? obj->GetComponent<ShootObject>() : nullptr) {
                 aimCD = shot->aimCooldown;
                 if (last)

@@ -1,6 +1,6 @@
 #pragma once
 // Registers the combat components that data files may name (towers and creeps register their
-// own concrete unit types).
+// own concrete unit types; lines and trails are the engine's).
 namespace engine {
 class ComponentRegistry;
 }

@@ -2,6 +2,7 @@
 // and line of sight, and picking among them by the target mode.
 #include <algorithm>
 
+#include "battle/kestrom.h"
 #include "platform/physics.h"
 #include "platform/world.h"
 #include "units/combat_seams.h"
@@ -27,9 +28,8 @@ float Unit::GetDetectionRange(const Unit& tgtUnit) const {
 }
 
 bool Unit::CheckTargetLOS(const Unit& tgtUnit) const {
-    const auto& seams = CombatSeams::Get();
-    engine::LayerMask mask = engine::kAllLayers & ~engine::LayerBit(seams.layerTower) &
-                             ~engine::LayerBit(seams.layerCreep);
+    engine::LayerMask mask = engine::kAllLayers & ~engine::LayerBit(Kestrom::GetLayerTower()) &
+                             ~engine::LayerBit(Kestrom::GetLayerCreep());
     return !world().physics().Linecast(GetTargetPoint(), tgtUnit.GetTargetPoint(), mask);
 }
 

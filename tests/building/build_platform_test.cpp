@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "battle/kestrom.h"
 #include "building/astar.h"
 #include "building/building_links.h"
-#include "building/layers.h"
 #include "platform/gameobject.h"
 #include "platform/log.h"
 #include "platform/world.h"
@@ -44,7 +44,7 @@ protected:
 
 TEST_F(BuildPlatformTest, FormatLaysItFlatSnapsTheScaleAndMakesTheNodes) {
     BuildPlatform* p = Platform({6.3f, 3.6f, 2}, {0, 30, 0});
-    EXPECT_EQ(p->gameObject().layer(), layers::kPlatform);
+    EXPECT_EQ(p->gameObject().layer(), Kestrom::GetLayerPlatform());
     p->Format(1, true);
     EXPECT_TRUE(p->formatted);
     EXPECT_EQ(p->size, engine::Vec2(6, 4));

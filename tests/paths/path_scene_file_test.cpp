@@ -1,6 +1,7 @@
 // Paths, platforms and the indicator built from a scene data file.
 #include <gtest/gtest.h>
 
+#include "battle/kestrom.h"
 #include "building/astar.h"
 #include "building/build_platform.h"
 #include "building/grid_components.h"
@@ -23,17 +24,6 @@ engine::WorldOptions Data() {
     o.dataDir = std::string(RINGHOLD_TEST_FIXTURES) + "/data";
     return o;
 }
-
-struct Line : PathLine {
-    std::vector<Vec3> points;
-    engine::Vec2 offset;
-    int sets = 0;
-    void SetPositions(const std::vector<Vec3>& p) override {
-        points = p;
-        ++sets;
-    }
-    void SetTextureOffset(engine::Vec2 o) override { offset = o; }
-};
 
 class SceneFile : public ::testing::Test {
 protected:
@@ -71,43 +61,54 @@ TEST_F(SceneFile, IndicatorDrawsTheRouteTwoFramesAfterStartAndScrolls) {
     ASSERT_TRUE(world.scenes().LoadScene("Crossing"));
     Path::Init(world);
     auto* indicator = world.Find("Indicator")->GetComponent<PathIndicator>();
-    Line line;
-    indicator->rend = &line;
+    engine::LineRenderer* line = indicator->rend.Get();
+    ASSERT_NE(line, nullptr);
     world.Frame(1 / 60.f);
-    EXPECT_EQ(line.sets, 0);
+    EXPECT_TRUE(line->positions.empty());
     world.Frame(1 / 60.f);
     world.Frame(1 / 60.f);
-    ASSERT_EQ(line.sets, 1);
 
     Path* west = world.Find("West")->GetComponent<Path>();
     Path* east = world.Find("East")->GetComponent<Path>();
     std::vector<Vec3> want = west->GetAllWaypointList();
     for (Vec3 p : east->GetAllWaypointList()) want.push_back(p);
-    EXPECT_EQ(line.points, want);
-    EXPECT_LT(line.offset.x, 0.f);
-    EXPECT_FLOAT_EQ(line.offset.x, float(-world.time().time) * 2.f);
+    EXPECT_EQ(line->positions, want);
+    EXPECT_EQ(indicator->GetPoints(), want);
+    EXPECT_LT(line->textureOffset.x, 0.f);
+    EXPECT_FLOAT_EQ(line->textureOffset.x, float(-world.time().time) * 2.f);
 }
 
 TEST_F(SceneFile, IndicatorRefreshesWhenTowersChange) {
-    std::function<void()> hook;
-    int unsubscribed = 0;
-    PathIndicator::subscribeNewTower = [&](std::function<void()> refresh) {
-        hook = std::move(refresh);
-        return std::function<void()>([&] { ++unsubscribed; });
-    };
     ASSERT_TRUE(world.scenes().LoadScene("Crossing"));
     Path::Init(world);
     auto* indicator = world.Find("Indicator")->GetComponent<PathIndicator>();
-    Line line;
-    indicator->rend = &line;
+    engine::LineRenderer* line = indicator->rend.Get();
     for (int i = 0; i < 3; ++i) world.Frame(1 / 60.f);
-    ASSERT_TRUE(hook);
-    hook();
+    ASSERT_FALSE(line->positions.empty());
+    line->positions.clear();
+    Kestrom::OnNewTower(nullptr);
     for (int i = 0; i < 3; ++i) world.Frame(1 / 60.f);
-    EXPECT_EQ(line.sets, 2);
-    indicator->gameObject().SetActive(false);
-    EXPECT_EQ(unsubscribed, 1);
-    PathIndicator::subscribeNewTower = nullptr;
+    EXPECT_FALSE(line->positions.empty());
+
+    line->positions.clear();
+    indicator->SetEnabled(false);
+    Kestrom::OnNewTower(nullptr);
+    indicator->SetEnabled(true);
+    for (int i = 0; i < 3; ++i) world.Frame(1 / 60.f);
+    EXPECT_TRUE(line->positions.empty()) << "no refresh asked while disabled";
+}
+
+TEST_F(SceneFile, IndicatorClosesALoopWithoutWarp) {
+    ASSERT_TRUE(world.scenes().LoadScene("Crossing"));
+    Path* east = world.Find("East")->GetComponent<Path>();
+    east->loop = true;
+    Path::Init(world);
+    auto* indicator = world.Find("Indicator")->GetComponent<PathIndicator>();
+    std::vector<Vec3> points = indicator->CollectPoints();
+    ASSERT_FALSE(points.empty());
+    EXPECT_EQ(points.back(), east->GetFirstWP());
+    east->warpToStart = true;
+    EXPECT_EQ(indicator->CollectPoints().size(), points.size() - 1);
 }
 
 }  // namespace

@@ -94,11 +94,11 @@ TEST_F(PainterTest, TranslucentColoursBlendOverWhatIsThere) {
 }
 
 TEST_F(PainterTest, TextDrawsPixelsAndMeasuresItsSize) {
-    Vec2 size = painter().MeasureText("Wave 3", 20);
+    Vec2 size = painter().MeasureText("Score 3", 20);
     EXPECT_GT(size.x, 30);
     EXPECT_GT(size.y, 15);
-    EXPECT_GT(painter().MeasureText("Wave 30", 20).x, size.x);
-    painter().DrawText("Wave 3", {50, 40},
+    EXPECT_GT(painter().MeasureText("Score 30", 20).x, size.x);
+    painter().DrawText("Score 3", {50, 40},
                        {20, Color::White(), TextAlign::Center, TextVAlign::Middle});
     EXPECT_GT(
         Lit(int(50 - size.x / 2), int(40 - size.y / 2), int(50 + size.x / 2), int(40 + size.y / 2)),
@@ -154,9 +154,9 @@ TEST_F(MissingFontTest, TextStillDrawsWithTheBitmapFontAndWarnsOnce) {
 }
 
 TEST(FontLibraryTest, ScriptsAndMissingScriptFontsWarnOnce) {
-    EXPECT_EQ(FontLibrary::ScriptOf("Tower"), Script::Latin);
+    EXPECT_EQ(FontLibrary::ScriptOf("Pillar"), Script::Latin);
     EXPECT_EQ(FontLibrary::ScriptOf("Башня"), Script::Latin);
-    EXPECT_EQ(FontLibrary::ScriptOf("Tower 塔"), Script::Cjk);
+    EXPECT_EQ(FontLibrary::ScriptOf("Gate 塔"), Script::Cjk);
     EXPECT_EQ(FontLibrary::ScriptOf("ป้อม"), Script::Thai);
     FontLibrary fonts(FontOptions{FontOptions{}.latin, {"/no/cjk.ttc"}, {}});
     LogCapture log;

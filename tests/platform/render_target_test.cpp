@@ -37,14 +37,14 @@ void BuildScene(World& world) {
     cam->transform().LookAt({0, 0, 0});
     cam->AddComponent<Camera>();
     for (int i = 0; i < 5; ++i) {
-        GameObject* tower = world.CreateObject("Tower");
-        tower->transform().SetPosition({float(i - 2) * 2, 0.5f, 1});
-        tower->transform().SetEulerAngles({0, float(i * 25), 0});
-        auto* shape = tower->AddComponent<ShapeRenderer>();
+        GameObject* pillar = world.CreateObject("Pillar");
+        pillar->transform().SetPosition({float(i - 2) * 2, 0.5f, 1});
+        pillar->transform().SetEulerAngles({0, float(i * 25), 0});
+        auto* shape = pillar->AddComponent<ShapeRenderer>();
         shape->shape = i % 2 ? ShapeKind::Cylinder : ShapeKind::Box;
         shape->color = {0.2f * float(i), 0.5f, 0.8f, 1};
         shape->outline = true;
-        auto* bar = tower->AddComponent<WorldBar>();
+        auto* bar = pillar->AddComponent<WorldBar>();
         bar->fill = 0.2f * float(i);
     }
     auto* line = world.CreateObject("Path")->AddComponent<LineRenderer>();
@@ -57,8 +57,8 @@ void BuildScene(World& world) {
     particles->burstCount = 30;
     particles->rateOverTime = 20;
     auto* text = world.CreateObject("Label")->AddComponent<WorldText>();
-    text->text = "Wave 1";
-    auto* sprite = world.CreateObject("Creep")->AddComponent<SpriteRenderer>();
+    text->text = "Score 1";
+    auto* sprite = world.CreateObject("Walker")->AddComponent<SpriteRenderer>();
     sprite->sprite = "star";
     sprite->transform().SetPosition({1, 0.5f, -3});
 }
@@ -158,6 +158,9 @@ TEST(RenderScreenshot, AnUnwritablePathFailsWithAnError) {
     LogCapture log;
     EXPECT_FALSE(SaveScreenshot(world, "/no/such/dir/shot.png", 64, 64));
     EXPECT_EQ(log.Count(LogLevel::Error, "/no/such/dir/shot.png"), 1);
+    EXPECT_FALSE(SaveScreenshot(world, "never.png", 0, 64));
+    EXPECT_EQ(log.Count(LogLevel::Error, "never.png"), 1);
+    EXPECT_FALSE(std::filesystem::exists("never.png"));
 }
 
 }  // namespace

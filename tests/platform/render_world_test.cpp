@@ -48,7 +48,7 @@ TEST_F(WorldDrawing, LowerSortingOrderDrawsFirstEvenWhenNearer) {
     ShapeRenderer* ground =
         AddShape("Ground", ShapeKind::Box, {0, 0, -3}, Color::Yellow(), {3, 3, 0.1f});
     ground->sortingOrder = -1;
-    AddShape("Tower", ShapeKind::Box, {0, 0, 2}, Color::Red());
+    AddShape("Pillar", ShapeKind::Box, {0, 0, 2}, Color::Red());
     Draw();
     EXPECT_TRUE(Near(Centre(), Color::Red())) << Describe(Centre());
 }
@@ -178,7 +178,7 @@ TEST_F(WorldDrawing, DashedLineLeavesGapsThatTheTextureOffsetScrolls) {
 }
 
 TEST_F(WorldDrawing, SpriteBillboardIsTintedAndShrinksWithDistance) {
-    GameObject* go = world.CreateObject("Creep");
+    GameObject* go = world.CreateObject("Walker");
     auto* sprite = go->AddComponent<SpriteRenderer>();
     sprite->sprite = "square";
     sprite->color = Color::Green();
@@ -194,8 +194,8 @@ TEST_F(WorldDrawing, SpriteBillboardIsTintedAndShrinksWithDistance) {
 }
 
 TEST_F(WorldDrawing, BarShowsItsFillOverNearerScenery) {
-    GameObject* creep = world.CreateObject("Creep");
-    auto* bar = creep->AddComponent<WorldBar>();
+    GameObject* walker = world.CreateObject("Walker");
+    auto* bar = walker->AddComponent<WorldBar>();
     bar->offset = {0, 0, 0};
     bar->size = {80, 10};
     bar->fill = 0.25f;

@@ -197,7 +197,8 @@ TEST_F(TweenTest, LoopsRestartOrGoBackAndForth) {
     // A restarting sequence runs its callbacks again each loop; -1 loops forever.
     int calls = 0;
     Sequence s = tw.MakeSequence();
-    s.AppendCallback([&] { ++calls; }).AppendInterval(0.1f).SetLoops(-1);
+    s.SetLoops(-1);  // set before anything is in it
+    s.AppendCallback([&] { ++calls; }).AppendInterval(0.1f);
     Frames(49);
     EXPECT_EQ(calls, 10);  // at 0, 0.1, ..., 0.9
     EXPECT_TRUE(s.IsActive());

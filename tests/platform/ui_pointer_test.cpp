@@ -75,6 +75,26 @@ TEST_F(UiPointerTest, PressOnAButtonOverAColliderReachesOnlyTheButton) {
     EXPECT_FALSE(world.IsPointerOverInterface());
 }
 
+TEST_F(UiPointerTest, FirstTouchDrivesTheInterface) {
+    MakeButton("Tap", {0, 0}, {200, 80});
+    world.input().PushTouch(3, TouchPhase::Began, centre);
+    Frame();
+    world.input().PushTouch(3, TouchPhase::Ended, centre);
+    Frame();
+    EXPECT_EQ(log, (Log{"Tap enter", "Tap down", "Tap up", "Tap click"}));
+    EXPECT_EQ(ui().pointer().pointerId, 3);
+}
+
+TEST_F(UiPointerTest, DragFromTheInterfaceOverTheWorldLetsCollidersSeeThePointer) {
+    ColliderAtCentre();
+    MakeButton("Slot", {-300, 0}, {100, 100});
+    Press({100, 300});
+    MoveTo(centre);  // off the interface: the collider under the pointer hears it
+    EXPECT_FALSE(world.IsPointerOverInterface());
+    Release(centre);
+    EXPECT_EQ(log, (Log{"Slot enter", "Slot down", "Slot exit", "collider enter", "Slot up"}));
+}
+
 TEST_F(UiPointerTest, LastDrawnSiblingTakesThePointer) {
     MakeButton("Back", {0, 0}, {200, 200});
     Button* front = MakeButton("Front", {50, 0}, {200, 200});

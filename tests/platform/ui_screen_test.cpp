@@ -82,6 +82,10 @@ TEST_F(UiReferenceTest, LoadsByPathAndWorksThroughThePointer) {
     Release({s.xMax() + 50, s.center().y});
     EXPECT_FLOAT_EQ(slider->value(), 10);
     EXPECT_EQ(value->text(), "10");
+    // The slider drives the fill of its own copy, not the template's.
+    auto* fill = FindChildComponent<RectTransform>(root, "Fill");
+    EXPECT_EQ(slider->fillRect.Get(), fill);
+    EXPECT_FLOAT_EQ(fill->anchorMax.x, 1);
     EXPECT_EQ(logs.Count(LogLevel::Warning) + logs.Count(LogLevel::Error), 0);
 }
 
@@ -230,6 +234,33 @@ TEST_F(UiFrameTest, MissingSpriteAndFontWarnOnceAndFallBack) {
     EXPECT_NEAR(second[0].color.a, 0.8f, 1e-5f);
     EXPECT_EQ(second[1].fontFile, assets.defaultFontFile());
     EXPECT_EQ(second[2].sprite, "Coin");
+}
+
+TEST(UiCanvasTemplateTest, CanvasFromATemplateJoinsTheInterfaceWhenInstantiated) {
+    World world(FixtureData());
+    world.SetScreenSize(800, 600);
+    GameObject* hud = world.Instantiate(*world.resources().LoadTemplate("Prefabs/Hud"));
+    auto* life = FindChildComponent<Image>(*hud, "Life");
+    ASSERT_NE(life, nullptr);
+    EXPECT_EQ(life->imageType, Image::Type::Filled);
+    EXPECT_FLOAT_EQ(life->fillAmount(), 0.5f);
+    Rect r = life->gameObject().GetComponent<RectTransform>()->ScreenRect();
+    EXPECT_FLOAT_EQ(r.x, 0);
+    EXPECT_FLOAT_EQ(r.yMax(), 600);
+    EXPECT_FLOAT_EQ(r.width, 200);  // two pixels per reference unit
+    int downs = 0;
+    life->gameObject().GetComponent<PointerCallbacks>()->onPointerDown.AddListener(
+        [&](const PointerEventData&) { ++downs; });
+    world.input().PushMouseMove({20, 590});
+    world.input().PushMouseButton(0, true);
+    world.Frame(0.02f);
+    EXPECT_EQ(downs, 1);
+    ASSERT_EQ(UiSystem::Of(world).Canvases().size(), 1u);
+    EXPECT_EQ(UiSystem::Of(world).Canvases()[0]->sortOrder, 5);
+    world.Destroy(hud);
+    world.Frame(0.02f);
+    EXPECT_TRUE(UiSystem::Of(world).Canvases().empty());
+    EXPECT_FALSE(world.IsPointerOverInterface());
 }
 
 TEST(UiAssetsTest, FontsComeFromTheDataFolder) {

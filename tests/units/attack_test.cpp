@@ -153,8 +153,9 @@ protected:
     void SetUp() override {
         shotTemplate = world.CreateTemplate("bolt")->AddComponent<ShootObject>();
         shotTemplate->type = ShootObject::_Type::Effect;
-        shotTemplate->effectDuration = 0;
+        shotTemplate->effectDuration = 0.5f;  // each shot stays out half a second, then lands
     }
+    int Shots() const { return Out(&shotTemplate->gameObject()); }
     TestUnit* Turret(int muzzles) {
         std::vector<engine::GameObject*> points;
         for (int i = 0; i < muzzles; ++i) points.push_back(world.CreateObject("muzzle"));
@@ -176,27 +177,29 @@ TEST_F(VolleyTest, ThreeMuzzlesLaunchThreeShotsAndOnlyTheLastDamages) {
     auto* t = Turret(3);
     Steps(1);
     ASSERT_EQ(t->GetTarget(), creep);
-    EXPECT_EQ(spawned.size(), 1u);
+    EXPECT_EQ(Shots(), 1);
     world.RunFor(0.19, 0.01f);
-    EXPECT_EQ(spawned.size(), 1u);
+    EXPECT_EQ(Shots(), 1);
     world.RunFor(0.02, 0.01f);
-    EXPECT_EQ(spawned.size(), 2u);
-    EXPECT_EQ(creep->hp, 10);
+    EXPECT_EQ(Shots(), 2);
     world.RunFor(0.2, 0.01f);
-    EXPECT_EQ(spawned.size(), 3u);
-    world.RunFor(0.05, 0.01f);
+    EXPECT_EQ(Shots(), 3);
+    world.RunFor(0.3, 0.01f);  // the first two have landed, showing only
+    EXPECT_EQ(Shots(), 1);
+    EXPECT_EQ(creep->hp, 10);
+    world.RunFor(0.25, 0.01f);
+    EXPECT_EQ(Shots(), 0);  // every shot went back to the pool
     EXPECT_EQ(creep->hp, 7);
-    EXPECT_EQ(unspawned.size(), 3u);  // every shot went back to the pool
 }
 
 TEST_F(VolleyTest, NoTargetPlaysIdleAndTheCooldownWaits) {
     auto* t = Turret(1);
     Steps(3);
     EXPECT_LE(t->cooldown, 0);
-    EXPECT_TRUE(spawned.empty());
+    EXPECT_EQ(Shots(), 0);
     MakeCreep({});
     Steps(1);
-    EXPECT_EQ(spawned.size(), 1u);
+    EXPECT_EQ(Shots(), 1);
     EXPECT_EQ(t->cooldown, 10);
 }
 
@@ -210,9 +213,9 @@ TEST_F(VolleyTest, AStunnedTurretNeitherScansNorFires) {
     t->ApplyEffect(stun);
     Steps(20);
     EXPECT_FALSE(t->HasTarget());
-    EXPECT_TRUE(spawned.empty());
+    EXPECT_EQ(Shots(), 0);
     Steps(10);
-    EXPECT_EQ(spawned.size(), 1u);
+    EXPECT_EQ(Shots(), 1);
 }
 
 TEST_F(VolleyTest, ATurretThatTurnsFiresOnlyOnceAimed) {
@@ -226,14 +229,14 @@ TEST_F(VolleyTest, ATurretThatTurnsFiresOnlyOnceAimed) {
     t->aimed = false;
     Steps(1);
     EXPECT_TRUE(t->HasTarget());
-    EXPECT_TRUE(spawned.empty());
+    EXPECT_EQ(Shots(), 0);
     EXPECT_FALSE(t->aimed);
     int frames = 0;
-    while (spawned.empty() && frames < 200) {
+    while (Shots() == 0 && frames < 200) {
         Steps(1);
         ++frames;
     }
-    ASSERT_FALSE(spawned.empty());
+    ASSERT_EQ(Shots(), 1);
     EXPECT_GT(frames, 3);
     EXPECT_TRUE(t->aimed);
     EXPECT_LT(
@@ -252,11 +255,12 @@ TEST_F(VolleyTest, AMainTowerShootsOnlyThePickedTarget) {
     });
     Steps(1);
     EXPECT_EQ(t->attackTargetList.size(), 2u);
-    EXPECT_TRUE(spawned.empty());  // nothing picked
+    EXPECT_EQ(Shots(), 0);  // nothing picked
     t->mainTowerTarget = b;
     t->cooldown = 0;
     world.RunFor(0.1, 0.01f);
-    EXPECT_EQ(spawned.size(), 1u);
+    EXPECT_EQ(Shots(), 1);
+    world.RunFor(0.5, 0.01f);
     EXPECT_EQ(a->hp, 10);
     EXPECT_LT(b->hp, 10);
 }
@@ -287,12 +291,12 @@ TEST_F(VolleyTest, TheShotWaitsForTheAttackAnimation) {
         u.statsList[0].attackRange = 5;
     });
     Steps(1);
-    EXPECT_TRUE(spawned.empty());
+    EXPECT_EQ(Shots(), 0);
     auto* animator = animObj->GetComponent<engine::Animator>();
     EXPECT_TRUE(animator->IsTriggerSet("Attack"));
     EXPECT_EQ(animator->GetClipLength("DummyAttack"), 0.4f);
     world.RunFor(0.32, 0.01f);
-    EXPECT_EQ(spawned.size(), 1u);
+    EXPECT_EQ(Shots(), 1);
     (void)t;
 }
 

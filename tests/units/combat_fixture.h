@@ -7,7 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "battle/game_control.h"
+#include "battle/kestrom.h"
 #include "platform/world.h"
+#include "runtime/object_pool.h"
 #include "units/combat_seams.h"
 #include "units/unit.h"
 
@@ -52,26 +55,23 @@ protected:
     explicit CombatTest(std::string dataDir = RINGHOLD_TEST_FIXTURES, uint64_t seed = 7)
         : world(engine::WorldOptions{dataDir, "", seed}) {
         CombatSeams::Reset();
-        auto& s = CombatSeams::Get();
-        s.textOverlay = [this](const std::string& msg, engine::Vec3 pos) {
+        Kestrom::ClearAll();
+        // A battle under way: the controller also brings up the object pool.
+        world.CreateObject("GameControl")->AddComponent<GameControl>();
+        GameControl::StartGame();
+        Kestrom::onTextOverlayE.Subscribe([this](const std::string& msg, engine::Vec3 pos) {
             overlays.push_back({msg, pos});
-        };
+        });
+        auto& s = CombatSeams::Get();
         s.creepsWithinRange = [this](Unit& c, float range, int) {
             return Within(creeps, c, range);
         };
         s.towersWithinRange = [this](Unit& c, float range) { return Within(towers, c, range); };
-        s.spawn = [this](engine::GameObject& tmpl, engine::Vec3 pos, engine::Quat rot, float) {
-            engine::GameObject* o = world.Instantiate(tmpl, pos, rot);
-            spawned.push_back(o);
-            return o;
-        };
-        s.unspawn = [this](engine::GameObject& obj) {
-            unspawned.emplace_back(&obj);
-            obj.transform().SetParent(nullptr, true);
-            obj.SetActive(false);
-        };
     }
-    ~CombatTest() override { CombatSeams::Reset(); }
+    ~CombatTest() override {
+        CombatSeams::Reset();
+        Kestrom::ClearAll();
+    }
 
     // A unit at pos, configured before it wakes (as a template's values would be).
     TestUnit* MakeUnit(engine::Vec3 pos, const std::function<void(TestUnit&)>& setup = {}) {
@@ -96,9 +96,24 @@ protected:
         for (auto& o : overlays) out.push_back(o.text);
         return out;
     }
-    bool WasUnspawned(const engine::GameObject* obj) const {
-        for (auto& r : unspawned)
-            if (r.Get() == obj) return true;
+    // The pool of a template, or nullptr when nothing was spawned from it.
+    const Pool* PoolOf(const engine::GameObject* tmpl) const {
+        if (!ObjectPoolManager::instance) return nullptr;
+        for (const Pool& p : ObjectPoolManager::instance->poolList)
+            if (p.prefab.Get() == tmpl) return &p;
+        return nullptr;
+    }
+    // Instances of a template handed out and not yet returned.
+    int Out(const engine::GameObject* tmpl) const {
+        const Pool* p = PoolOf(tmpl);
+        return p ? int(p->activeList.size()) : 0;
+    }
+    // True when the instance is back in its pool.
+    bool Parked(const engine::GameObject* obj) const {
+        if (!obj || !ObjectPoolManager::instance) return false;
+        for (const Pool& p : ObjectPoolManager::instance->poolList)
+            for (auto& r : p.inactiveList)
+                if (r.Get() == obj) return true;
         return false;
     }
     void Steps(int n) {
@@ -108,8 +123,6 @@ protected:
     engine::World world;
     std::vector<Overlay> overlays;
     std::vector<Unit*> creeps, towers;
-    std::vector<engine::GameObject*> spawned;
-    std::vector<engine::Ref<engine::GameObject>> unspawned;
 
 private:
     static std::vector<Unit*> Within(const std::vector<Unit*>& list, Unit& centre, float range) {

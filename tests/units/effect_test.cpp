@@ -88,10 +88,11 @@ TEST_F(EffectTest, FoldingNeverTouchesListsTypesOrFlags) {
     other.stats.overrideExistingEffect = true;
     other.stats.buildDuration = 5;
     other.stats.expToNextUpgrade = 5;
+    const std::vector<float> cost = sum.stats.cost;
     sum.ApplyModifier(other, 1);
     sum.ApplyMultiplier(other);
     EXPECT_EQ(sum.stats.rscGain, (std::vector<float>{1, 2}));
-    EXPECT_TRUE(sum.stats.cost.empty());
+    EXPECT_EQ(sum.stats.cost, cost);
     EXPECT_EQ(sum.stats.armorType, 1);
     EXPECT_EQ(sum.stats.damageType, 0);
     EXPECT_TRUE(sum.stats.effectOnHitIDList.empty());

@@ -1,23 +1,24 @@
 // Stat blocks, the damage table, visual descriptors and fixed attacks.
 #include <gtest/gtest.h>
 
+#include "battle/rsc_db.h"
 #include "platform/log.h"
 #include "platform/world.h"
+#include "runtime/object_pool.h"
 #include "units/attack_info.h"
 #include "units/combat_records.h"
-#include "units/combat_seams.h"
 #include "units/damage_table.h"
 
 namespace game {
 namespace {
 
+// The fixture's resource table has two types.
 class RecordsTest : public ::testing::Test {
 protected:
-    RecordsTest() {
-        CombatSeams::Reset();
-        CombatSeams::Get().rscCount = [] { return 3; };
+    RecordsTest() : world(engine::WorldOptions{RINGHOLD_TEST_FIXTURES, "", 1}) {
+        Rsc_DB::Init(world);
     }
-    ~RecordsTest() override { CombatSeams::Reset(); }
+    engine::World world;
 };
 
 Stats Marked() {
@@ -30,7 +31,7 @@ Stats Marked() {
     s.effectOnHitIDList = {4};
     s.effectOnHitIDList_Support = {5};
     s.cost = {1};
-    s.rscGain = {9, 9, 9, 9};
+    s.rscGain = {9, 9, 9};
     return s;
 }
 
@@ -42,8 +43,8 @@ TEST_F(RecordsTest, ResetSetsEveryFloatAndDurationButKeepsTheRest) {
         for (float Stats::*f : kStatFloats) EXPECT_EQ(s.*f, v);
         EXPECT_EQ(s.buildDuration, v);
         EXPECT_EQ(s.sellDuration, v);
-        EXPECT_EQ(s.cost, std::vector<float>(3, v));
-        EXPECT_EQ(s.rscGain, std::vector<float>(3, v));
+        EXPECT_EQ(s.cost, std::vector<float>(2, v));
+        EXPECT_EQ(s.rscGain, std::vector<float>(2, v));
         EXPECT_EQ(s.expToNextUpgrade, 42);
         EXPECT_EQ(s.sellValue, (std::vector<float>{7, 8}));
         EXPECT_EQ(s.armorType, 2);
@@ -86,7 +87,7 @@ TEST_F(RecordsTest, VerifyBaseStatsCorrectsWithTheWarnings) {
                         "Unit/Item hit chance is set to equal or less than 0. Adjust it to 1 "
                         "instead"),
               1);
-    EXPECT_EQ(s.cost, std::vector<float>(3, 0.f));
+    EXPECT_EQ(s.cost, std::vector<float>(2, 0.f));
 
     Stats unchecked;
     unchecked.cooldown = 0;
@@ -115,7 +116,6 @@ TEST_F(RecordsTest, FixedDamageAttack) {
 }
 
 TEST_F(RecordsTest, DamageTableLookups) {
-    engine::World world(engine::WorldOptions{RINGHOLD_TEST_FIXTURES, "", 1});
     DamageTable table = DamageTable::Load(world);
     ASSERT_TRUE(table.loaded());
     struct Case {
@@ -148,32 +148,24 @@ TEST_F(RecordsTest, MissingDamageTableWarnsAndGivesOne) {
     EXPECT_TRUE(table.GetAllArmorType().empty());
 }
 
-TEST_F(RecordsTest, VisualObjectWithoutTemplateSpawnsNothing) {
-    engine::World world;
-    int spawns = 0;
-    CombatSeams::Get().spawn = [&](engine::GameObject&, engine::Vec3, engine::Quat, float) {
-        ++spawns;
-        return nullptr;
-    };
+TEST_F(RecordsTest, VisualObjectsSpawnFromThePool) {
     VisualObject none;
     EXPECT_EQ(none.Spawn(world, {1, 2, 3}), nullptr);
-    EXPECT_EQ(spawns, 0);
+    EXPECT_FALSE(ObjectPoolManager::instance);  // nothing spawned, not even a pool
 
     engine::GameObject* tmpl = world.CreateTemplate("spark");
-    float seenDuration = 0;
-    CombatSeams::Get().spawn = [&](engine::GameObject& t, engine::Vec3 pos, engine::Quat rot,
-                                   float d) {
-        seenDuration = d;
-        return world.Instantiate(t, pos, rot);
-    };
     VisualObject spark{tmpl, true, 2.5f};
     engine::GameObject* inst = spark.Spawn(world, {1, 2, 3});
     ASSERT_NE(inst, nullptr);
+    EXPECT_NE(inst, tmpl);
     EXPECT_EQ(inst->transform().position(), engine::Vec3(1, 2, 3));
-    EXPECT_EQ(seenDuration, 2.5f);
     spark.autoDestroy = false;
-    spark.Spawn(world, {});
-    EXPECT_EQ(seenDuration, -1.f);
+    engine::GameObject* kept = spark.Spawn(world, {});
+    world.RunFor(2.4);
+    EXPECT_TRUE(inst->activeSelf());
+    world.RunFor(0.2);
+    EXPECT_FALSE(inst->activeSelf());  // back in the pool after its duration
+    EXPECT_TRUE(kept->activeSelf());   // kept until someone returns it
 }
 
 }  // namespace

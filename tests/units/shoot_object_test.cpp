@@ -17,7 +17,8 @@ protected:
         return s;
     }
     ShootObject* Spawn(ShootObject* tmpl, engine::Vec3 at) {
-        engine::GameObject* o = world.Instantiate(tmpl->gameObject(), at, engine::Quat::Identity());
+        engine::GameObject* o =
+            ObjectPoolManager::Spawn(&tmpl->gameObject(), at, engine::Quat::Identity(), -1);
         return o->GetComponent<ShootObject>();
     }
     engine::GameObject* Muzzle(engine::Vec3 at) {
@@ -57,17 +58,18 @@ TEST_F(ShootTest, ProjectileArcsAndHitsOnce) {
     Frames(60);
     EXPECT_EQ(shot->phase(), ShootObject::_Phase::Done);
     EXPECT_EQ(creep->hp, 10 - 1 - 4);
-    EXPECT_EQ(unspawned.size(), 2u);
+    EXPECT_TRUE(Parked(&near->gameObject()));
+    EXPECT_TRUE(Parked(&shot->gameObject()));
     shot->Hit({});  // a finished shot does nothing more
     EXPECT_EQ(creep->hp, 5);
-    EXPECT_EQ(unspawned.size(), 2u);
 }
 
 TEST_F(ShootTest, TargetGoneInFlightFliesOnAndDealsNothing) {
     auto* creep = MakeCreep({0, 0, 4});
     auto* tower = MakeUnit({});
     auto* shot = Spawn(Template(ShootObject::_Type::Projectile), {});
-    shot->effectHit.obj = world.CreateTemplate("spark");
+    engine::GameObject* spark = world.CreateTemplate("spark");
+    shot->effectHit.obj = spark;
     shot->InitShoot(FixedAttack(tower, creep, 4), Muzzle({}));
     Frames(3);
     creep->gameObject().SetActive(false);  // back in its pool
@@ -78,7 +80,7 @@ TEST_F(ShootTest, TargetGoneInFlightFliesOnAndDealsNothing) {
     Frames(120);
     EXPECT_TRUE(shot->hit());
     EXPECT_EQ(creep->hp, 10);
-    EXPECT_EQ(spawned.size(), 1u);  // the hit effect still plays
+    EXPECT_EQ(Out(spark), 1);  // the hit effect still plays
 }
 
 TEST_F(ShootTest, ATowerSoldMidFlightStillLands) {
@@ -95,14 +97,14 @@ TEST_F(ShootTest, ATowerSoldMidFlightStillLands) {
 TEST_F(ShootTest, BeamDealsWhenItsTimeRunsOut) {
     auto* creep = MakeCreep({0, 0, 4});
     auto* tmpl = Template(ShootObject::_Type::Beam);
-    auto* line = tmpl->gameObject().AddComponent<ShotLine>();
+    auto* line = tmpl->gameObject().AddComponent<engine::LineRenderer>();
     tmpl->lines.emplace_back(line);
     auto* shot = Spawn(tmpl, {});
     engine::GameObject* muzzle = Muzzle({});
     shot->InitShoot(FixedAttack(nullptr, creep, 4), muzzle);
     EXPECT_EQ(shot->transform().parent(), &muzzle->transform());
     Frames(15);  // 0.25 s
-    ShotLine* drawn = shot->lines[0].Get();
+    engine::LineRenderer* drawn = shot->lines[0].Get();
     ASSERT_NE(drawn, nullptr);
     ASSERT_EQ(drawn->positionCount(), 2);
     EXPECT_NEAR(drawn->GetPosition(1).z, 3.75f, 1e-4);  // the target's surface
@@ -130,8 +132,8 @@ TEST_F(ShootTest, LightningDrawsABoltThenStrikes) {
     engine::LogCapture log;
     auto* creep = MakeCreep({0, 0, 6});
     auto* tmpl = Template(ShootObject::_Type::Lightning);
-    auto* a = tmpl->gameObject().AddComponent<ShotLine>();
-    auto* b = tmpl->gameObject().AddComponent<ShotLine>();
+    auto* a = tmpl->gameObject().AddComponent<engine::LineRenderer>();
+    auto* b = tmpl->gameObject().AddComponent<engine::LineRenderer>();
     tmpl->lightningRenderers = {a, b};
     auto* shot = Spawn(tmpl, {});
     EXPECT_EQ(shot->lightningRenderers[0]->startWidth, 0.15f);
@@ -161,23 +163,42 @@ TEST_F(ShootTest, KindsWithoutLinesWarn) {
 
 TEST_F(ShootTest, AShowOnlyLaunchOfAReusedShotNeverDamages) {
     auto* creep = MakeCreep({0, 0, 2});
-    auto* shot = Spawn(Template(ShootObject::_Type::Effect), {});
-    shot->effectDuration = 0.05f;
+    auto* tmpl = Template(ShootObject::_Type::Effect);
+    tmpl->effectDuration = 0.05f;
+    auto* shot = Spawn(tmpl, {});
     shot->InitShoot(FixedAttack(nullptr, creep, 4), Muzzle({}));
     Frames(5);
     ASSERT_EQ(creep->hp, 6);
-    shot->gameObject().SetActive(true);  // taken from the pool again
-    shot->InitShoot(creep, Muzzle({}));
-    EXPECT_FALSE(shot->attackInfo);
+    ASSERT_TRUE(Parked(&shot->gameObject()));
+    Spawn(tmpl, {});  // the pool's other parked instance
+    ShootObject* again = Spawn(tmpl, {});
+    ASSERT_EQ(again, shot);  // the used one, back from the pool
+    again->InitShoot(creep, Muzzle({}));
+    EXPECT_FALSE(again->attackInfo);
     Frames(5);
-    EXPECT_TRUE(shot->hit());
+    EXPECT_TRUE(again->hit());
     EXPECT_EQ(creep->hp, 6);
+}
+
+TEST_F(ShootTest, SoundsPlayAtLaunchAndAtTheHit) {
+    std::vector<std::string> played;
+    CombatSeams::Get().playSound = [&](const std::string& clip, engine::Vec3) {
+        played.push_back(clip);
+    };
+    auto* creep = MakeCreep({0, 0, 1});
+    auto* tmpl = Template(ShootObject::_Type::Effect);
+    tmpl->shootSound = "Sounds/Fire";
+    tmpl->hitSound = "Sounds/Boom";
+    Spawn(tmpl, {})->InitShoot(FixedAttack(nullptr, creep, 1), Muzzle({}));
+    EXPECT_EQ(played, std::vector<std::string>{"Sounds/Fire"});
+    Frames(60);
+    EXPECT_EQ(played, (std::vector<std::string>{"Sounds/Fire", "Sounds/Boom"}));
 }
 
 TEST_F(ShootTest, NoTargetGoesStraightBackToThePool) {
     auto* shot = Spawn(Template(ShootObject::_Type::Projectile), {});
     shot->InitShoot(AttackInfo(3), Muzzle({}));
-    EXPECT_TRUE(WasUnspawned(&shot->gameObject()));
+    EXPECT_TRUE(Parked(&shot->gameObject()));
     EXPECT_FALSE(shot->shot());
 }
 
@@ -185,7 +206,7 @@ TEST_F(ShootTest, ShotsOnAMuzzleOutliveTheirDestroyedTower) {
     auto* creep = MakeCreep({0, 0, 4});
     auto* tower = MakeUnit({});
     auto* tmpl = Template(ShootObject::_Type::Beam);
-    tmpl->lines.emplace_back(tmpl->gameObject().AddComponent<ShotLine>());
+    tmpl->lines.emplace_back(tmpl->gameObject().AddComponent<engine::LineRenderer>());
     engine::GameObject* muzzle = Muzzle({0, 1, 0});
     muzzle->transform().SetParent(&tower->transform(), true);
     auto* shot = Spawn(tmpl, {0, 1, 0});

@@ -184,7 +184,7 @@ TEST_F(TargetingTest, LineOfSightIgnoresUnitLayers) {
     wall->transform().SetPosition({2, 0, 0});
     wall->AddComponent<engine::BoxCollider>();
     engine::GameObject* towerBody = world.CreateObject("tower body");
-    towerBody->SetLayer(CombatSeams::Get().layerTower);
+    towerBody->SetLayer(Kestrom::GetLayerTower());
     towerBody->transform().SetPosition({0, 0, 2});
     towerBody->AddComponent<engine::SphereCollider>();
     auto* t = Tower(Unit::_TargetMode::NearestToSelf, 2);

@@ -25,8 +25,8 @@ TEST_F(TemplateTest, AShotTemplateLoadsItsKindAndLines) {
     ASSERT_NE(shot, nullptr);
     EXPECT_EQ(shot->type, ShootObject::_Type::Beam);
     EXPECT_EQ(shot->beamDuration, 0.75f);
-    EXPECT_EQ(shot->hitSound, "zap");
     EXPECT_EQ(shot->effectHit.duration, 0.4f);
+    EXPECT_EQ(shot->hitSound, "Sounds/Zap");
     ASSERT_EQ(shot->lines.size(), 1u);
     EXPECT_EQ(shot->lines[0]->startWidth, 0.3f);
 }

@@ -304,16 +304,17 @@ TEST_F(UnitTest, ResourceTimerWaitsBetweenWaves) {
 }
 
 TEST_F(UnitTest, NothingRunsBeforeTheGameStartsOrWhilePaused) {
-    bool started = false;
-    CombatSeams::Get().hasGameStarted = [&] { return started; };
+    GameControl::SetGameState(GameControl::_GameState::Init);
     auto* u = MakeUnit({});
     u->cooldown = 1;
     Steps(5);
     EXPECT_EQ(u->cooldown, 1);
-    started = true;
-    CombatSeams::Get().isGamePaused = [] { return true; };
+    GameControl::SetGameState(GameControl::_GameState::Paused);
     Steps(5);
     EXPECT_EQ(u->cooldown, 1);
+    GameControl::SetGameState(GameControl::_GameState::Playing);
+    Steps(5);
+    EXPECT_LT(u->cooldown, 1);
 }
 
 // ---- effects on a unit ----
@@ -369,26 +370,33 @@ TEST_F(UnitTest, EffectsAgeOutAndTheAggregatesFollow) {
 TEST_F(UnitTest, ImmunityIgnoresTheEffectEntirely) {
     auto* u = MakeCreep({}, [](TestUnit& t) { t.effectImmunityList = {1}; });
     Effect slow = MakeSlow();
-    slow.hitVisualEffect.obj = world.CreateTemplate("frost");
-    slow.activeVisualEffect = world.CreateTemplate("frost aura");
+    engine::GameObject* frost = world.CreateTemplate("frost");
+    engine::GameObject* aura = world.CreateTemplate("frost aura");
+    slow.hitVisualEffect.obj = frost;
+    slow.activeVisualEffect = aura;
     u->ApplyEffect(slow);
     EXPECT_TRUE(u->allEffectList.empty());
-    EXPECT_TRUE(spawned.empty());
+    EXPECT_EQ(PoolOf(frost), nullptr);
+    EXPECT_EQ(PoolOf(aura), nullptr);
     EXPECT_EQ(u->GetSpeed(), 3);
 }
 
 TEST_F(UnitTest, ActiveVisualsGoBackToThePool) {
     auto* u = MakeCreep({});
     Effect slow = MakeSlow();
-    slow.hitVisualEffect.obj = world.CreateTemplate("frost");
-    slow.activeVisualEffect = world.CreateTemplate("frost aura");
+    engine::GameObject* frost = world.CreateTemplate("frost");
+    engine::GameObject* auraTemplate = world.CreateTemplate("frost aura");
+    slow.hitVisualEffect.obj = frost;
+    slow.activeVisualEffect = auraTemplate;
     u->ApplyEffect(slow);
-    ASSERT_EQ(spawned.size(), 2u);
-    engine::GameObject* aura = spawned[1];
+    EXPECT_EQ(Out(frost), 1);
+    ASSERT_EQ(Out(auraTemplate), 1);
+    engine::GameObject* aura = u->allEffectList[0].activeVisualEffect.Get();
+    ASSERT_NE(aura, nullptr);
+    EXPECT_NE(aura, auraTemplate);
     EXPECT_EQ(aura->transform().parent(), &u->transform());
-    EXPECT_EQ(u->allEffectList[0].activeVisualEffect.Get(), aura);
     Steps(101);
-    EXPECT_TRUE(WasUnspawned(aura));
+    EXPECT_TRUE(Parked(aura));
     EXPECT_TRUE(u->allEffectList.empty());
 }
 
@@ -397,11 +405,11 @@ TEST_F(UnitTest, DestroyingAUnitReturnsItsPooledVisualsFirst) {
     Effect slow = MakeSlow();
     slow.activeVisualEffect = world.CreateTemplate("frost aura");
     u->ApplyEffect(slow);
-    engine::Ref<engine::GameObject> aura = spawned.back();
+    engine::Ref<engine::GameObject> aura = u->allEffectList[0].activeVisualEffect;
     u->DestroyThis();
     world.Frame(0.01f);
     EXPECT_TRUE(aura);  // the pool still has it
-    EXPECT_TRUE(WasUnspawned(aura.Get()));
+    EXPECT_TRUE(Parked(aura.Get()));
 }
 
 TEST_F(UnitTest, ClearAllEffectResetsEverything) {
@@ -410,15 +418,15 @@ TEST_F(UnitTest, ClearAllEffectResetsEverything) {
     slow.activeVisualEffect = world.CreateTemplate("frost aura");
     slow.stun = true;
     u->ApplyEffect(slow);
+    engine::GameObject* aura = u->allEffectList[0].activeVisualEffect.Get();
     u->ClearAllEffect();
     EXPECT_TRUE(u->allEffectList.empty());
     EXPECT_FALSE(u->IsStunned());
     EXPECT_EQ(u->GetSpeed(), 3);
-    EXPECT_TRUE(WasUnspawned(spawned.back()));
+    EXPECT_TRUE(Parked(aura));
 }
 
 TEST_F(UnitTest, ResourceGainFoldsEffectsAndPerks) {
-    CombatSeams::Get().rscCount = [] { return 2; };
     auto* u = MakeUnit({}, [](TestUnit& t) { t.statsList[0].rscGain = {10, 20}; });
     Effect bonus;
     bonus.SetAsModifier(true);

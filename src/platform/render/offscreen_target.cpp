@@ -47,6 +47,7 @@ void OffscreenTarget::Resize(int width, int height) {
 
 Color OffscreenTarget::ReadPixel(int x, int y) const {
     if (!surface_ || x < 0 || y < 0 || x >= surface_->w || y >= surface_->h) return Color::Clear();
+    SDL_RenderFlush(renderer_);  // drawing still queued lands first
     auto* row = static_cast<const uint8_t*>(surface_->pixels) + y * surface_->pitch;
     uint32_t value;
     SDL_memcpy(&value, row + x * 4, 4);
@@ -60,6 +61,7 @@ bool OffscreenTarget::SavePng(const std::string& path) const {
         log::Errorf("render: no picture to write to {}", path);
         return false;
     }
+    SDL_RenderFlush(renderer_);
     if (IMG_SavePNG(surface_, path.c_str()) != 0) {
         log::Errorf("render: could not write {} ({})", path, IMG_GetError());
         return false;
@@ -69,6 +71,10 @@ bool OffscreenTarget::SavePng(const std::string& path) const {
 
 bool SaveScreenshot(World& world, const std::string& path, int width, int height,
                     std::span<OverlayDrawer* const> overlays) {
+    if (width <= 0 || height <= 0) {
+        log::Errorf("render: screenshot {} needs a positive size, not {}x{}", path, width, height);
+        return false;
+    }
     int oldWidth = world.screenWidth(), oldHeight = world.screenHeight();
     OffscreenTarget target(width, height);
     for (OverlayDrawer* overlay : overlays) target.AddOverlayDrawer(overlay);

@@ -30,7 +30,8 @@ Painter::Painter(SDL_Renderer* renderer, FontLibrary& fonts, SpriteLibrary& spri
 Painter::~Painter() {
     for (auto& [name, texture] : spriteTextures_) SDL_DestroyTexture(texture);
     for (auto& [key, texture] : scaledSprites_) SDL_DestroyTexture(texture);
-    for (auto& [key, entry] : textCache_) SDL_DestroyTexture(entry.texture);
+    for (auto& [key, entry] : textCache_)
+        if (entry.texture) SDL_DestroyTexture(entry.texture);
 }
 
 // ---- target ----

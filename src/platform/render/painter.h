@@ -93,11 +93,11 @@ public:
                     float degrees = 0, bool flipX = false);
     SpriteLibrary& sprites() { return sprites_; }
     FontLibrary& fonts() { return fonts_; }
-    SDL_Renderer* renderer() const { return renderer_; }
 
 private:
     struct TextEntry {
-        SDL_Texture* texture = nullptr;
+        SDL_Texture* texture = nullptr;  // for the renderer
+        SurfacePtr image;                // or, for direct copies, the RGBA32 picture
         int width = 0, height = 0;
         std::list<std::string>::iterator age;
     };

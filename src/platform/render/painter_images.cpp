@@ -38,20 +38,23 @@ const Painter::TextEntry* Painter::TextTexture(std::string_view text, int pixelS
             : TTF_RenderUTF8_Blended_Wrapped(font, copy.c_str(), SDL_Color{255, 255, 255, 255}, 0);
     if (!surface) return nullptr;
     TextEntry entry;
-    entry.texture = SDL_CreateTextureFromSurface(renderer_, surface);
     entry.width = surface->w;
     entry.height = surface->h;
+    if (surface_)
+        entry.image.reset(SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGBA32, 0));
+    else
+        entry.texture = SDL_CreateTextureFromSurface(renderer_, surface);
     SDL_FreeSurface(surface);
-    if (!entry.texture) return nullptr;
-    SDL_SetTextureBlendMode(entry.texture, SDL_BLENDMODE_BLEND);
+    if (!entry.texture && !entry.image) return nullptr;
+    if (entry.texture) SDL_SetTextureBlendMode(entry.texture, SDL_BLENDMODE_BLEND);
     if (textCache_.size() >= kTextCacheLimit) {
         auto oldest = textCache_.find(textAge_.front());
-        SDL_DestroyTexture(oldest->second.texture);
+        if (oldest->second.texture) SDL_DestroyTexture(oldest->second.texture);
         textCache_.erase(oldest);
         textAge_.pop_front();
     }
     entry.age = textAge_.insert(textAge_.end(), key);
-    return &(textCache_[key] = entry);
+    return &(textCache_[key] = std::move(entry));
 }
 
 Vec2 Painter::MeasureText(std::string_view text, float size) {
@@ -72,6 +75,13 @@ Vec2 Painter::MeasureText(std::string_view text, float size) {
 }
 
 void Painter::DrawTextTexture(const TextEntry& entry, Vec2 topLeft, Color color) {
+    if (entry.image) {
+        SDL_RenderFlush(renderer_);
+        SDL_Rect dest{int(std::round(topLeft.x)), int(std::round(height_ - topLeft.y)), entry.width,
+                      entry.height};
+        BlitTintedArgb(surface_, dest, ClipArea(), entry.image.get(), color);
+        return;
+    }
     SDL_SetTextureColorMod(entry.texture, color.R8(), color.G8(), color.B8());
     SDL_SetTextureAlphaMod(entry.texture, color.A8());
     SDL_FRect dest{std::round(topLeft.x), std::round(height_ - topLeft.y), float(entry.width),
@@ -97,6 +107,12 @@ void Painter::DrawBitmapText(std::string_view text, Vec2 topLeft, float size, Co
                     dots.push_back({x + float(col * scale), top + float(row * scale), float(scale),
                                     float(scale)});
         x += 6.f * scale;
+    }
+    if (surface_) {
+        SDL_RenderFlush(renderer_);
+        for (const SDL_FRect& d : dots)
+            FillArgb(surface_, {int(d.x), int(d.y), int(d.w), int(d.h)}, ClipArea(), color);
+        return;
     }
     UseColor(color);
     SDL_RenderFillRectsF(renderer_, dots.data(), int(dots.size()));

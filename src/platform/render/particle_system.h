@@ -1,5 +1,5 @@
 #pragma once
-// ParticleSystem: a small emitter of billboard particles (sparks, smoke puffs, coin bursts).
+// ParticleSystem: a small emitter of billboard particles (sparks, smoke puffs, bursts of pickups).
 // Particles leave from around the object within a cone about its up axis, fly in world space
 // under gravity, and change size and colour over their life. Random draws come from the
 // system's own generator when `seed` is set, otherwise from the world's shared one, so runs

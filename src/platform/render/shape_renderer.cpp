@@ -160,7 +160,7 @@ void ShapeRenderer::CollectSphere(const WorldView& view, DrawList& list, const P
     list.Disc(c, radius, Shade(color, Vec3::Down(), shading));
     list.Disc(c + Vec2{-0.12f, 0.12f} * radius, radius * 0.82f,
               Shade(color, Vec3{0, 0.4f, -0.9f}.Normalized(), shading));
-    Color light = Color::Lerp(color, Color::White().WithAlpha(color.a), 0.35f * shading / 0.45f);
+    Color light = Color::Lerp(color, Color::White().WithAlpha(color.a), 0.8f * shading);
     list.Disc(c + Vec2{-0.35f, 0.35f} * radius, radius * 0.3f, light);
     if (outline) list.Ring(c, radius, outlineWidth, outlineColor);
 }

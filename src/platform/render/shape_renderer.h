@@ -1,8 +1,8 @@
 #pragma once
 // ShapeRenderer: a simple solid or flat shape drawn as shaded polygons through the camera:
-// boxes (tiles, pedestals, walls), cylinders and cones (towers, turrets), spheres, and flat
+// boxes (tiles, plinths, walls), cylinders and cones (columns, spires), spheres, and flat
 // discs and quads lying in the object's ground plane (range markers, terrain). The shape
-// follows its object's position, rotation and scale, so a turret turns with its transform.
+// follows its object's position, rotation and scale, so it turns when its object turns.
 #include <string_view>
 
 #include "platform/render/renderer.h"

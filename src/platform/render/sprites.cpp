@@ -49,7 +49,10 @@ SurfacePtr SpriteLibrary::MakeImage(int width, int height) {
 
 SDL_Surface* SpriteLibrary::Find(std::string_view name) const {
     auto it = images_.find(name);
-    return it == images_.end() ? nullptr : it->second.get();
+    if (it == images_.end()) return nullptr;
+    // Shapes are drawn on first use: most runs need only a few of them.
+    if (!it->second) it->second = Render(shapes_.at(it->first), size_, size_);
+    return it->second.get();
 }
 
 void SpriteLibrary::Add(std::string name, SurfacePtr image) {
@@ -61,8 +64,9 @@ void SpriteLibrary::Add(std::string name, SurfacePtr image) {
 
 void SpriteLibrary::AddShape(std::string name, const ShapeFunction& shape, int size) {
     if (size <= 0) size = size_;
-    Add(name, Render(shape, size, size));
+    images_[name] = size == size_ ? nullptr : Render(shape, size, size);
     shapes_[std::move(name)] = shape;
+    ++generation_;
 }
 
 SurfacePtr SpriteLibrary::RenderAt(std::string_view name, int width, int height) const {

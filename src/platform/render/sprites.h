@@ -1,7 +1,7 @@
 #pragma once
 // SpriteLibrary: the named images sprites are drawn with. The standard shapes are generated
-// from code when the library is made (anti-aliased, white, so a tint gives them their colour);
-// code may add more under its own names. Nothing is loaded from disk or downloaded.
+// from code, each when it is first drawn (anti-aliased, white, so a tint gives them their
+// colour); code may add more under its own names. Nothing is loaded from disk or downloaded.
 //
 // Standard names: "circle", "square", "rounded", "ring", "star", "diamond", "triangle",
 // "hexagon", "plus", "arrow" (pointing up), "soft" (a round glow for particles), "heart".
@@ -31,7 +31,7 @@ public:
 
     // The image of a sprite, or nullptr when no sprite has that name.
     SDL_Surface* Find(std::string_view name) const;
-    bool Has(std::string_view name) const { return Find(name) != nullptr; }
+    bool Has(std::string_view name) const { return images_.contains(name); }
     // Adds or replaces a sprite; the library keeps the surface.
     void Add(std::string name, SurfacePtr image);
     // Adds a sprite drawn from a coverage function (4 x 4 samples per pixel).
@@ -52,8 +52,8 @@ private:
     void AddStandardShapes();
 
     int size_;
-    std::map<std::string, SurfacePtr, std::less<>> images_;
-    std::map<std::string, ShapeFunction, std::less<>> shapes_;  // sprites drawn from code
+    mutable std::map<std::string, SurfacePtr, std::less<>> images_;  // shapes drawn on first use
+    std::map<std::string, ShapeFunction, std::less<>> shapes_;       // sprites drawn from code
     uint64_t generation_ = 0;
 };
 

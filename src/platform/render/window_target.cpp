@@ -164,13 +164,9 @@ void WindowTarget::PumpEvents(World& world) {
                 if (e.key.repeat) break;
                 input.PushKey(KeyName(e.key.keysym.sym), e.type == SDL_KEYDOWN);
                 break;
-            case SDL_TEXTINPUT: {
-                InputEvent text;
-                text.kind = InputEvent::Kind::Text;
-                text.key = e.text.text;
-                input.Push(std::move(text));
+            case SDL_TEXTINPUT:
+                input.PushText(e.text.text);
                 break;
-            }
             case SDL_FINGERDOWN:
             case SDL_FINGERMOTION:
             case SDL_FINGERUP:
@@ -186,7 +182,7 @@ void WindowTarget::Run(World& world) {
     Attach(world);
     uint64_t last = SDL_GetPerformanceCounter();
     const double frequency = double(SDL_GetPerformanceFrequency());
-    while (!quitRequested_) {
+    while (!quitRequested_ && !world.isQuitting()) {
         PumpEvents(world);
         if (quitRequested_) break;
         uint64_t now = SDL_GetPerformanceCounter();

@@ -38,7 +38,8 @@ public:
     bool quitRequested() const { return quitRequested_; }
     // Called once when the window is closed, after World::ApplicationQuit.
     void SetQuitCallback(std::function<void()> callback) { onQuit_ = std::move(callback); }
-    // Frames at the pace of real time (and vsync) until the window is closed.
+    // Frames at the pace of real time (and vsync) until the window is closed or the world
+    // quits.
     void Run(World& world);
 
     SDL_Window* window() const { return window_; }

@@ -1,6 +1,6 @@
 #pragma once
-// Screen-space marks that follow an object: WorldBar (a fill bar such as hit points or a
-// shield) and WorldText (floating text). They are sized in pixels, keep their size at any
+// Screen-space marks that follow an object: WorldBar (a fill bar such as health or a
+// charge) and WorldText (floating text). They are sized in pixels, keep their size at any
 // distance, and are drawn after the whole world so scenery never hides them.
 #include <string>
 

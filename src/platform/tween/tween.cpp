@@ -191,7 +191,7 @@ Tween& Tween::SetLoops(int loops, LoopType type) {
         log::Warning("Tween: a tween inside a sequence cannot loop forever; it plays once");
         loops = 1;
     }
-    core_->loops = (loops == 0 || core_->duration <= 0) ? 1 : loops;
+    core_->loops = loops == 0 ? 1 : loops;
     core_->loopType = type;
     return *this;
 }

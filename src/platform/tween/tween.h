@@ -2,11 +2,11 @@
 // Tween and Sequence: handles to animations run by the World's tween engine (tweens.h).
 //
 // A tween changes one value from where it is when it starts (after its delay) to an end value
-// over a duration, along an easing curve. It plays as soon as it is made, on game time unless
-// set to unscaled time, and once it completes or is killed it is gone from the engine (a handle
-// still answers IsActive() == false). Killing leaves the target where it is; Complete jumps to
-// the end. A tween linked to an object (its target, or SetLink) kills itself when that object
-// is destroyed.
+// over a duration, along an easing curve (OutQuad unless set; sequences run linearly). It plays as
+// soon as it is made, on game time unless set to unscaled time, and once it completes or is killed
+// it is gone from the engine (a handle still answers IsActive() == false). Killing leaves the
+// target where it is; Complete jumps to the end. A tween linked to an object (its target, or
+// SetLink) kills itself when that object is destroyed.
 //
 // A sequence runs tweens, intervals and callbacks on one timeline: Append puts one after
 // everything so far, Join starts one with the previous one, Insert at a time. Tweens given to

@@ -11,8 +11,8 @@ namespace engine {
 Tweens::Tweens(const Tweens& other) : ComponentOf(other) {}
 
 Tweens& Tweens::Of(World& world) {
-    for (GameObject* root : world.SceneRoots())
-        if (auto* tweens = root->GetComponent<Tweens>()) return *tweens;
+    for (FrameService* service : world.frameServices())
+        if (auto* tweens = dynamic_cast<Tweens*>(service)) return *tweens;
     GameObject* host = world.CreateObject("[Tweens]");
     world.DontDestroyOnLoad(host);
     return *host->AddComponent<Tweens>();

@@ -53,8 +53,10 @@ RectSpace Canvas::Space() const {
 namespace {
 void LayoutTree(GameObject& object) {
     if (!object.activeInHierarchy()) return;
-    for (auto* group : object.GetComponents<LayoutGroup>())
-        if (group->enabled()) group->Apply();
+    for (auto& c : object.components())
+        if (auto* group = dynamic_cast<LayoutGroup*>(c.get());
+            group && group->enabled() && !c->IsBeingDestroyed())
+            group->Apply();
     for (Transform* child : object.transform().children()) LayoutTree(child->gameObject());
 }
 }  // namespace

@@ -15,8 +15,9 @@ void CanvasGroup::Fields(FieldVisitor& v) {
 
 GroupState GroupState::Child(const GameObject& child) const {
     GroupState s = *this;
-    for (auto* g : child.GetComponents<CanvasGroup>()) {
-        if (!g->enabled()) continue;
+    for (auto& c : child.components()) {
+        auto* g = dynamic_cast<const CanvasGroup*>(c.get());
+        if (!g || !g->enabled() || g->IsBeingDestroyed()) continue;
         if (g->ignoreParentGroups) s = GroupState{};
         s.alpha *= Clamp01(g->alpha);
         s.interactable = s.interactable && g->interactable;

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/gameobject.h"
+#include "platform/ui/ui_system.h"
 
 namespace engine {
 
@@ -12,6 +13,15 @@ namespace engine {
 void LayoutGroup::Fields(FieldVisitor& v) {
     v("padding", padding);
     v("childAlignment", childAlignment);
+}
+
+// Live groups are known to the interface system, which lays them out each frame.
+void LayoutGroup::OnEnable() {
+    UiSystem::Of(world()).AddLayoutGroup(this);
+}
+
+void LayoutGroup::OnDisable() {
+    if (UiSystem* ui = UiSystem::Find(world())) ui->RemoveLayoutGroup(this);
 }
 
 std::vector<RectTransform*> LayoutGroup::LayoutChildren() const {

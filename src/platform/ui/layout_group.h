@@ -2,8 +2,9 @@
 // Layout groups place the active direct children of their element: in a row (horizontal), a
 // column (vertical) or a grid of equal cells, in sibling order, inside the padding, with
 // spacing between children and the whole block aligned by childAlignment. A child with a
-// LayoutElement whose ignoreLayout is set keeps its own placement. Layout is applied by the
-// canvas (Canvas::UpdateLayout) before the pointer is routed and before drawing.
+// LayoutElement whose ignoreLayout is set keeps its own placement. The interface system lays
+// out every live group each frame, parents first, before routing the pointer and before
+// drawing; Canvas::UpdateLayout does one canvas at once.
 #include "platform/component.h"
 #include "platform/ui/label.h"
 #include "platform/ui/rect_transform.h"
@@ -30,6 +31,8 @@ public:
     TextAnchor childAlignment = TextAnchor::UpperLeft;
 
     void Fields(FieldVisitor& v) override;
+    void OnEnable() override;
+    void OnDisable() override;
     // Places the children now.
     virtual void Apply() = 0;
 

@@ -50,6 +50,12 @@ Vec2 AnchorReference(const RectTransform& rt, const Rect& p) {
     return {lo.x + (hi.x - lo.x) * rt.pivot.x, lo.y + (hi.y - lo.y) * rt.pivot.y};
 }
 
+// The turn about the screen normal (z) of a rotation; most elements have none.
+float RollOf(Quat q) {
+    if (q.x == 0 && q.y == 0 && q.z == 0) return 0;
+    return q.EulerAngles().z;
+}
+
 // The space the object's rectangle is laid out in.
 RectSpace ParentSpace(const GameObject& object) {
     if (Transform* parent = object.transform().parent())
@@ -106,7 +112,7 @@ RectSpace RectTransform::ChildSpace(const RectSpace& parent, const GameObject& c
     const Transform& t = child.transform();
     Vec3 lp = t.localPosition(), ls = t.localScale();
     Vec2 pivotPos = AnchorReference(*rt, p) + Vec2{lp.x, lp.y};
-    Affine2 local = Affine2::Translation(pivotPos) * Affine2::Rotation(t.localEulerAngles().z) *
+    Affine2 local = Affine2::Translation(pivotPos) * Affine2::Rotation(RollOf(t.localRotation())) *
                     Affine2::Scaling({ls.x, ls.y});
     Rect own{-rt->pivot.x * size.x, -rt->pivot.y * size.y, size.x, size.y};
     return {own, parent.toScreen * local};

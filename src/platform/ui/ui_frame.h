@@ -1,9 +1,11 @@
 #pragma once
 // UiFrame: the screen framework of a scene. Screens are templates loaded by path, their id
-// ("Screens/MainPanel"); each is instantiated on first use under the frame, panels below
-// windows. Panels are shown and hidden; windows open on top of everything in a stack and close
-// most recent first. A screen id with no template gives one warning and a visible placeholder
-// (a plain rectangle naming the id), never a crash.
+// ("Screens/MainPanel": a data file, or a template registered with Resources); each is
+// instantiated on first use under the frame, panels below windows. Windows are not modal by
+// themselves: a window that must block what lies behind it carries a full-screen image. Panels are
+// shown and hidden; windows open on top of everything in a stack and close most recent first. A
+// screen id with no template gives one warning and a visible placeholder (a plain rectangle naming
+// the id), never a crash.
 #include <map>
 #include <string>
 #include <vector>

@@ -8,6 +8,7 @@
 #include "platform/ui/canvas.h"
 #include "platform/ui/canvas_group.h"
 #include "platform/ui/graphic.h"
+#include "platform/ui/layout_group.h"
 #include "platform/ui/rect_transform.h"
 
 namespace engine {
@@ -40,8 +41,9 @@ void Send(GameObject* go, F f) {
 void RaycastTree(GameObject& go, const RectSpace& space, const GroupState& group, Vec2 p,
                  GameObject*& best) {
     if (group.blocksRaycasts) {
-        for (Graphic* g : go.GetComponents<Graphic>()) {
-            if (!g->enabled() || !g->raycastTarget) continue;
+        for (auto& c : go.components()) {
+            auto* g = dynamic_cast<const Graphic*>(c.get());
+            if (!g || !g->enabled() || !g->raycastTarget || g->IsBeingDestroyed()) continue;
             if (std::fabs(space.toScreen.Determinant()) < 1e-12f) break;
             if (space.rect.Contains(space.toScreen.Inverse().Apply(p))) best = &go;
             break;
@@ -66,8 +68,8 @@ UiSystem& UiSystem::Of(World& world) {
 }
 
 UiSystem* UiSystem::Find(World& world) {
-    for (GameObject* root : world.SceneRoots())
-        if (auto* ui = root->GetComponent<UiSystem>()) return ui;
+    for (PointerLayer* layer : world.pointerLayers())
+        if (auto* ui = dynamic_cast<UiSystem*>(layer)) return ui;
     return nullptr;
 }
 
@@ -113,8 +115,28 @@ std::vector<Canvas*> UiSystem::Canvases() const {
     return out;
 }
 
+void UiSystem::AddLayoutGroup(LayoutGroup* group) {
+    if (std::find(layoutGroups_.begin(), layoutGroups_.end(), group) == layoutGroups_.end())
+        layoutGroups_.emplace_back(group);
+}
+
+void UiSystem::RemoveLayoutGroup(LayoutGroup* group) {
+    std::erase_if(layoutGroups_,
+                  [group](const Ref<LayoutGroup>& g) { return !g || g.Get() == group; });
+}
+
 void UiSystem::UpdateLayout() {
-    for (Canvas* c : Canvases()) c->UpdateLayout();
+    std::vector<std::pair<int, LayoutGroup*>> live;  // (depth, group)
+    for (auto& ref : layoutGroups_) {
+        LayoutGroup* g = ref.Get();
+        if (!g || !g->isActiveAndEnabled() || g->IsBeingDestroyed()) continue;
+        int depth = 0;
+        for (Transform* t = g->transform().parent(); t; t = t->parent()) ++depth;
+        live.emplace_back(depth, g);
+    }
+    std::stable_sort(live.begin(), live.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (auto& [depth, g] : live) g->Apply();
 }
 
 GameObject* UiSystem::Raycast(Vec2 screen) const {

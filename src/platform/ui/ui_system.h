@@ -28,6 +28,7 @@ namespace engine {
 
 class Canvas;
 class Graphic;
+class LayoutGroup;
 
 class UiSystem : public ComponentOf<UiSystem>, public PointerLayer {
 public:
@@ -47,7 +48,10 @@ public:
     void RemoveCanvas(Canvas* canvas);
     // Live canvases in drawing order (bottom first).
     std::vector<Canvas*> Canvases() const;
+    // Applies every live layout group, parents before children.
     void UpdateLayout();
+    void AddLayoutGroup(LayoutGroup* group);
+    void RemoveLayoutGroup(LayoutGroup* group);
 
     // ---- pointer ----
     bool RoutePointer(World& world) override;
@@ -68,6 +72,7 @@ private:
     void Release(GameObject* hit);
 
     std::vector<Ref<Canvas>> canvases_;  // in registration order
+    std::vector<Ref<LayoutGroup>> layoutGroups_;
     std::unique_ptr<UiAssets> assets_;
     PointerEventData pointer_;
     Ref<GameObject> hit_;                   // element under the pointer this frame

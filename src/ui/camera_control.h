@@ -1,0 +1,96 @@
+#pragma once
+// CameraControl: the battle camera. A pivot pans over the ground and turns; the camera, its
+// first child, sits at a zoom distance behind it. Touch (pinch, one- and two-finger turning) or
+// mouse and keys (right-drag turning, keys, left-drag and edge panning, wheel zoom), within
+// configurable bounds, plus the canned moves the screens use: overview, turret close-up and
+// battle zoom.
+#include <functional>
+
+#include "platform/component.h"
+#include "platform/math.h"
+#include "platform/tween/tween.h"
+
+namespace engine {
+class Camera;
+}
+
+namespace game {
+
+class CameraControl : public engine::ComponentOf<CameraControl> {
+public:
+    CameraControl() { SetTicks(engine::kTickUpdate); }
+
+    // ---- statics ----
+    static CameraControl* instance;
+    static engine::Camera* GetMainCam(engine::World& world);
+    static engine::Camera* InitMainCamera(engine::World& world);
+    static bool IsCursorOnUI(engine::World& world, int inputID = -1);
+    static void DisableScrollCursorDrag();
+    static void EnableScrollCursorDrag();
+    // Answers whether a tower is being dragged; connected by the tower manager.
+    static std::function<bool()> isTowerDragged;
+
+    // ---- canned moves (1 s tween sequences) ----
+    void ZoomTurret();
+    void ZoomOverview();
+    void ZoomCamera(float value);
+
+    // ---- bounds and zoom ----
+    engine::Vec2 GetLimitX() const;
+    engine::Vec2 GetLimitZ() const;
+    void ApplyHorizontalLimit(float moveH, float moveV);
+    void Zoom();
+
+    // ---- life cycle ----
+    void Fields(engine::FieldVisitor& v) override;
+    void Awake() override;
+    void Start() override;
+    void Update() override;
+    void OnDestroy() override;
+
+    // ---- configuration (from the scene) ----
+    bool useTouchInput = false;  // touch mode instead of mouse mode
+    bool enableZoom = true;      // switched by the screens
+    bool enableRotate = true;
+    bool scrollKey = true;            // pan with the Horizontal/Vertical axes
+    bool scrollCursorDrag = true;     // pan by dragging with the primary button
+    bool scrollCursorOnEdge = true;   // pan near a screen edge
+    float scrollCursorOnEdgeTH = 10;  // edge band width, pixels
+    bool avoidClipping = false;       // pull the camera in front of obstacles
+    bool hasObstacle = false;         // an obstacle was found this frame
+    float scrollSpeed = 5, zoomSpeed = 5, rotateSpeed = 1;
+    bool enablePositionLimit = true;
+    float minPosX = -10, maxPosX = 10, minPosZ = -10, maxPosZ = 10;
+    float minZoomDistance = 8, maxZoomDistance = 30;
+    float minRotateAngle = 10, maxRotateAngle = 89;  // pitch bounds, degrees
+    float currentZoom = 0;                           // target camera local z (negative: behind)
+    bool linkPanLimitToZoom = false;                 // widen the bounds when zoomed in
+    float limitExtX_ZOut = 10, limitExtZ_ZOut = 10;
+    engine::Vec3 posControl{-3, -1, -3};    // pivot position for the turret close-up
+    engine::Vec3 eulerRotation{57, 41, 0};  // pivot rotation for the turret close-up
+    int obstacleMask = -1;  // layer bits that block the camera with avoidClipping (-1: all)
+
+    // ---- state ----
+    bool dragRotating = false, dragScrolling = false;
+    static bool tempDisableScrollCursorDrag;  // drag panning suspended (tower drag-and-drop)
+
+private:
+    void TouchInput();
+    void MouseInput();
+    void TurnBy(engine::Vec2 delta);
+    void Pan(float moveH, float moveV);
+    engine::Transform* camT() const;
+
+    static engine::Camera* mainCam_;
+    engine::Vec3 lastMousePos_;
+    engine::Sequence s_;  // running camera move
+};
+
+}  // namespace game
+
+namespace engine {
+class ComponentRegistry;
+}
+namespace game {
+void RegisterCameraComponents(engine::ComponentRegistry& registry);
+}  // namespace game
