@@ -156,6 +156,7 @@ TEST_F(TowerUnit, SupportBuffsStayWhileOneEqualBannerRemains) {
     EXPECT_TRUE(far->supportSrcList.empty());
     EXPECT_EQ(rally(*far), 0);
 
+    GameControl::StartGame();  // effects age while a battle runs
     a->Destroyed(false, false);
     Frames(2);
     EXPECT_EQ(rally(*gun), 1);
