@@ -13,6 +13,7 @@
 #include "platform/physics.h"
 #include "platform/world.h"
 #include "profile/data_create_player.h"
+#include "ui/camera_control.h"
 #include "ui/screen_ids.h"
 #include "ui/ui_controller.h"
 #include "units/combat_seams.h"
@@ -85,6 +86,7 @@ void TowerManager::ConnectLinks() {
     CombatSeams::Get().towersWithinRange = [](Unit& centre, float range) {
         return GetUnitsWithinRange(centre, range);
     };
+    CameraControl::isTowerDragged = [] { return InDragNDropPhase(); };
 }
 
 // ---- set-up ----
@@ -290,7 +292,7 @@ void TowerManager::GrowthTower() {
         pedestal->SetShown(tower != nullptr || i == 0);  // the centre pedestal always shows
         if (tower) tower->UpdateHeightLevel(i == 0 ? 10 : 9 - (((i - 1) / 6) % 6), 1);
     }
-    if (TowerLinks::zoomToOverview) TowerLinks::zoomToOverview();
+    if (CameraControl* camera = CameraControl::instance) camera->ZoomOverview();
 }
 
 void TowerManager::PreviewTower() {
@@ -300,7 +302,7 @@ void TowerManager::PreviewTower() {
         if (UnitTower* tower = pedestal->TowerOnNode()) tower->UpdateHeightLevel(0, 1);
         pedestal->SetShown(true);
     }
-    if (TowerLinks::zoomToTurrets) TowerLinks::zoomToTurrets();
+    if (CameraControl* camera = CameraControl::instance) camera->ZoomTurret();
     UIController::ShowPanelIn(world(), ScreenIds::UnitMergePanel);
 }
 

@@ -15,6 +15,7 @@
 #include "platform/world.h"
 #include "profile/data_create_player.h"
 #include "runtime/object_pool.h"
+#include "ui/camera_control.h"
 #include "ui/ui_turret_item.h"
 #include "units/tower_links.h"
 #include "units/unit_tower.h"
@@ -30,7 +31,10 @@ double Now(engine::World& world) {
 }
 
 void CameraDragScroll(bool enabled) {
-    if (TowerLinks::cameraDragScroll) TowerLinks::cameraDragScroll(enabled);
+    if (enabled)
+        CameraControl::EnableScrollCursorDrag();
+    else
+        CameraControl::DisableScrollCursorDrag();
 }
 
 void ClearSelection() {

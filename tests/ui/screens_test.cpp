@@ -9,6 +9,7 @@
 #include "platform/ui/button.h"
 #include "platform/ui/image.h"
 #include "platform/ui/ui_find.h"
+#include "ui/camera_control.h"
 #include "ui/screen_ids.h"
 #include "ui/tab_system.h"
 #include "ui/ui_star.h"
@@ -21,13 +22,18 @@ protected:
     Screens() : TowerField(RINGHOLD_DATA_DIR) {
         TowerLinks::spawn = [this] { calls.push_back("spawn"); };
         TowerLinks::clearAllCreep = [this] { calls.push_back("clear creeps"); };
-        TowerLinks::zoomCamera = [this](float z) {
-            calls.push_back("zoom " + std::to_string(int(z)));
-        };
-        TowerLinks::cameraZoomRotate = [this](bool on) {
-            calls.push_back(on ? "camera free" : "camera fixed");
-        };
     }
+    // The camera control's rig: a pivot and, as its first child, what it zooms.
+    void StartWithCamera() {
+        engine::GameObject* pivot = world.CreateObject("CameraRig");
+        camera = pivot->AddComponent<CameraControl>();
+        lens = world.CreateObject("Lens", &pivot->transform());
+        lens->transform().SetLocalPosition({0, 0, -10});
+        StartField();
+    }
+    bool CameraFree() const { return camera->enableZoom && camera->enableRotate; }
+    CameraControl* camera = nullptr;
+    engine::GameObject* lens = nullptr;
     engine::Vec2 ButtonOf(const std::string& screenId, std::string_view name, bool window = false) {
         engine::UiScreen* screen = frame->GetScreen(screenId, window);
         auto* rt = engine::FindChildComponent<engine::RectTransform>(screen->gameObject(), name);
@@ -39,7 +45,8 @@ protected:
 
 TEST_F(Screens, EditOpensMergeModeAndDoneReturnsToTheMainPanel) {
     profile.AddTowerOnGamePLay({1, 0}, 0);
-    StartField();
+    StartWithCamera();
+    EXPECT_TRUE(CameraFree());
     EXPECT_TRUE(frame->IsPanelVisible(ScreenIds::MainPanel));
     EXPECT_EQ(ui->dragManageTower, DragManageTower::Locked);
     Click(ButtonOf(ScreenIds::MainPanel, "Edit"));
@@ -47,6 +54,8 @@ TEST_F(Screens, EditOpensMergeModeAndDoneReturnsToTheMainPanel) {
     EXPECT_TRUE(frame->IsPanelVisible(ScreenIds::UnitMergePanel));
     EXPECT_FALSE(frame->IsPanelVisible(ScreenIds::MainPanel));
     EXPECT_EQ(ui->dragManageTower, DragManageTower::DragAble);
+    EXPECT_FALSE(camera->enableZoom);
+    EXPECT_FALSE(camera->enableRotate);
 
     GameControl::StartGame();  // whatever state the battle was in, the main panel resets it
     Click(ButtonOf(ScreenIds::UnitMergePanel, "Exit"));
@@ -55,15 +64,16 @@ TEST_F(Screens, EditOpensMergeModeAndDoneReturnsToTheMainPanel) {
     EXPECT_FALSE(frame->IsPanelVisible(ScreenIds::UnitMergePanel));
     EXPECT_EQ(ui->dragManageTower, DragManageTower::Locked);
     EXPECT_FALSE(GameControl::HasGameStarted());
-    EXPECT_EQ(calls, (std::vector<std::string>{"camera free", "camera fixed", "camera free"}));
+    EXPECT_TRUE(CameraFree());
 }
 
 TEST_F(Screens, BattleStartsTheWavesOnTheGamePlayPanel) {
-    StartField();
+    StartWithCamera();
     calls.clear();
     Click(ButtonOf(ScreenIds::MainPanel, "Battle"));
-    Wait(0.4f);
-    EXPECT_EQ(calls, (std::vector<std::string>{"spawn", "zoom -23"}));
+    Wait(1.1f);
+    EXPECT_EQ(calls, (std::vector<std::string>{"spawn"}));
+    EXPECT_NEAR(lens->transform().localPosition().z, -23, 1e-3f);
     EXPECT_TRUE(frame->IsPanelVisible(ScreenIds::GamePlayPanel));
     EXPECT_FALSE(frame->IsPanelVisible(ScreenIds::MainPanel));
 }
