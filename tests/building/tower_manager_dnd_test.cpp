@@ -183,6 +183,36 @@ TEST_F(TowerDrag, ADropNowhereSendsTheTowerBackUnpaid) {
     EXPECT_EQ(manager->MainTower(), t);
 }
 
+TEST_F(TowerDrag, ADropBesideAFreePedestalCostsNothing) {
+    StartMergeMode({{1, 1}});
+    UnitTower* t = TowerOn(1);
+    // The platform just outside pedestal 10: a free node under the pointer, but no pedestal.
+    engine::Vec3 s = world.mainCamera()->WorldToScreenPoint({2.6f, 0, 0});
+    const engine::Vec2 beside{s.x, s.y};
+    Press(ScreenOfPedestal(1));
+    for (int i = 1; i <= 12; ++i)
+        MoveTo(ScreenOfPedestal(1) + (beside - ScreenOfPedestal(1)) * (i / 12.f));
+    ASSERT_TRUE(TowerManager::DnDHasValidPos());
+    EXPECT_EQ(TowerManager::sInfo.nodeID, 10);
+    EXPECT_EQ(manager->currentPedestal.Get(), nullptr);
+    Release(beside);
+    EXPECT_EQ(TowerOn(1), t);
+    EXPECT_EQ(TowerOn(10), nullptr);
+    EXPECT_EQ(Coins(), 100);
+}
+
+TEST_F(TowerDrag, APedestalLeftByItsTowerTakesAnyTower) {
+    StartMergeMode({{1, 1}, {2, 3}});
+    UnitTower* gun = TowerOn(1);
+    UnitTower* wall = TowerOn(3);
+    Drag(ScreenOfPedestal(1), ScreenOfPedestal(2));
+    ASSERT_EQ(TowerOn(2), gun);
+    Wait(0.2f);
+    Drag(ScreenOfPedestal(3), ScreenOfPedestal(1));
+    EXPECT_EQ(TowerOn(1), wall);
+    EXPECT_TRUE(HasEntry(2, 0, 1));
+}
+
 TEST_F(TowerDrag, TheSecondaryButtonSendsTheTowerBack) {
     StartMergeMode({{1, 1}});
     UnitTower* t = TowerOn(1);

@@ -235,6 +235,21 @@ TEST_F(TowerLayout, ATapOnLayerNineWithinFiftyUnitsPicksTheMainTowersTarget) {
     EXPECT_EQ(manager->iconTarget->target.Get(), picked);
 }
 
+TEST_F(TowerLayout, ATowerPlacedInTheSceneGetsItsOwnPlatformAndNoSavedEntry) {
+    StartField();
+    engine::GameObject* obj = world.Instantiate(Template(2)->gameObject(), engine::Vec3(9, 0, 9),
+                                                engine::Quat::Identity());
+    auto* t = obj->GetComponent<UnitTower>();
+    ASSERT_EQ(t->instanceID, -1);
+    Frames(2);
+    EXPECT_GE(t->instanceID, 0);
+    ASSERT_NE(t->buildPlatform.Get(), nullptr);
+    EXPECT_NE(t->buildPlatform.Get(), platform);
+    EXPECT_EQ(t->nodeID, 0);
+    EXPECT_EQ(TowerManager::GetActiveTowerList().size(), 1u);
+    EXPECT_TRUE(profile.unitTowerOnGamePlay.empty()) << "pedestal 0's entry is not its to take";
+}
+
 TEST_F(TowerLayout, ProfileTextOfANewProfileAndAfterPlacements) {
     EXPECT_EQ(profile.ToJson(),
               R"({"createdTimestamp":0,"lastTimeLogin":{"Day":0,"Month":0,"Year":0,"Minutes":0,)"
