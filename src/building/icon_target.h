@@ -27,9 +27,9 @@ public:
     void OnDestroy() override { s.Kill(); }
     void Fields(engine::FieldVisitor& v) override { v("target", target); }
 
-    engine::Ref<engine::Camera> _camera;          // the main camera, found on first use
-    engine::Ref<engine::GameObject> target;       // what it marks
-    engine::Tween s;                              // the running pulse
+    engine::Ref<engine::Camera> _camera;     // the main camera, found on first use
+    engine::Ref<engine::GameObject> target;  // what it marks
+    engine::Tween s;                         // the running pulse
 };
 
 }  // namespace game

@@ -51,7 +51,7 @@ public:
         warningMat{0.9f, 0.3f, 0.25f}, normalMat{0.55f, 0.55f, 0.6f},
         inactiveMat{0.3f, 0.3f, 0.32f};  // colours of the pedestal body
     int idNode = -1;
-    SelectInfo selectInfo;  // the query of its node
+    SelectInfo selectInfo;         // the query of its node
     engine::Ref<UnitTower> tower;  // the tower last put here
 
 private:

@@ -28,8 +28,8 @@ public:
     int maxSegmentCount = 50;
     float radius = 2;
     int segments = 50;
-    float fov = 360;    // degrees of the arc
-    float angle = 0;    // heading of the arc's start, degrees
+    float fov = 360;  // degrees of the arc
+    float angle = 0;  // heading of the arc's start, degrees
     engine::Ref<Unit> activeUnit;
     engine::Ref<engine::LineRenderer> line;  // on this object; found at creation
 

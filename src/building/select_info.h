@@ -37,10 +37,10 @@ struct SelectInfo {
     engine::Ref<BuildPlatform> platform;
     int nodeID = -1;
     bool invalidPoint = false;
-    bool hasWorldPoint = false;  // a world point is known although invalid
-    std::string invalidText;     // why the point is invalid
+    bool hasWorldPoint = false;                         // a world point is known although invalid
+    std::string invalidText;                            // why the point is invalid
     std::vector<engine::Ref<UnitTower>> buildableList;  // templates that may go here
-    engine::Vec3 buildPoint;                             // where the dragged tower is shown
+    engine::Vec3 buildPoint;                            // where the dragged tower is shown
 };
 
 }  // namespace game

@@ -13,6 +13,7 @@
 #include "platform/physics.h"
 #include "platform/world.h"
 #include "profile/data_create_player.h"
+#include "ui/camera_control.h"
 #include "ui/screen_ids.h"
 #include "ui/ui_controller.h"
 #include "units/combat_seams.h"
@@ -85,6 +86,7 @@ void TowerManager::ConnectLinks() {
     CombatSeams::Get().towersWithinRange = [](Unit& centre, float range) {
         return GetUnitsWithinRange(centre, range);
     };
+    CameraControl::isTowerDragged = [] { return InDragNDropPhase(); };
 }
 
 // ---- set-up ----
@@ -287,17 +289,10 @@ void TowerManager::GrowthTower() {
         PedestalTurret* pedestal = _pedestalTurrets[size_t(i)].Get();
         if (!pedestal) continue;
         UnitTower* tower = pedestal->TowerOnNode();
-        if (i == 0) {
-            if (tower) tower->UpdateHeightLevel(10, 1);
-            continue;
-        }
-        if (tower) {
-            tower->UpdateHeightLevel(9 - (((i - 1) / 6) % 6), 1);
-        } else {
-            pedestal->SetShown(false);
-        }
+        pedestal->SetShown(tower != nullptr || i == 0);  // the centre pedestal always shows
+        if (tower) tower->UpdateHeightLevel(i == 0 ? 10 : 9 - (((i - 1) / 6) % 6), 1);
     }
-    if (TowerLinks::zoomToOverview) TowerLinks::zoomToOverview();
+    if (CameraControl* camera = CameraControl::instance) camera->ZoomOverview();
 }
 
 void TowerManager::PreviewTower() {
@@ -307,7 +302,7 @@ void TowerManager::PreviewTower() {
         if (UnitTower* tower = pedestal->TowerOnNode()) tower->UpdateHeightLevel(0, 1);
         pedestal->SetShown(true);
     }
-    if (TowerLinks::zoomToTurrets) TowerLinks::zoomToTurrets();
+    if (CameraControl* camera = CameraControl::instance) camera->ZoomTurret();
     UIController::ShowPanelIn(world(), ScreenIds::UnitMergePanel);
 }
 
@@ -368,16 +363,19 @@ void TowerManager::AddTower(UnitTower& tower, BuildPlatform* platform, int nodeI
     if (tower.typeID < 0) tower.typeID = tower.prefabID;  // counted under its type from now on
     m->activeTowerList.emplace_back(&tower);
     if (tower.IsSupport()) m->supportTowerList.emplace_back(&tower);
+    PedestalTurret* pedestal = nullptr;
     if (nodeID >= 0 && platform) {
         tower.SetBuildPoint(platform, nodeID);
         platform->BuildTower(nodeID, &tower, updatePath);
-        if (platform == m->buildPlatform.Get())
-            if (PedestalTurret* pedestal = m->GetPedestal(nodeID)) pedestal->tower = &tower;
+        if (platform == m->buildPlatform.Get()) pedestal = m->GetPedestal(nodeID);
+        if (pedestal) pedestal->tower = &tower;
     }
     m->CountType(tower.GetTypeID(), 1);
     UnitTower::NewTower(tower);
     Kestrom::OnNewTower(&tower);
-    if (DataCreatePlayer* profile = TowerLinks::Profile())
+    // The saved layout is the pedestals': a tower on a platform of its own (placed in the
+    // scene, or freely) would otherwise overwrite the entry of the pedestal with its node id.
+    if (DataCreatePlayer* profile = TowerLinks::Profile(); profile && pedestal)
         profile->AddTowerOnGamePLay({tower.prefabID, tower.level}, nodeID);
     m->ChooseMainTower();
 }

@@ -119,26 +119,26 @@ public:
     void Fields(engine::FieldVisitor& v) override;
 
     // ---- scene values and state ----
-    float gridSize = 1;                   // cell size of every platform
+    float gridSize = 1;  // cell size of every platform
     bool autoAdjustTextureToGrid = true;
-    std::vector<int> unavailablePrefabIDList;            // left out of the buildable list
-    std::vector<engine::Ref<UnitTower>> buildableList;   // templates the player may build
-    std::vector<engine::Ref<UnitTower>> sampleList;      // hidden preview copies, same order
+    std::vector<int> unavailablePrefabIDList;             // left out of the buildable list
+    std::vector<engine::Ref<UnitTower>> buildableList;    // templates the player may build
+    std::vector<engine::Ref<UnitTower>> sampleList;       // hidden preview copies, same order
     std::vector<engine::Ref<UnitTower>> activeTowerList;  // registered towers
     std::vector<engine::Ref<UnitTower>> supportTowerList;
-    int towerCounter = 0;                  // next tower instanceID
-    std::vector<int> towerCounterTypeID;   // type ids counted
-    std::vector<int> towerCounterList;     // towers of each counted type
-    engine::Ref<BuildPlatform> buildPlatform;  // carries the pedestals
-    engine::Ref<UITurretItem> towerTrigger;    // bench slot under the pointer
-    engine::Ref<PedestalTurret> pedestalPref;  // pedestal template
+    int towerCounter = 0;                         // next tower instanceID
+    std::vector<int> towerCounterTypeID;          // type ids counted
+    std::vector<int> towerCounterList;            // towers of each counted type
+    engine::Ref<BuildPlatform> buildPlatform;     // carries the pedestals
+    engine::Ref<UITurretItem> towerTrigger;       // bench slot under the pointer
+    engine::Ref<PedestalTurret> pedestalPref;     // pedestal template
     engine::Ref<PedestalTurret> currentPedestal;  // pedestal under the pointer
     engine::Ref<IconTarget> iconTargetPref, iconTarget;
     engine::Ref<UnitTower> mainTower;  // fires at the player's chosen target
     std::vector<engine::Ref<PedestalTurret>> _pedestalTurrets;  // index = node index
     TypeTowerDragFrom typeTowerDragFrom = TypeTowerDragFrom::UI;
-    engine::Ref<UITurretItem> turretFromUI;           // bench slot a drag started from
-    engine::Ref<PedestalTurret> turretFromPedestal;   // pedestal a drag started from
+    engine::Ref<UITurretItem> turretFromUI;          // bench slot a drag started from
+    engine::Ref<PedestalTurret> turretFromPedestal;  // pedestal a drag started from
     engine::Vec3 lastDnDCursorPos;
     bool hasLastDnDCursorPos = false;  // lastDnDCursorPos holds a position of this drag
     engine::Vec3 dndOffset;

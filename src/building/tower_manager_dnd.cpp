@@ -15,6 +15,7 @@
 #include "platform/world.h"
 #include "profile/data_create_player.h"
 #include "runtime/object_pool.h"
+#include "ui/camera_control.h"
 #include "ui/ui_turret_item.h"
 #include "units/tower_links.h"
 #include "units/unit_tower.h"
@@ -30,7 +31,10 @@ double Now(engine::World& world) {
 }
 
 void CameraDragScroll(bool enabled) {
-    if (TowerLinks::cameraDragScroll) TowerLinks::cameraDragScroll(enabled);
+    if (enabled)
+        CameraControl::EnableScrollCursorDrag();
+    else
+        CameraControl::DisableScrollCursorDrag();
 }
 
 void ClearSelection() {
@@ -64,10 +68,9 @@ SelectInfo TowerManager::GetSelectInfo(engine::Vec3 pointer, int ID, float tower
 
     const engine::LayerMask mask = platformMask | (m->raycastForTerrain ? terrain : 0u);
     auto hit = physics.Raycast(ray, std::numeric_limits<float>::max(), mask);
-    auto* platform =
-        hit && hit->gameObject->layer() == Kestrom::GetLayerPlatform()
-            ? hit->gameObject->GetComponent<BuildPlatform>()
-            : nullptr;
+    auto* platform = hit && hit->gameObject->layer() == Kestrom::GetLayerPlatform()
+                         ? hit->gameObject->GetComponent<BuildPlatform>()
+                         : nullptr;
     if (!platform) {
         if (!hit) return SelectInfo::Invalid("No platform has been found");
         return SelectInfo::Invalid("No platform has been found", true, hit->point - ray.direction);
@@ -76,7 +79,8 @@ SelectInfo TowerManager::GetSelectInfo(engine::Vec3 pointer, int ID, float tower
     NodeTD* node = platform->GetNearestNode(tile, 0);
     if (!node) return SelectInfo::Invalid("No valid build-point has been found", true, hit->point);
     SelectInfo info;
-    if (ID > 0 && ID == lastSelectID && sInfo.platform.Get() == platform && sInfo.nodeID == node->ID) {
+    if (ID > 0 && ID == lastSelectID && sInfo.platform.Get() == platform &&
+        sInfo.nodeID == node->ID) {
         info = sInfo;
     } else {
         lastSelectID = ID;
@@ -94,10 +98,18 @@ UnitTower* TowerManager::CreateDragNDropTower(UnitTower* tmpl, bool self, int le
     if (m->dndTower) m->SendBack();  // a drag still running ends first
     UnitTower* tower = tmpl;
     if (self) {
+        // Whoever starts it, a drag of a tower in play remembers the pedestal to go back to.
+        PedestalTurret* from = tower->buildPlatform.Get() == m->buildPlatform.Get()
+                                   ? m->GetPedestal(tower->nodeID)
+                                   : nullptr;
+        if (from) {
+            m->turretFromPedestal = from;
+            m->typeTowerDragFrom = TypeTowerDragFrom::GamePLay;
+        }
         RemoveTower(*tower);
         if (BuildPlatform* platform = tower->buildPlatform.Get())
             platform->RemoveTower(tower->nodeID, true);
-        if (DataCreatePlayer* profile = TowerLinks::Profile())
+        if (DataCreatePlayer* profile = TowerLinks::Profile(); profile && from)
             profile->RemoveTowerOnGamePLay({tower->prefabID, tower->level}, tower->nodeID);
     } else {
         engine::GameObject* obj = m->world().Instantiate(
@@ -341,8 +353,8 @@ void TowerManager::PickMainTowerTarget() {
     main->mainTowerTarget = unit;
     if (!iconTarget)
         if (IconTarget* pref = iconTargetPref.Get()) {
-            engine::GameObject* obj = ObjectPoolManager::Spawn(
-                &pref->gameObject(), hit->point, engine::Quat::Identity());
+            engine::GameObject* obj =
+                ObjectPoolManager::Spawn(&pref->gameObject(), hit->point, engine::Quat::Identity());
             iconTarget = obj ? obj->GetComponent<IconTarget>() : nullptr;
         }
     if (IconTarget* marker = iconTarget.Get()) {

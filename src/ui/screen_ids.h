@@ -5,11 +5,11 @@
 namespace game {
 
 struct ScreenIds {
-    static inline const std::string MainPanel = "Screens/MainPanel";          // panel
-    static inline const std::string GamePlayPanel = "Screens/GamePlayPanel";  // panel
+    static inline const std::string MainPanel = "Screens/MainPanel";            // panel
+    static inline const std::string GamePlayPanel = "Screens/GamePlayPanel";    // panel
     static inline const std::string UnitMergePanel = "Screens/UnitMergePanel";  // panel
-    static inline const std::string WinPopup = "Screens/WinPopup";            // window
-    static inline const std::string LosePopup = "Screens/LosePopup";          // window
+    static inline const std::string WinPopup = "Screens/WinPopup";              // window
+    static inline const std::string LosePopup = "Screens/LosePopup";            // window
 };
 
 }  // namespace game

@@ -3,6 +3,7 @@
 #include "building/tower_manager.h"
 #include "platform/ui/button.h"
 #include "platform/world.h"
+#include "ui/camera_control.h"
 #include "ui/screen_ids.h"
 #include "ui/turret_page.h"
 #include "ui/ui_controller.h"
@@ -35,7 +36,7 @@ void MainPanel::Battle() {
     ui->HidePanel(ScreenIds::MainPanel);
     if (TowerLinks::spawn) TowerLinks::spawn();
     ui->ShowPanel(ScreenIds::GamePlayPanel);
-    if (TowerLinks::zoomCamera) TowerLinks::zoomCamera(-23);
+    if (CameraControl* camera = CameraControl::instance) camera->ZoomCamera(-23);
 }
 
 void MainPanel::Edit() {

@@ -130,7 +130,8 @@ void TurretPage::BuyTower() {
         return;
     }
     for (auto& s : uiTurretItems)
-        if (UITurretItem* slot = s.Get(); slot && slot->GetTurretItemType() == TurretItemType::Empty) {
+        if (UITurretItem* slot = s.Get();
+            slot && slot->GetTurretItemType() == TurretItemType::Empty) {
             slot->SetUp(*buildableList.front());
             return;
         }

@@ -33,7 +33,7 @@ public:
     void BuyTower();
     UITurretItem* GetSlot(int index) const;
 
-    engine::Ref<UITurretItem> uiTurretItemPref;  // template of one slot
+    engine::Ref<UITurretItem> uiTurretItemPref;            // template of one slot
     std::vector<engine::Ref<UITurretItem>> uiTurretItems;  // index = slot
     engine::Ref<engine::GameObject> content;               // where the slots go
     engine::Ref<UITurretItem> turretHovered;

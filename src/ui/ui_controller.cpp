@@ -6,10 +6,22 @@
 #include "platform/log.h"
 #include "platform/ui/ui_frame.h"
 #include "platform/world.h"
+#include "ui/camera_control.h"
 #include "ui/screen_ids.h"
 #include "units/tower_links.h"
 
 namespace game {
+
+namespace {
+
+void CameraZoomRotate(bool enabled) {
+    if (CameraControl* camera = CameraControl::instance) {
+        camera->enableZoom = enabled;
+        camera->enableRotate = enabled;
+    }
+}
+
+}  // namespace
 
 void UIController::Awake() {
     SingletonMono<UIController>::Awake();
@@ -37,10 +49,10 @@ void UIController::ShowPanel(const std::string& screenId) {
     if (engine::UiFrame* frame = Frame()) frame->ShowPanel(screenId);
     if (screenId == ScreenIds::UnitMergePanel) {
         dragManageTower = DragManageTower::DragAble;
-        if (TowerLinks::cameraZoomRotate) TowerLinks::cameraZoomRotate(false);
+        CameraZoomRotate(false);
     } else if (screenId == ScreenIds::MainPanel) {
         dragManageTower = DragManageTower::Locked;
-        if (TowerLinks::cameraZoomRotate) TowerLinks::cameraZoomRotate(true);
+        CameraZoomRotate(true);
     }
 }
 

@@ -128,9 +128,8 @@ void UITurretItem::SetCallback(SlotCallback enter, SlotCallback exit, DownCallba
 bool UITurretItem::IsPointerOver() const {
     engine::World& w = world();
     engine::GameObject* under = engine::UiSystem::Of(w).Raycast(w.input().pointer().position);
-    for (engine::GameObject* go = under; go; go = go->transform().parent()
-                                                      ? &go->transform().parent()->gameObject()
-                                                      : nullptr)
+    for (engine::GameObject* go = under; go;
+         go = go->transform().parent() ? &go->transform().parent()->gameObject() : nullptr)
         if (go == &gameObject()) return true;
     return false;
 }

@@ -9,7 +9,8 @@ namespace game {
 
 std::shared_ptr<const Tower_DB> Tower_DB::Load(engine::World& world) {
     auto db = world.resources().Load<Tower_DB>(kPath);
-    if (!db) engine::log::Error("Tower_DB: \"DB/TowerDB\" could not be read; no tower can be built");
+    if (!db)
+        engine::log::Error("Tower_DB: \"DB/TowerDB\" could not be read; no tower can be built");
     return db;
 }
 

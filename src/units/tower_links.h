@@ -1,7 +1,7 @@
 #pragma once
 // Calls from the towers, the tower manager and the turret page into parts of the game that are
-// connected when they exist: the app's profile owner, the perk manager, the camera control,
-// the selection display and the spawner. Each hook is set by the side that owns it; an unset
+// connected when they exist: the app's profile owner, the perk manager, the selection display
+// and the spawner. Each hook is set by the side that owns it; an unset
 // hook falls back to the behaviour noted beside it.
 #include <functional>
 #include <optional>
@@ -27,13 +27,6 @@ struct TowerLinks {
     static inline std::function<std::vector<int>(int prefabID, int optionCount)>
         upgradeUnlockedList;  // unset: none unlocked
 
-    // ---- camera control ----
-    static inline std::function<void()> zoomToOverview;       // unset: nothing
-    static inline std::function<void()> zoomToTurrets;        // unset: nothing
-    static inline std::function<void(bool)> cameraDragScroll;  // unset: nothing
-    static inline std::function<void(bool)> cameraZoomRotate;  // unset: nothing
-    static inline std::function<void(float)> zoomCamera;       // unset: nothing
-
     // ---- SelectControl ----
     static inline std::function<void(Unit*)> selectUnit;  // unset: nothing
     static inline std::function<void()> clearUnit;        // unset: nothing
@@ -50,9 +43,6 @@ struct TowerLinks {
         perkModBuildDur = perkMulBuildDur = nullptr;
         perkModCost = perkMulCost = nullptr;
         upgradeUnlockedList = nullptr;
-        zoomToOverview = zoomToTurrets = nullptr;
-        cameraDragScroll = cameraZoomRotate = nullptr;
-        zoomCamera = nullptr;
         selectUnit = nullptr;
         clearUnit = nullptr;
         spawn = clearAllCreep = nullptr;

@@ -67,7 +67,8 @@ void UnitTower::SupportUnbuffTower(UnitTower& tower, bool removeFromList) {
     std::erase(tower.supportSrcList, engine::Ref<UnitTower>(this));
     for (auto& s : tower.supportSrcList) {
         UnitTower* other = s.Get();
-        if (other && other->prefabID == prefabID && other->level == level) return;  // same buff stays
+        if (other && other->prefabID == prefabID && other->level == level)
+            return;  // same buff stays
     }
     for (Effect& effect : tower.allEffectList) {
         engine::log::Infof("unbuff {}: effect {} from {}", tower.unitName, effect.prefabID,

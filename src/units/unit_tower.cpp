@@ -230,7 +230,12 @@ void UnitTower::Upgrade(int upgradeIdx) {
     removed_ = true;  // this object goes; its replacement takes the node
     TowerManager::RemoveTower(*this);
     BuildPlatform* platform = buildPlatform.Get();
-    if (platform) platform->RemoveTower(nodeID, false);
+    if (platform) {
+        platform->RemoveTower(nodeID, false);
+        // A free-form tower carries its own platform: it stays for the replacement.
+        if (TowerManager::UseFreeFormMode() && platform->transform().parent() == &transform())
+            platform->transform().SetParent(nullptr);
+    }
     TowerManager::BuildTower(next, platform, nodeID, true, true, typeID);
     DestroyThis();
 }

@@ -91,29 +91,29 @@ public:
     bool isTurret = true, isAOE = false, isSupport = false, isResource = false, isMine = false,
          isMainTower = false;
     _TargetGroup targetGroup = _TargetGroup::All;
-    bool isPreview = false;       // display-only copy
-    bool prebuilt = false;        // template data only
+    bool isPreview = false;  // display-only copy
+    bool prebuilt = false;   // template data only
     bool disableSelling = false;
-    int lifeCostOnDestroyed = 0;  // life lost when an attack destroys it
+    int lifeCostOnDestroyed = 0;   // life lost when an attack destroys it
     bool hideInInspector = false;  // left out of the buildable list
     float constructDuration = 1;   // seconds of the current construction
     float constructRemained = 1;   // seconds left of it
     _ConstructState constructState = _ConstructState::Build;
-    int limitInScene = 0;  // most towers of this type at once; <= 0 no limit
-    int typeID = -1;       // type for counting; the prefabID when negative
+    int limitInScene = 0;          // most towers of this type at once; <= 0 no limit
+    int typeID = -1;               // type for counting; the prefabID when negative
     bool destroyOnTrigger = true;  // a mine goes after triggering
     VisualObject effectBuilding, effectBuilt, effectSold, effectDestroyed;
     std::string soundBuilding, soundBuilt, soundUpgrading, soundUpgraded, soundSold,
-        soundDestroyed;  // clip paths
-    float radius = 0.5f;  // footprint for free placement
+        soundDestroyed;                              // clip paths
+    float radius = 0.5f;                             // footprint for free placement
     engine::Ref<engine::GameObject> pedestalTurret;  // stretched with the height level
     engine::Ref<engine::GameObject> cannonHolder;    // lifted with the height level
-    float minHeightTurret = 0.65f;   // cannon holder height at height level 0
-    float minScalePedestal = 0.15f;  // pedestal vertical scale at height level 0
-    float fixHeightPerLevel = 1;     // added per height level
-    engine::Ref<engine::Collider> collider;  // cached at creation
-    engine::Ref<UIStar> uiStar;              // the level as stars
-    engine::Sequence s;                      // the running height animation
+    float minHeightTurret = 0.65f;                   // cannon holder height at height level 0
+    float minScalePedestal = 0.15f;                  // pedestal vertical scale at height level 0
+    float fixHeightPerLevel = 1;                     // added per height level
+    engine::Ref<engine::Collider> collider;          // cached at creation
+    engine::Ref<UIStar> uiStar;                      // the level as stars
+    engine::Sequence s;                              // the running height animation
     bool isUpgrading = false;
     std::vector<engine::Ref<UnitTower>> supportTgtList;  // towers this one buffs
     std::vector<engine::Ref<UnitTower>> supportSrcList;  // support towers buffing this one
