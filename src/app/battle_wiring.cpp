@@ -46,20 +46,6 @@ void ConnectBattleSeams(engine::World& world) {
     GameControl::seams.initPaths = [](engine::World& w) { Path::Init(w); };
     SpawnManager::ConnectSeams();
 
-    CombatSeams& c = CombatSeams::Get();
-    c.textOverlay = [](const std::string& msg, engine::Vec3 pos) {
-        Kestrom::TextOverlay(msg, pos);
-    };
-    c.layerTower = Kestrom::GetLayerTower();
-    c.layerCreep = Kestrom::GetLayerCreep();
-    c.hasGameStarted = [] { return GameControl::HasGameStarted(); };
-    c.isGamePaused = [] { return GameControl::IsGamePaused(); };
-    c.spawn = [](engine::GameObject& t, engine::Vec3 p, engine::Quat r, float d) {
-        return ObjectPoolManager::Spawn(&t, p, r, d);
-    };
-    c.unspawn = [](engine::GameObject& o) { ObjectPoolManager::Unspawn(&o); };
-    c.rscCount = [] { return RscManager::GetResourceCount(); };
-
     engine::World* w = &world;
     TowerLinks::profile = [w]() -> DataCreatePlayer* {
         GameManager* gm = GameManager::Instance(*w);
