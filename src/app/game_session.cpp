@@ -29,6 +29,20 @@ constexpr const char* kBootScene = "Boot";
 GameSession::GameSession(LaunchOptions options) : options_(std::move(options)) {}
 GameSession::~GameSession() = default;
 
+bool GameSession::HasDisplay() {
+    // SDL's stand-in drivers make windows nobody sees.
+    if (const char* driver = std::getenv("SDL_VIDEODRIVER")) {
+        std::string_view d(driver);
+        if (d == "dummy" || d == "offscreen") return false;
+        if (!d.empty()) return true;  // an explicit driver (e.g. kmsdrm) is tried as asked
+    }
+    auto set = [](const char* name) {
+        const char* v = std::getenv(name);
+        return v && *v;
+    };
+    return set("DISPLAY") || set("WAYLAND_DISPLAY");
+}
+
 std::string GameSession::PreferencesPath(const std::string& profileDir) {
     std::string dir = profileDir.empty() ? engine::Preferences::DefaultDirectory() : profileDir;
     return dir + "/preferences.db";
@@ -55,18 +69,18 @@ int GameSession::Run() {
     worldOptions.seed = options_.seed;
 
     std::unique_ptr<engine::WindowTarget> window;
-    if (!options_.headless) {
+    if (!options_.headless && HasDisplay()) {
         engine::log::SetConsoleEnabled(false);  // a failed window start is told in one line below
         engine::WindowOptions windowOptions;
         windowOptions.title = std::string(GameTitle());
         window = engine::WindowTarget::Open(windowOptions);
         engine::log::SetConsoleEnabled(true);
-        if (!window) {
-            std::printf("No display found: running headless, the autoplay bot plays.\n");
-            std::fflush(stdout);
-            options_.headless = true;
-            options_.autoplay = true;
-        }
+    }
+    if (!options_.headless && !window) {
+        std::printf("No display found: running headless, the autoplay bot plays.\n");
+        std::fflush(stdout);
+        options_.headless = true;
+        options_.autoplay = true;
     }
     // Headless runs are silent: no sound device is opened at all.
     if (options_.headless) setenv("SDL_AUDIODRIVER", "dummy", 0);

@@ -27,6 +27,9 @@ public:
     int Run();
     const RunSummary& summary() const { return summary_; }
 
+    // Whether a window could be seen: a display server is named and SDL is not told to use a
+    // stand-in video driver.
+    static bool HasDisplay();
     // The preference file of a profile folder.
     static std::string PreferencesPath(const std::string& profileDir);
     // Loads the loading scene of the game into `world` (registering the game's components).
