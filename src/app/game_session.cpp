@@ -56,7 +56,7 @@ bool GameSession::Boot(engine::World& world) {
 }
 
 void GameSession::Print(const std::string& line) const {
-    if (options_.json) return;
+    if (options_.json || quiet_) return;
     std::printf("%s\n", line.c_str());
     std::fflush(stdout);
 }
@@ -115,7 +115,7 @@ int GameSession::Run() {
     DisconnectBattleSeams();
     summary_.wallSeconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
-    if (options_.json) std::printf("%s\n", summary_.ToJson().c_str());
+    if (options_.json && !quiet_) std::printf("%s\n", summary_.ToJson().c_str());
     return code;
 }
 

@@ -26,6 +26,8 @@ public:
     // Runs to the end; the program's exit code.
     int Run();
     const RunSummary& summary() const { return summary_; }
+    // Prints nothing on stdout (no lines, no JSON): for benchmarks and tools that read summary().
+    void SetQuiet(bool quiet) { quiet_ = quiet; }
 
     // Whether a window could be seen: a display server is named and SDL is not told to use a
     // stand-in video driver.
@@ -42,6 +44,7 @@ private:
 
     LaunchOptions options_;
     RunSummary summary_;
+    bool quiet_ = false;
 };
 
 }  // namespace game
