@@ -15,6 +15,7 @@
 #include "platform/log.h"
 #include "platform/prefs.h"
 #include "platform/render/offscreen_target.h"
+#include "platform/render/ui_overlay.h"
 #include "platform/render/window_target.h"
 #include "platform/resources.h"
 #include "platform/scene.h"
@@ -103,10 +104,13 @@ int GameSession::Run() {
                          world.resources().dataDir().c_str());
             return 1;
         }
+        engine::UiOverlay ui;
         if (window) {
+            window->AddOverlayDrawer(&ui);
             window->Attach(world);
             code = RunWindowed(world, *window);
             window->Detach();
+            window->RemoveOverlayDrawer(&ui);
         } else {
             code = RunHeadless(world);
         }
@@ -135,8 +139,12 @@ int GameSession::RunHeadless(engine::World& world) {
         double now = world.time().time;
         if (wantShot && now >= options_.screenshotAt) {
             wantShot = false;
-            if (!engine::SaveScreenshot(world, options_.screenshotPath, world.screenWidth(),
-                                        world.screenHeight()))
+            engine::UiOverlay ui;
+            engine::OverlayDrawer* overlays[] = {&ui};
+            if (engine::SaveScreenshot(world, options_.screenshotPath, world.screenWidth(),
+                                       world.screenHeight(), overlays))
+                Print("Screenshot written to " + options_.screenshotPath);
+            else
                 code = 1;
             if (!bot) break;
         }
