@@ -1,5 +1,7 @@
 #include "app/battle_wiring.h"
 
+#include <memory>
+
 #include "app/game_manager.h"
 #include "battle/game_control.h"
 #include "battle/kestrom.h"
@@ -14,30 +16,16 @@
 
 namespace game {
 
-namespace {
-
-// The life a battle controller had when its scene was made, by controller.
-struct StartingLife {
-    engine::Ref<GameControl> control;
-    int life = 0;
-};
-StartingLife& Remembered() {
-    static StartingLife remembered;
-    return remembered;
-}
-
-}  // namespace
-
-void RestoreStartingLife() {
+void StartingLife::Restore() {
     GameControl* gc = GameControl::instance.Get();
     if (!gc) return;
-    StartingLife& start = Remembered();
-    if (start.control.Get() != gc) {
-        start = {gc, gc->life};  // the first battle of this scene visit starts as authored
+    if (control.Get() != gc) {
+        control = gc;  // the first battle of this scene visit starts as authored
+        life = gc->life;
         return;
     }
-    if (gc->life == start.life) return;
-    gc->life = start.life;
+    if (gc->life == life) return;
+    gc->life = life;
     gc->lifeRegenCached = 0;
     Kestrom::OnLifeChanged(gc->life);
 }
@@ -51,8 +39,9 @@ void ConnectBattleSeams(engine::World& world) {
         GameManager* gm = GameManager::Instance(*w);
         return gm ? &gm->dataCreatePlayer : nullptr;
     };
-    TowerLinks::spawn = [] {
-        if (!GameControl::HasGameStarted()) RestoreStartingLife();
+    auto startingLife = std::make_shared<StartingLife>();
+    TowerLinks::spawn = [startingLife] {
+        if (!GameControl::HasGameStarted()) startingLife->Restore();
         SpawnManager::Spawn();
     };
     TowerLinks::clearAllCreep = [] { SpawnManager::ClearAllCreep(); };

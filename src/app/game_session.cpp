@@ -130,6 +130,8 @@ int GameSession::RunHeadless(engine::World& world) {
     bool wantShot = !options_.screenshotPath.empty();
     // Without the bot nobody plays: the scene runs to the screenshot time, or a moment.
     double endWithoutBot = wantShot ? options_.screenshotAt : 1.0;
+    if (!bot && !wantShot)
+        Print("Headless without --autoplay nobody plays: the game starts and ends at once.");
     double battleStart = 0;
     int code = 0;
     while (true) {
@@ -139,13 +141,7 @@ int GameSession::RunHeadless(engine::World& world) {
         double now = world.time().time;
         if (wantShot && now >= options_.screenshotAt) {
             wantShot = false;
-            engine::UiOverlay ui;
-            engine::OverlayDrawer* overlays[] = {&ui};
-            if (engine::SaveScreenshot(world, options_.screenshotPath, world.screenWidth(),
-                                       world.screenHeight(), overlays))
-                Print("Screenshot written to " + options_.screenshotPath);
-            else
-                code = 1;
+            if (!TakeScreenshot(world)) code = 1;
             if (!bot) break;
         }
         if (bot) {
@@ -166,10 +162,21 @@ int GameSession::RunHeadless(engine::World& world) {
     return code;
 }
 
+bool GameSession::TakeScreenshot(engine::World& world) {
+    engine::UiOverlay ui;
+    engine::OverlayDrawer* overlays[] = {&ui};
+    if (!engine::SaveScreenshot(world, options_.screenshotPath, world.screenWidth(),
+                                world.screenHeight(), overlays))
+        return false;
+    Print("Screenshot written to " + options_.screenshotPath);
+    return true;
+}
+
 int GameSession::RunWindowed(engine::World& world, engine::WindowTarget& window) {
     BattleRecorder recorder(world, [this](const std::string& line) { Print(line); });
     std::unique_ptr<AutoplayBot> bot;
     if (options_.autoplay) bot = std::make_unique<AutoplayBot>(world, recorder, options_.battles);
+    bool wantShot = !options_.screenshotPath.empty();
     auto last = std::chrono::steady_clock::now();
     while (!window.quitRequested()) {
         window.PumpEvents(world);
@@ -180,6 +187,10 @@ int GameSession::RunWindowed(engine::World& world, engine::WindowTarget& window)
         if (bot) bot->Tick();
         world.Frame(seconds);
         recorder.AfterFrame();
+        if (wantShot && world.time().time >= options_.screenshotAt) {
+            wantShot = false;
+            TakeScreenshot(world);
+        }
         if (bot && bot->done()) {
             world.ApplicationQuit();
             break;

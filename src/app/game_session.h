@@ -41,6 +41,8 @@ private:
     int RunHeadless(engine::World& world);
     int RunWindowed(engine::World& world, engine::WindowTarget& window);
     void Print(const std::string& line) const;
+    // The picture of this frame, world and interface, into the --screenshot file.
+    bool TakeScreenshot(engine::World& world);
 
     LaunchOptions options_;
     RunSummary summary_;
