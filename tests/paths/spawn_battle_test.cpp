@@ -170,6 +170,31 @@ TEST_F(SpawnBattleTest, ANewBattleStartsFromFreshWaveRecords) {
     EXPECT_EQ(sm->waveList[1].activeUnitCount, 1);
 }
 
+TEST_F(SpawnBattleTest, CreepsLeftOnTheFieldGoBackWithoutPayingWhenANewBattleStarts) {
+    MakePath("P", {{0, 0, 0}, {0, 0, 100}});
+    UnitCreep* c = CreepTemplate("C", 50, 1, [](UnitCreep& u) { u.rscGainOnDestroyed = {1, 0}; });
+    SpawnManager* sm = AddSpawner([&](SpawnManager& s) {
+        s.spawnCDType = CD::None;
+        s.waveList = {MakeWave({Sub(c, 3, 0.1f)})};
+    });
+    AddResources();
+    AddControl();
+    SpawnManager::Spawn();
+    Run(0.5);
+    std::vector<UnitCreep*> old = ActiveCreeps();
+    ASSERT_EQ(old.size(), 3u);
+    GameControl::EndGame();  // nobody clears the field
+    GameControl::SetGameState(GameControl::_GameState::Init);
+    engine::LogCapture log;
+    SpawnManager::Spawn();
+    EXPECT_TRUE(log.Contains("3 creeps of the last battle were still on the field"));
+    EXPECT_EQ(Coins(), 0);
+    Run(0.5);
+    ASSERT_EQ(ActiveCreeps().size(), 3u);
+    for (UnitCreep* u : ActiveCreeps()) EXPECT_GT(u->instanceID, 3) << "the new battle's own";
+    EXPECT_EQ(sm->waveList[0].activeUnitCount, 3);
+}
+
 TEST_F(SpawnBattleTest, GameOverInsideADestructionClearsTheFieldAfterIt) {
     MakePath("P", {{0, 0, 0}, {0, 0, 100}});
     UnitCreep* c = CreepTemplate("C", 50, 1, [](UnitCreep& u) { u.rscGainOnDestroyed = {2, 0}; });
