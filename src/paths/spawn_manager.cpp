@@ -144,7 +144,10 @@ void SpawnManager::SpawnNextWave() {
     if (inert_) return;
     if (!GameControl::HasGameStarted()) GameControl::StartGame();
     if (spawning) return;
-    if (!endlessMode && currentWaveIdx + 1 >= int(waveList.size())) return;
+    if (!endlessMode && currentWaveIdx + 1 >= int(waveList.size())) {
+        if (waveList.empty()) engine::log::Warning("SpawnManager has no wave to spawn");
+        return;
+    }
     readyToSpawn = false;
     timeToNextWaveFull = timeToNextWave = -1;
     currentWaveIdx += 1;
@@ -199,6 +202,10 @@ engine::Routine SpawnManager::WaveRoutine(int listIdx, uint64_t battle) {
     }
     engine::log::Infof("Done spawning wave-{}", waveIdx);
     spawning = false;
+    // Its last creeps may have left before this point (or it had none): nothing else would
+    // find the wave cleared.
+    if (waveList[size_t(listIdx)].CheckClear() && !waveList[size_t(listIdx)].cleared)
+        OnWaveCleared(waveList[size_t(listIdx)], waveIdx);
 }
 
 engine::Routine SpawnManager::SubWaveRoutine(int listIdx, int subIdx, uint64_t battle) {

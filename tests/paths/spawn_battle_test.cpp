@@ -170,6 +170,28 @@ TEST_F(SpawnBattleTest, ANewBattleStartsFromFreshWaveRecords) {
     EXPECT_EQ(sm->waveList[1].activeUnitCount, 1);
 }
 
+TEST_F(SpawnBattleTest, AWaveWhoseCreepsLeftBeforeItFinishedSpawningStillClears) {
+    MakePath("P", {{0, 0, 0}, {0, 0, 100}});
+    UnitCreep* c = CreepTemplate("C");
+    SpawnManager* sm = AddSpawner([&](SpawnManager& s) {
+        s.spawnCDType = CD::Cleared;
+        s.waveList = {MakeWave({Sub(nullptr, 1, 1)}), MakeWave({Sub(c, 1, 1)})};
+    });
+    AddControl();
+    SpawnManager::Spawn();
+    Run(0.1);
+    EXPECT_TRUE(sm->waveList[0].cleared) << "a wave without creeps is cleared once spawned";
+    EXPECT_NEAR(SpawnManager::GetTimeToNextWave(), 5 - 0.1f, 0.05f) << "and counts down";
+    SpawnManager::Spawn();  // called early
+    ASSERT_EQ(SpawnManager::GetCurrentWaveIndex(), 1);
+    ASSERT_EQ(ActiveCreeps().size(), 1u);
+    ActiveCreeps().front()->Destroyed(true, true);  // before the wave counts as spawned
+    EXPECT_FALSE(sm->waveList[1].cleared);
+    Run(0.1);
+    EXPECT_TRUE(sm->waveList[1].cleared);
+    EXPECT_TRUE(GameControl::HasPlayerWon());
+}
+
 TEST_F(SpawnBattleTest, CreepsLeftOnTheFieldGoBackWithoutPayingWhenANewBattleStarts) {
     MakePath("P", {{0, 0, 0}, {0, 0, 100}});
     UnitCreep* c = CreepTemplate("C", 50, 1, [](UnitCreep& u) { u.rscGainOnDestroyed = {1, 0}; });
