@@ -1,0 +1,67 @@
+#pragma once
+// PedestalTurret: one of the nineteen pedestals on the nodes of the tower manager's platform.
+// Its collider takes the pointer: while tower dragging is allowed (the merge screen) a hovered
+// pedestal is the drop target and shows convertMat, and dragging on a pedestal that carries a
+// tower picks that tower up.
+#include "building/select_info.h"
+#include "platform/component.h"
+#include "platform/math.h"
+#include "platform/object.h"
+#include "platform/physics.h"
+
+namespace engine {
+class ShapeRenderer;
+}
+
+namespace game {
+
+class NodeTD;
+class UnitTower;
+
+class PedestalTurret : public engine::ComponentOf<PedestalTurret>, public engine::PointerHandler {
+public:
+    enum class PedestalState { Normal = 0, Convert = 1, Upgrade = 2, Warning = 3 };
+
+    // ---- set-up ----
+    void SetUpPedestal(SelectInfo info, const NodeTD& node);
+    // Shows or hides the pedestal (hidden, it takes no pointer either).
+    void SetShown(bool shown);
+    bool IsShown() const;
+    // The node the pedestal stands on.
+    NodeTD* nodeTd() const { return selectInfo.GetNode(); }
+
+    // ---- towers ----
+    // The tower the pedestal names, when it stands on this pedestal's node.
+    UnitTower* TowerOnNode() const;
+    // True when a dragged tower may be put down here: the node is free and the tower may be
+    // built on it. A pedestal whose named tower left it accepts any tower.
+    bool Accepts(const UnitTower& dragged) const;
+
+    // ---- pointer ----
+    void OnPointerEnter() override;
+    void OnPointerExit() override;
+    void OnPointerDrag() override;
+
+    void Fields(engine::FieldVisitor& v) override;
+
+    // ---- scene values and state ----
+    PedestalState pedestalState = PedestalState::Normal;
+    engine::Ref<engine::ShapeRenderer> meshRend;
+    engine::Color convertMat{0.35f, 0.8f, 0.4f}, upgradeMat{0.9f, 0.75f, 0.2f},
+        warningMat{0.9f, 0.3f, 0.25f}, normalMat{0.55f, 0.55f, 0.6f},
+        inactiveMat{0.3f, 0.3f, 0.32f};  // colours of the pedestal body
+    int idNode = -1;
+    SelectInfo selectInfo;         // the query of its node
+    engine::Ref<UnitTower> tower;  // the tower last put here
+
+private:
+    void SetMaterial(engine::Color c);
+    bool DragAllowed() const;
+};
+
+}  // namespace game
+
+template <>
+struct engine::EnumNames<game::PedestalTurret::PedestalState> {
+    static constexpr std::string_view names[] = {"Normal", "Convert", "Upgrade", "Warning"};
+};

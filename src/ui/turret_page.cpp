@@ -1,0 +1,145 @@
+#include "ui/turret_page.h"
+
+#include "building/tower_manager.h"
+#include "platform/log.h"
+#include "platform/world.h"
+#include "profile/data_create_player.h"
+#include "ui/ui_turret_item.h"
+#include "units/tower_links.h"
+#include "units/unit_tower.h"
+
+namespace game {
+
+void TurretPage::Start() {
+    BuildBench();
+}
+
+void TurretPage::BuildBench() {
+    if (built_) return;
+    built_ = true;
+    buildableList.clear();
+    for (UnitTower* t : TowerManager::GetBuildableList())
+        if (!t->IsMainTower()) buildableList.emplace_back(t);
+
+    uiTurretItems.clear();
+    UITurretItem* pref = uiTurretItemPref.Get();
+    engine::GameObject* parent = content ? content.Get() : &gameObject();
+    if (!pref) {
+        engine::log::Error("TurretPage: no slot template; the bench stays empty");
+        return;
+    }
+    for (int i = 0; i < kSlotCount; ++i) {
+        engine::GameObject* obj = world().Instantiate(pref->gameObject(), &parent->transform());
+        obj->SetName("Slot " + std::to_string(i));
+        auto* slot = obj->GetComponent<UITurretItem>();
+        slot->Init(i);
+        slot->SetCallback([this](engine::GameObject* o) { OnHoverBuildButton(o); },
+                          [this](engine::GameObject* o) { OnExitBuildButton(o); },
+                          [this](engine::GameObject* o, int id) { OnBuildButton(o, id); }, nullptr);
+        uiTurretItems.emplace_back(slot);
+    }
+    RestoreBench();
+}
+
+void TurretPage::RestoreBench() {
+    DataCreatePlayer* profile = TowerLinks::Profile();
+    if (!profile) return;
+    // A copy: filling a slot records its entry again.
+    const std::vector<UnitTowerIndexData> entries = profile->unitTowerOnUI;
+    for (const UnitTowerIndexData& e : entries) {
+        UnitTower* tmpl = GetUnit(e.data.unitId);
+        UITurretItem* slot = GetSlot(e.indexInList);
+        const char* problem = nullptr;
+        if (!slot)
+            problem = "bench slot outside 0-7";
+        else if (!tmpl)
+            problem = "unknown unitId";
+        else if (e.data.unitLevel < 0 || e.data.unitLevel >= tmpl->LevelCount())
+            problem = "unitLevel outside the tower's levels";
+        else if (slot->GetTurretItemType() != TurretItemType::Empty)
+            problem = "slot already filled by an earlier entry";
+        if (problem) {
+            engine::log::Warningf(
+                "Saved bench tower skipped ({}): unitId {}, unitLevel {}, indexInList {}; it "
+                "stays in the profile",
+                problem, e.data.unitId, e.data.unitLevel, e.indexInList);
+            continue;
+        }
+        slot->SetUp(tmpl->icon, e.data.unitId, e.data.unitLevel);
+    }
+}
+
+// ---- slot callbacks ----
+
+UITurretItem* TurretPage::SlotOf(engine::GameObject* butObj) const {
+    return butObj ? butObj->GetComponent<UITurretItem>() : nullptr;
+}
+
+void TurretPage::OnHoverBuildButton(engine::GameObject* butObj) {
+    TowerManager* m = TowerManager::GetInstance();
+    UITurretItem* slot = SlotOf(butObj);
+    if (!m || !m->dndTower || !slot) return;
+    slot->OnHover();
+    turretHovered = slot;
+    m->towerTrigger = slot;
+}
+
+void TurretPage::OnExitBuildButton(engine::GameObject* butObj) {
+    UITurretItem* slot = SlotOf(butObj);
+    if (!slot) return;
+    slot->OnExit();
+    if (turretHovered.Get() == slot) turretHovered = nullptr;
+}
+
+void TurretPage::OnBuildButton(engine::GameObject* butObj, int /*pointerID*/) {
+    UITurretItem* slot = SlotOf(butObj);
+    TowerManager* m = TowerManager::GetInstance();
+    if (!slot || !m || slot->GetTurretItemType() != TurretItemType::ExistItem) return;
+    if (m->dndTower) return;  // the tower in the hand is released first
+    if (TowerLinks::clearUnit) TowerLinks::clearUnit();
+    const UnitTowerData data = slot->GetUnitTowerData();
+    UnitTower* tmpl = GetUnit(data.unitId);
+    if (!tmpl) {
+        // Nothing to drag: the slot keeps its tower.
+        engine::log::Warningf("Bench slot {}: no tower template with id {}", slot->index,
+                              data.unitId);
+        return;
+    }
+    if (!TowerManager::CreateDragNDropTower(tmpl, false, data.unitLevel)) return;
+    m->turretFromUI = slot;
+    m->typeTowerDragFrom = TowerManager::TypeTowerDragFrom::UI;
+    slot->Clear();
+}
+
+// ---- bench ----
+
+UnitTower* TurretPage::GetUnit(int id) const {
+    for (const auto& t : buildableList)
+        if (UnitTower* tmpl = t.Get(); tmpl && tmpl->prefabID == id) return tmpl;
+    return nullptr;
+}
+
+UITurretItem* TurretPage::GetSlot(int index) const {
+    if (index < 0 || index >= int(uiTurretItems.size())) return nullptr;
+    return uiTurretItems[size_t(index)].Get();
+}
+
+void TurretPage::BuyTower() {
+    if (buildableList.empty() || !buildableList.front()) {
+        engine::log::Warning("TurretPage: nothing to buy");
+        return;
+    }
+    for (auto& s : uiTurretItems)
+        if (UITurretItem* slot = s.Get();
+            slot && slot->GetTurretItemType() == TurretItemType::Empty) {
+            slot->SetUp(*buildableList.front());
+            return;
+        }
+}
+
+void TurretPage::Fields(engine::FieldVisitor& v) {
+    v("uiTurretItemPref", uiTurretItemPref);
+    v("content", content);
+}
+
+}  // namespace game

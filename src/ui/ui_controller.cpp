@@ -1,0 +1,98 @@
+#include "ui/ui_controller.h"
+
+#include "battle/game_control.h"
+#include "battle/kestrom.h"
+#include "building/tower_manager.h"
+#include "platform/log.h"
+#include "platform/ui/ui_frame.h"
+#include "platform/world.h"
+#include "ui/camera_control.h"
+#include "ui/screen_ids.h"
+#include "units/tower_links.h"
+
+namespace game {
+
+namespace {
+
+void CameraZoomRotate(bool enabled) {
+    if (CameraControl* camera = CameraControl::instance) {
+        camera->enableZoom = enabled;
+        camera->enableRotate = enabled;
+    }
+}
+
+}  // namespace
+
+void UIController::Awake() {
+    SingletonMono<UIController>::Awake();
+    if (!UiFrame) UiFrame = world().FindObjectOfType<engine::UiFrame>();
+}
+
+void UIController::Start() {
+    gameOverToken_ = Kestrom::onGameOverE.Subscribe(*this, [this](bool won) { OnGameOver(won); });
+}
+
+void UIController::OnDestroy() {
+    Kestrom::onGameOverE.Unsubscribe(gameOverToken_);
+    gameOverToken_ = 0;
+}
+
+engine::UiFrame* UIController::Frame() {
+    if (!UiFrame) UiFrame = world().FindObjectOfType<engine::UiFrame>();
+    if (!UiFrame) engine::log::Warning("UIController: no screen frame in the scene");
+    return UiFrame.Get();
+}
+
+// ---- screens ----
+
+void UIController::ShowPanel(const std::string& screenId) {
+    if (engine::UiFrame* frame = Frame()) frame->ShowPanel(screenId);
+    if (screenId == ScreenIds::UnitMergePanel) {
+        dragManageTower = DragManageTower::DragAble;
+        CameraZoomRotate(false);
+    } else if (screenId == ScreenIds::MainPanel) {
+        dragManageTower = DragManageTower::Locked;
+        CameraZoomRotate(true);
+    }
+}
+
+void UIController::HidePanel(const std::string& screenId) {
+    if (engine::UiFrame* frame = Frame()) frame->HidePanel(screenId);
+}
+
+void UIController::OpenWinDow(const std::string& screenId) {
+    if (engine::UiFrame* frame = Frame()) frame->OpenWindow(screenId);
+}
+
+void UIController::ShowMainPanel() {
+    if (engine::UiFrame* frame = Frame()) frame->HideAllPanels(true);
+    ShowPanel(ScreenIds::MainPanel);
+    GameControl::SetGameState(GameControl::_GameState::Init);
+}
+
+void UIController::OnGameOver(bool playerWon) {
+    // A drag still running when the battle ends goes back before the towers are restored.
+    TowerManager::ExitDragNDropPhase();
+    OpenWinDow(playerWon ? ScreenIds::WinPopup : ScreenIds::LosePopup);
+    if (TowerManager* m = TowerManager::GetInstance()) m->ResetTowers(false);
+    if (TowerLinks::clearAllCreep) TowerLinks::clearAllCreep();
+}
+
+// ---- for the battle parts ----
+
+void UIController::ShowPanelIn(engine::World& world, const std::string& screenId) {
+    if (IsNull() && !world.FindObjectOfType<UIController>()) return;
+    Instance(world)->ShowPanel(screenId);
+}
+
+bool UIController::PedestalDragAllowed(engine::World& world) {
+    if (IsNull() && !world.FindObjectOfType<UIController>()) return false;
+    return Instance(world)->dragManageTower == DragManageTower::DragAble;
+}
+
+void UIController::Fields(engine::FieldVisitor& v) {
+    v("UiFrame", UiFrame);
+    v("dragManageTower", dragManageTower);
+}
+
+}  // namespace game

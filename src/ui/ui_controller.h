@@ -1,0 +1,57 @@
+#pragma once
+// UIController: the battle scene's screen controller. It shows and hides the panels and opens
+// the windows of the scene's screen frame, decides whether towers on pedestals may be dragged
+// (only on the merge panel), and answers the end of a battle: the win or lose window, the
+// pedestal towers restored from the profile, the creeps cleared.
+#include <string>
+
+#include "app/singleton.h"
+#include "battle/hub_event.h"
+#include "platform/component.h"
+#include "platform/object.h"
+
+namespace engine {
+class UiFrame;
+class World;
+}  // namespace engine
+
+namespace game {
+
+enum class DragManageTower { Locked = 0, DragAble = 1 };
+
+class UIController : public engine::ComponentOf<UIController, SingletonMono<UIController>> {
+public:
+    // ---- screens ----
+    void ShowPanel(const std::string& screenId);
+    void HidePanel(const std::string& screenId);
+    void OpenWinDow(const std::string& screenId);
+    // Hides every panel, shows the main panel and puts the battle back to Init.
+    void ShowMainPanel();
+
+    // ---- for the battle parts ----
+    // ShowPanel on the scene's controller, when there is one.
+    static void ShowPanelIn(engine::World& world, const std::string& screenId);
+    // True while towers on pedestals may be dragged.
+    static bool PedestalDragAllowed(engine::World& world);
+
+    // ---- component ----
+    void Awake() override;
+    void Start() override;
+    void OnDestroy() override;
+    void Fields(engine::FieldVisitor& v) override;
+
+    engine::Ref<engine::UiFrame> UiFrame;  // the scene's screen frame
+    DragManageTower dragManageTower = DragManageTower::Locked;
+
+private:
+    void OnGameOver(bool playerWon);
+    engine::UiFrame* Frame();
+    HubToken gameOverToken_ = 0;
+};
+
+}  // namespace game
+
+template <>
+struct engine::EnumNames<game::DragManageTower> {
+    static constexpr std::string_view names[] = {"Locked", "DragAble"};
+};

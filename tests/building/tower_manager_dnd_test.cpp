@@ -1,0 +1,260 @@
+// Dragging towers between pedestals with the pointer: moves, merges, refusals, the drop
+// cool-down, payment only for a tower that stands, and drags that always end somewhere.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/log.h"
+#include "tower_field.h"
+#include "ui/screen_ids.h"
+
+namespace game::test {
+namespace {
+
+class TowerDrag : public TowerField {
+protected:
+    // The merge screen with towers that finished building on the given nodes.
+    void StartMergeMode(std::vector<std::pair<int, int>> towers, int coins = 100) {
+        StartField(coins);
+        for (auto [prefabID, node] : towers) Place(prefabID, node);
+        Wait(0.7f);
+        manager->PreviewTower();
+        Wait(1.1f);
+        Kestrom::onPopupMessageE.Subscribe([this](const std::string& m) { popups.push_back(m); });
+    }
+    bool HasEntry(int id, int level, int node) {
+        for (auto& e : profile.unitTowerOnGamePlay)
+            if (e == UnitTowerIndexData{{id, level}, node}) return true;
+        return false;
+    }
+    std::vector<std::string> popups;
+};
+
+TEST_F(TowerDrag, MovesATowerToAnotherPedestal) {
+    StartMergeMode({{1, 1}});
+    UnitTower* t = TowerOn(1);
+    Drag(ScreenOfPedestal(1), ScreenOfPedestal(2));
+    EXPECT_EQ(TowerOn(2), t);
+    EXPECT_EQ(TowerOn(1), nullptr);
+    EXPECT_EQ(TowerManager::GetDragNDropTower(), nullptr);
+    EXPECT_FALSE(t->isPreview);
+    EXPECT_TRUE(t->InConstruction());  // it builds again where it was put down
+    EXPECT_TRUE(HasEntry(1, 0, 2));
+    EXPECT_FALSE(HasEntry(1, 0, 1));
+    EXPECT_EQ(Coins(), 90);  // paid once it stood there
+}
+
+TEST_F(TowerDrag, EqualTowersMergeOnAPedestal) {
+    StartMergeMode({{1, 1}, {1, 2}});
+    UnitTower* target = TowerOn(1);
+    Drag(ScreenOfPedestal(2), ScreenOfPedestal(1));
+    EXPECT_EQ(TowerOn(1), target);
+    EXPECT_TRUE(target->isUpgrading);
+    EXPECT_EQ(target->GetDisplayLevel(), 2);
+    EXPECT_EQ(TowerOn(2), nullptr);
+    EXPECT_TRUE(HasEntry(1, 1, 1));  // recorded at once: no restart loses the merged tower
+    EXPECT_FALSE(HasEntry(1, 0, 2));
+    Wait(0.6f);
+    EXPECT_EQ(target->level, 1);
+    EXPECT_FALSE(target->isUpgrading);
+    EXPECT_EQ(TowerManager::GetActiveTowerList().size(), 1u);
+    EXPECT_EQ(profile.unitTowerOnGamePlay.size(), 1u);
+    EXPECT_EQ(Coins(), 80);  // the upgrade's cost
+
+    Restart();
+    ASSERT_NE(TowerOn(1), nullptr);
+    EXPECT_EQ(TowerOn(1)->level, 1) << "the merged level outlives a restart";
+    EXPECT_EQ(TowerOn(2), nullptr);
+}
+
+TEST_F(TowerDrag, AMergeInterruptedByARestartKeepsItsLevel) {
+    StartMergeMode({{1, 1}, {1, 2}});
+    Drag(ScreenOfPedestal(2), ScreenOfPedestal(1));
+    ASSERT_TRUE(TowerOn(1)->isUpgrading);
+    Restart();
+    ASSERT_NE(TowerOn(1), nullptr);
+    EXPECT_EQ(TowerOn(1)->level, 1);
+    EXPECT_EQ(TowerManager::GetActiveTowerList().size(), 1u);
+}
+
+TEST_F(TowerDrag, AReplacementMergePutsTheNewTowerOnThePedestal) {
+    StartMergeMode({{5, 1}, {5, 2}});
+    Drag(ScreenOfPedestal(2), ScreenOfPedestal(1));
+    UnitTower* now = TowerOn(1);
+    ASSERT_NE(now, nullptr);
+    EXPECT_EQ(now->prefabID, 6);
+    EXPECT_EQ(now->level, 0);
+    EXPECT_TRUE(HasEntry(6, 0, 1));
+    EXPECT_EQ(profile.unitTowerOnGamePlay.size(), 1u);
+    EXPECT_EQ(Coins(), 93);
+}
+
+struct RefusedMerge {
+    const char* name;
+    int draggedID, draggedLevel, targetID, targetLevel;
+    int coins;
+};
+
+class RefusedMerges : public TowerDrag, public ::testing::WithParamInterface<RefusedMerge> {};
+
+TEST_P(RefusedMerges, SendTheDraggedTowerBack) {
+    const RefusedMerge c = GetParam();
+    StartField(c.coins);
+    Place(c.targetID, 1, c.targetLevel);
+    Place(c.draggedID, 2, c.draggedLevel);
+    Wait(0.7f);
+    manager->PreviewTower();
+    Wait(1.1f);
+    UnitTower* target = TowerOn(1);
+    UnitTower* dragged = TowerOn(2);
+    Drag(ScreenOfPedestal(2), ScreenOfPedestal(1));
+    EXPECT_EQ(TowerOn(1), target);
+    EXPECT_EQ(TowerOn(2), dragged);
+    EXPECT_EQ(target->level, c.targetLevel);
+    EXPECT_FALSE(target->isUpgrading);
+    EXPECT_EQ(dragged->level, c.draggedLevel);
+    EXPECT_TRUE(HasEntry(c.draggedID, c.draggedLevel, 2));
+    EXPECT_TRUE(HasEntry(c.targetID, c.targetLevel, 1));
+    EXPECT_EQ(Coins(), c.coins);
+    EXPECT_EQ(TowerManager::GetDragNDropTower(), nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(TowerDrag, RefusedMerges,
+                         ::testing::Values(RefusedMerge{"DifferentLevels", 1, 0, 1, 1, 100},
+                                           RefusedMerge{"DifferentTowers", 1, 0, 2, 0, 100},
+                                           RefusedMerge{"NoNextLevelNorReplacement", 2, 0, 2, 0,
+                                                        100},
+                                           RefusedMerge{"ReplacementNotCovered", 5, 0, 5, 0, 3}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(TowerDrag, AMergeOntoATowerStillUpgradingIsRefused) {
+    StartMergeMode({{1, 1}, {1, 2}, {1, 3}});
+    UnitTower* target = TowerOn(1);
+    Drag(ScreenOfPedestal(2), ScreenOfPedestal(1));
+    ASSERT_TRUE(target->isUpgrading);
+    const float remaining = target->constructRemained;
+    UnitTower* third = TowerOn(3);
+    Drag(ScreenOfPedestal(3), ScreenOfPedestal(1));
+    EXPECT_EQ(TowerOn(3), third) << "the dragged tower went back";
+    EXPECT_TRUE(HasEntry(1, 0, 3));
+    EXPECT_LT(target->constructRemained, remaining) << "the upgrade was not restarted";
+    EXPECT_EQ(popups.size(), 1u);
+    Wait(0.6f);
+    EXPECT_EQ(target->level, 1);
+    EXPECT_EQ(TowerManager::GetActiveTowerList().size(), 2u);
+}
+
+TEST_F(TowerDrag, AReleaseWithinTheCoolDownIsIgnored) {
+    StartMergeMode({{1, 1}});
+    UnitTower* t = TowerOn(1);
+    Press(ScreenOfPedestal(1));
+    MoveTo(ScreenOfPedestal(2));  // the drag starts on this frame
+    ASSERT_EQ(TowerManager::GetDragNDropTower(), t);
+    Release(ScreenOfPedestal(2));  // well within 0.15 s
+    EXPECT_EQ(TowerManager::GetDragNDropTower(), t) << "still in the hand";
+    EXPECT_TRUE(TowerManager::InDragNDropPhase());
+    Wait(0.2f);
+    Click(ScreenOfPedestal(2));
+    EXPECT_EQ(TowerOn(2), t);
+    EXPECT_EQ(TowerManager::GetDragNDropTower(), nullptr);
+}
+
+TEST_F(TowerDrag, AnUnaffordableDropGoesBackAndCostsNothing) {
+    StartMergeMode({{1, 1}}, /*coins=*/4);
+    UnitTower* t = TowerOn(1);
+    Drag(ScreenOfPedestal(1), ScreenOfPedestal(2));
+    EXPECT_EQ(TowerOn(1), t);
+    EXPECT_EQ(TowerOn(2), nullptr);
+    EXPECT_EQ(Coins(), 4);
+    EXPECT_TRUE(HasEntry(1, 0, 1));
+    EXPECT_EQ(popups, (std::vector<std::string>{"Insufficient Resources"}));
+}
+
+TEST_F(TowerDrag, ADropNowhereSendsTheTowerBackUnpaid) {
+    StartMergeMode({{1, 1}});
+    UnitTower* t = TowerOn(1);
+    Drag(ScreenOfPedestal(1), ScreenOfEmptyGround());
+    EXPECT_EQ(TowerOn(1), t);
+    EXPECT_FALSE(t->isPreview);
+    EXPECT_EQ(Coins(), 100);
+    EXPECT_TRUE(HasEntry(1, 0, 1));
+    EXPECT_EQ(profile.unitTowerOnGamePlay.size(), 1u);
+    EXPECT_EQ(manager->MainTower(), t);
+}
+
+TEST_F(TowerDrag, ADropBesideAFreePedestalCostsNothing) {
+    StartMergeMode({{1, 1}});
+    UnitTower* t = TowerOn(1);
+    // The platform just outside pedestal 10: a free node under the pointer, but no pedestal.
+    engine::Vec3 s = world.mainCamera()->WorldToScreenPoint({2.6f, 0, 0});
+    const engine::Vec2 beside{s.x, s.y};
+    Press(ScreenOfPedestal(1));
+    for (int i = 1; i <= 12; ++i)
+        MoveTo(ScreenOfPedestal(1) + (beside - ScreenOfPedestal(1)) * (i / 12.f));
+    ASSERT_TRUE(TowerManager::DnDHasValidPos());
+    EXPECT_EQ(TowerManager::sInfo.nodeID, 10);
+    EXPECT_EQ(manager->currentPedestal.Get(), nullptr);
+    Release(beside);
+    EXPECT_EQ(TowerOn(1), t);
+    EXPECT_EQ(TowerOn(10), nullptr);
+    EXPECT_EQ(Coins(), 100);
+}
+
+TEST_F(TowerDrag, APedestalLeftByItsTowerTakesAnyTower) {
+    StartMergeMode({{1, 1}, {2, 3}});
+    UnitTower* gun = TowerOn(1);
+    UnitTower* wall = TowerOn(3);
+    Drag(ScreenOfPedestal(1), ScreenOfPedestal(2));
+    ASSERT_EQ(TowerOn(2), gun);
+    Wait(0.2f);
+    Drag(ScreenOfPedestal(3), ScreenOfPedestal(1));
+    EXPECT_EQ(TowerOn(1), wall);
+    EXPECT_TRUE(HasEntry(2, 0, 1));
+}
+
+TEST_F(TowerDrag, TheSecondaryButtonSendsTheTowerBack) {
+    StartMergeMode({{1, 1}});
+    UnitTower* t = TowerOn(1);
+    Press(ScreenOfPedestal(1));
+    for (int i = 0; i < 12; ++i) MoveTo(ScreenOfPedestal(2));
+    ASSERT_EQ(TowerManager::GetDragNDropTower(), t);
+    world.input().PushMouseButton(1, true);
+    Frames(2);
+    EXPECT_EQ(TowerManager::GetDragNDropTower(), nullptr);
+    EXPECT_EQ(TowerOn(1), t);
+    world.input().PushMouseButton(1, false);
+    Release(ScreenOfPedestal(2));
+    EXPECT_EQ(TowerOn(2), nullptr);
+}
+
+TEST_F(TowerDrag, ANewDragStartsWithoutThePreviousQuery) {
+    StartMergeMode({{1, 1}});
+    Press(ScreenOfPedestal(1));
+    for (int i = 0; i < 12; ++i) MoveTo(ScreenOfPedestal(2));
+    ASSERT_TRUE(TowerManager::DnDHasValidPos());  // over the free pedestal 2
+    TowerManager::ExitDragNDropPhase();
+    Release(ScreenOfPedestal(2));
+    Wait(0.2f);
+
+    TowerManager::CreateDragNDropTower(Template(1), false, 0);
+    EXPECT_FALSE(TowerManager::DnDHasValidPos());
+    EXPECT_FALSE(TowerManager::sInfo.HasValidPoint());
+    EXPECT_EQ(TowerManager::sInfo.nodeID, -1);
+}
+
+TEST_F(TowerDrag, PedestalsTakeNoDragOutsideTheMergeScreen) {
+    StartField();
+    Place(1, 1);
+    Wait(0.7f);
+    manager->PreviewTower();
+    Wait(1.1f);
+    ui->ShowPanel(ScreenIds::MainPanel);  // pedestals still shown, dragging locked
+    Drag(ScreenOfPedestal(1), ScreenOfPedestal(2));
+    EXPECT_NE(TowerOn(1), nullptr);
+    EXPECT_EQ(TowerManager::GetDragNDropTower(), nullptr);
+    EXPECT_EQ(manager->currentPedestal.Get(), nullptr);
+}
+
+}  // namespace
+}  // namespace game::test

@@ -1,0 +1,207 @@
+// The merge flow played as a person plays it, through the one input path with the pointer:
+// enter Edit, buy three towers, drag two onto pedestals, merge a third into one of them,
+// leave Edit, and read the stored profile.
+//
+// The battlefield is a small scene of the game's real components and data (fixtures/
+// MergeField.json, registered as the scene kScene). Once the game's own battle scene exists,
+// kScene becomes "Map1" and the scene builder below goes.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "battle/battle_components.h"
+#include "battle/kestrom.h"
+#include "building/grid_components.h"
+#include "building/pedestal_turret.h"
+#include "building/tower_manager.h"
+#include "platform/camera.h"
+#include "platform/input.h"
+#include "platform/json_tree.h"
+#include "platform/log.h"
+#include "platform/prefs.h"
+#include "platform/render/render_components.h"
+#include "platform/scene.h"
+#include "platform/ui/rect_transform.h"
+#include "platform/ui/ui_find.h"
+#include "platform/ui/ui_frame.h"
+#include "platform/world.h"
+#include "profile/data_create_player.h"
+#include "profile/utility_game.h"
+#include "ui/screen_ids.h"
+#include "ui/turret_page.h"
+#include "ui/ui_turret_item.h"
+#include "units/combat_seams.h"
+#include "units/tower_components.h"
+#include "units/tower_links.h"
+#include "units/unit_components.h"
+#include "units/unit_tower.h"
+
+namespace game {
+namespace {
+
+constexpr const char* kScene = "MergeField";
+
+// Builds the fixture scene from its file, the way a scene file of the data folder is built.
+void BuildFixtureScene(engine::World& world) {
+    std::ifstream in(std::string(RINGHOLD_TEST_FIXTURES) + "/MergeField.json");
+    std::stringstream text;
+    text << in.rdbuf();
+    auto doc = engine::Json::parse(text.str());
+    engine::ObjectTreeBuilder trees(world, "MergeField.json", false);
+    for (size_t i = 0; i < doc["objects"].size(); ++i)
+        ASSERT_TRUE(trees.Add(doc["objects"][i], "objects[" + std::to_string(i) + "]"));
+    ASSERT_TRUE(trees.Commit());
+    trees.Activate();
+}
+
+class MergeFlow : public ::testing::Test {
+protected:
+    MergeFlow() {
+        Kestrom::ClearAll();
+        CombatSeams::Reset();
+        TowerLinks::Reset();
+        auto& r = world.registry();
+        engine::RegisterRenderComponents(r);
+        RegisterBattleCoreComponents(r);
+        RegisterGridComponents(r);
+        RegisterUnitComponents(r);
+        RegisterTowerComponents(r);
+        world.scenes().RegisterBuilder(kScene, [](engine::World& w) { BuildFixtureScene(w); });
+        // What the boot does on a first run: the starting tower on the centre pedestal.
+        profile.AddTowerOnGamePLay({1, 0}, 0);
+        TowerLinks::profile = [this] { return &profile; };
+    }
+    ~MergeFlow() override {
+        TowerLinks::Reset();
+        CombatSeams::Reset();
+        Kestrom::ClearAll();
+    }
+
+    // ---- the pointer ----
+    void Frames(int n) {
+        for (int i = 0; i < n; ++i) world.Frame(1.f / 60);
+    }
+    void Wait(float seconds) { Frames(int(seconds * 60) + 1); }
+    void MoveTo(engine::Vec2 p) {
+        world.input().PushMouseMove(p);
+        Frames(1);
+    }
+    void Click(engine::Vec2 p) {
+        MoveTo(p);
+        world.input().PushMouseButton(0, true);
+        Frames(1);
+        world.input().PushMouseButton(0, false);
+        Frames(2);
+    }
+    // Press at `from`, move over a few frames (longer than the drop cool-down) to `to`, release.
+    void Drag(engine::Vec2 from, engine::Vec2 to) {
+        MoveTo(from);
+        world.input().PushMouseButton(0, true);
+        Frames(2);
+        for (int i = 1; i <= 12; ++i) MoveTo(from + (to - from) * (float(i) / 12));
+        Frames(4);
+        world.input().PushMouseButton(0, false);
+        Frames(2);
+    }
+
+    // ---- where things are on the screen ----
+    engine::Vec2 ScreenOfButton(const std::string& screenId, std::string_view name) {
+        engine::UiScreen* screen = Frame()->GetScreen(screenId, false);
+        EXPECT_NE(screen, nullptr);
+        auto* rt = engine::FindChildComponent<engine::RectTransform>(screen->gameObject(), name);
+        EXPECT_NE(rt, nullptr) << name;
+        return rt ? rt->ScreenRect().center() : engine::Vec2{};
+    }
+    engine::Vec2 ScreenOfSlot(int index) {
+        UITurretItem* slot = Bench()->GetSlot(index);
+        EXPECT_NE(slot, nullptr);
+        return slot->gameObject().GetComponent<engine::RectTransform>()->ScreenRect().center();
+    }
+    engine::Vec2 ScreenOfPedestal(int index) {
+        PedestalTurret* p = Manager()->GetPedestal(index);
+        engine::Vec3 s = world.mainCamera()->WorldToScreenPoint(p->transform().position() +
+                                                                engine::Vec3(0, 1.2f, 0));
+        // The pointer must find exactly that pedestal there.
+        auto hit = world.physics().Raycast(world.mainCamera()->ScreenPointToRay({s.x, s.y}));
+        EXPECT_TRUE(hit && hit->gameObject == &p->gameObject())
+            << "pedestal " << index << " hides behind "
+            << (hit ? hit->gameObject->name() : "nothing");
+        return {s.x, s.y};
+    }
+
+    engine::UiFrame* Frame() { return world.FindObjectOfType<engine::UiFrame>(); }
+    TowerManager* Manager() { return TowerManager::GetInstance(); }
+    TurretPage* Bench() { return world.FindObjectOfType<TurretPage>(); }
+    UnitTower* TowerOn(int node) { return Manager()->GetPedestal(node)->TowerOnNode(); }
+
+    engine::World world{engine::WorldOptions{RINGHOLD_DATA_DIR, "", 11}};
+    DataCreatePlayer profile;
+};
+
+TEST_F(MergeFlow, EditBuyDragMergeAndTheStoredProfile) {
+    engine::LogCapture logs;
+    ASSERT_TRUE(world.scenes().LoadScene(kScene));
+    Frames(3);
+    ASSERT_NE(Manager(), nullptr);
+    ASSERT_EQ(Manager()->Pedestals().size(), 19u);
+    ASSERT_NE(TowerOn(0), nullptr);  // the starting tower, rebuilt from the profile
+    EXPECT_TRUE(Frame()->IsPanelVisible(ScreenIds::MainPanel));
+
+    // Edit: the merge panel with the bench; every pedestal shown, towers lowered.
+    Click(ScreenOfButton(ScreenIds::MainPanel, "Edit"));
+    Wait(1.2f);
+    ASSERT_TRUE(Frame()->IsPanelVisible(ScreenIds::UnitMergePanel));
+    ASSERT_NE(Bench(), nullptr);
+    for (int i = 0; i < 19; ++i) EXPECT_TRUE(Manager()->GetPedestal(i)->IsShown()) << i;
+
+    // Buy three: slots 0, 1 and 2 hold the first buildable tower at level 0.
+    for (int i = 0; i < 3; ++i) Click(ScreenOfButton(ScreenIds::UnitMergePanel, "Buy"));
+    for (int i = 0; i < 8; ++i)
+        EXPECT_EQ(Bench()->GetSlot(i)->GetTurretItemType(),
+                  i < 3 ? TurretItemType::ExistItem : TurretItemType::Empty)
+            << i;
+    EXPECT_EQ(profile.unitTowerOnUI.size(), 3u);
+
+    // Two onto pedestals 1 and 2.
+    Drag(ScreenOfSlot(0), ScreenOfPedestal(1));
+    Drag(ScreenOfSlot(1), ScreenOfPedestal(2));
+    ASSERT_NE(TowerOn(1), nullptr);
+    ASSERT_NE(TowerOn(2), nullptr);
+    EXPECT_EQ(Bench()->GetSlot(0)->GetTurretItemType(), TurretItemType::Empty);
+    EXPECT_EQ(Bench()->GetSlot(1)->GetTurretItemType(), TurretItemType::Empty);
+    Wait(1.f);  // their builds complete
+
+    // The third merges into the tower on pedestal 1: one level up, the dragged one is gone.
+    UnitTower* merged = TowerOn(1);
+    Drag(ScreenOfSlot(2), ScreenOfPedestal(1));
+    EXPECT_EQ(TowerOn(1), merged);
+    EXPECT_TRUE(merged->isUpgrading);
+    Wait(1.5f);
+    EXPECT_EQ(merged->level, 1);
+    EXPECT_EQ(Bench()->GetSlot(2)->GetTurretItemType(), TurretItemType::Empty);
+    EXPECT_EQ(TowerManager::GetActiveTowerList().size(), 3u);
+
+    // Done: back to the main panel, the towers grow into their rings.
+    Click(ScreenOfButton(ScreenIds::UnitMergePanel, "Exit"));
+    Wait(1.2f);
+    EXPECT_TRUE(Frame()->IsPanelVisible(ScreenIds::MainPanel));
+    EXPECT_FALSE(Frame()->IsPanelVisible(ScreenIds::UnitMergePanel));
+    EXPECT_FALSE(Manager()->GetPedestal(3)->IsShown());
+
+    UtilityGame::SaveUserData(world.prefs(), profile);
+    EXPECT_EQ(world.prefs().GetString(UtilityGame::kProfileKey),
+              R"({"createdTimestamp":0,"lastTimeLogin":{"Day":0,"Month":0,"Year":0,"Minutes":0,)"
+              R"("Hours":0,"Second":0},"interstitialAds":0,"numberAds":0,"unitTowerOnGamePlay":[)"
+              R"({"data":{"unitId":1,"unitLevel":0},"indexInList":0},)"
+              R"({"data":{"unitId":1,"unitLevel":1},"indexInList":1},)"
+              R"({"data":{"unitId":1,"unitLevel":0},"indexInList":2}],"unitTowerOnUI":[],)"
+              R"("inventoryNew":{"resources":[],"artifacts":[],"fragments":[]}})");
+    EXPECT_EQ(logs.Count(engine::LogLevel::Error), 0);
+    for (auto& line : logs.Lines())
+        if (line.level != engine::LogLevel::Info) ADD_FAILURE() << line.text;
+}
+
+}  // namespace
+}  // namespace game
