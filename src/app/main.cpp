@@ -1,13 +1,25 @@
 #include <cstdio>
+#include <string>
+#include <vector>
 
 #include "app/build_info.h"
-#include "platform/world.h"
+#include "app/game_session.h"
+#include "app/launch_options.h"
 
-int main() {
-    engine::World world;
-    std::printf("%s %s: the engine loop runs; the game itself is not built yet.\n",
-                game::GameTitle().data(), game::GameVersion().data());
-    world.RunFor(1.0);
-    std::printf("Ran %lld frames.\n", static_cast<long long>(world.time().frameCount));
-    return 0;
+int main(int argc, char** argv) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    std::string error;
+    auto options = game::LaunchOptions::Parse(args, error);
+    if (!options) {
+        std::fprintf(stderr, "ringhold: %s\n%s", error.c_str(), game::LaunchOptions::kUsage);
+        return 64;
+    }
+    if (options->help) {
+        std::printf("%s %s\n%s", game::GameTitle().data(), game::GameVersion().data(),
+                    game::LaunchOptions::kUsage);
+        return 0;
+    }
+    if (!options->screenshotPath.empty() && options->screenshotAt <= 0) options->screenshotAt = 1;
+    game::GameSession session(*options);
+    return session.Run();
 }

@@ -309,6 +309,7 @@ void SpawnManager::ClearCleanWaveFlag(int waveIdx) {
 void SpawnManager::CreepDestroyed(UnitCreep& creep, bool reachDest) {
     SpawnManager* sm = Live();
     if (!sm) return;
+    if (onCreepLeft) onCreepLeft(creep, reachDest);
     RemoveActiveUnit(creep);
     Wave* w = sm->GetWave(creep.waveIdx);
     if (!w) return;

@@ -84,6 +84,8 @@ public:
     static void SubUnitSpawned(UnitCreep& creep);
     static void ClearCleanWaveFlag(int waveIdx);
     static void CreepDestroyed(UnitCreep& creep, bool reachDest);
+    // Told of every creep that leaves the field (reachDest: it arrived), for run statistics.
+    static inline std::function<void(UnitCreep& creep, bool reachDest)> onCreepLeft;
 
     // ---- instance operations ----
     void ReadyToSpawn();

@@ -1,0 +1,281 @@
+#include "app/autoplay_bot.h"
+
+#include <fmt/format.h>
+
+#include "app/battle_recorder.h"
+#include "building/pedestal_turret.h"
+#include "building/tower_manager.h"
+#include "platform/camera.h"
+#include "platform/gameobject.h"
+#include "platform/ui/button.h"
+#include "platform/ui/rect_transform.h"
+#include "platform/ui/ui_frame.h"
+#include "platform/world.h"
+#include "ui/screen_ids.h"
+#include "ui/screens.h"
+#include "ui/turret_page.h"
+#include "ui/ui_turret_item.h"
+#include "units/unit_tower.h"
+
+namespace game {
+
+namespace {
+
+constexpr double kAfterClick = 0.35;   // seconds for a screen fade or a drop cool-down
+constexpr double kAfterLayout = 1.3;   // seconds for the towers to change height
+constexpr double kBattleGlance = 0.5;  // seconds between looks for the end of a battle
+
+template <class T>
+T* Screen(engine::UiFrame& frame, const std::string& id, bool window) {
+    bool shown = window ? frame.IsWindowOpen(id) : frame.IsPanelVisible(id);
+    if (!shown) return nullptr;
+    auto* screen = dynamic_cast<T*>(frame.GetScreen(id, window));
+    return screen && screen->isVisible() ? screen : nullptr;
+}
+
+// Whether a tower of that template and level can still merge into the next level.
+bool CanMerge(int prefabID, int level) {
+    TowerManager* m = TowerManager::GetInstance();
+    UnitTower* tmpl = m ? m->GetBuildable(prefabID) : nullptr;
+    return tmpl && level + 1 < tmpl->LevelCount();
+}
+
+struct Held {
+    int prefabID = -1;
+    int level = -1;
+    bool operator==(const Held&) const = default;
+};
+
+Held OnSlot(const UITurretItem* slot) {
+    if (!slot || slot->GetTurretItemType() != TurretItemType::ExistItem) return {};
+    return {slot->GetUnitTowerData().unitId, slot->GetUnitTowerData().unitLevel};
+}
+
+Held OnPedestal(const PedestalTurret* pedestal) {
+    UnitTower* t = pedestal ? pedestal->TowerOnNode() : nullptr;
+    if (!t || t->IsPreview()) return {};
+    return {t->prefabID, t->level};
+}
+
+}  // namespace
+
+AutoplayBot::AutoplayBot(engine::World& world, const BattleRecorder& recorder, int battles)
+    : world_(world), recorder_(recorder), battles_(battles) {}
+
+void AutoplayBot::Tick() {
+    if (phase_ != Phase::Done && !stuck() && !script_.busy() &&
+        world_.time().unscaledTime >= settleUntil_) {
+        Decide();
+        if (script_.busy()) {  // it acted: whatever it waited for is there
+            waitingFor_.clear();
+            idleFrames_ = 0;
+        }
+    }
+    script_.Tick(world_);
+}
+
+void AutoplayBot::Waiting(const std::string& what) {
+    if (what != waitingFor_) {
+        waitingFor_ = what;
+        idleFrames_ = 0;
+    }
+    if (++idleFrames_ > kStuckFrames) stuckReason_ = "waited too long for " + what;
+}
+
+void AutoplayBot::Decide() {
+    if (script_.busy()) return;
+    if (!frame_) frame_ = world_.FindObjectOfType<engine::UiFrame>();
+    engine::UiFrame* frame = frame_.Get();
+    if (!frame) return Waiting("the battle scene's screens");
+    switch (phase_) {
+        case Phase::MainPanel:
+            DecideMainPanel(*frame);
+            break;
+        case Phase::Editing:
+            DecideEditing(*frame);
+            break;
+        case Phase::Battle:
+            DecideBattle(*frame);
+            break;
+        case Phase::Done:
+            break;
+    }
+}
+
+void AutoplayBot::DecideMainPanel(engine::UiFrame& frame) {
+    auto* panel = Screen<MainPanel>(frame, ScreenIds::MainPanel, false);
+    if (!panel) return Waiting("the main panel");
+    if (!editedThisRound_) {
+        if (!Click(panel->editBtn.Get())) return Waiting("the Edit button");
+        editedThisRound_ = true;
+        doneBuying_ = false;
+        buys_ = 0;
+        tried_.clear();
+        phase_ = Phase::Editing;
+        settleUntil_ = world_.time().unscaledTime + kAfterLayout;
+        return;
+    }
+    if (!Click(panel->battleBtn.Get())) return Waiting("the Battle button");
+    editedThisRound_ = false;
+    phase_ = Phase::Battle;
+    settleUntil_ = world_.time().unscaledTime + kAfterClick;
+}
+
+void AutoplayBot::DecideEditing(engine::UiFrame& frame) {
+    auto* panel = Screen<UnitMergePanel>(frame, ScreenIds::UnitMergePanel, false);
+    if (!panel) return Waiting("the merge panel");
+    TurretPage* page = panel->turretPage.Get();
+    if (!doneBuying_ && page) {
+        bool room = false;
+        for (int i = 0; i < TurretPage::kSlotCount; ++i)
+            if (UITurretItem* slot = page->GetSlot(i))
+                room = room || slot->GetTurretItemType() == TurretItemType::Empty;
+        if (room && buys_ < TurretPage::kSlotCount && Click(panel->purchaseBtn.Get())) {
+            ++buys_;
+            settleUntil_ = world_.time().unscaledTime + 0.1;
+            return;
+        }
+        doneBuying_ = true;
+    }
+    if (page && EditStep(*page)) {
+        settleUntil_ = world_.time().unscaledTime + kAfterClick;
+        return;
+    }
+    if (!Click(panel->exitBtn.Get())) return Waiting("the Done button");
+    phase_ = Phase::MainPanel;
+    settleUntil_ = world_.time().unscaledTime + kAfterLayout;
+}
+
+void AutoplayBot::DecideBattle(engine::UiFrame& frame) {
+    ClaimPopup* popup = Screen<WinPopup>(frame, ScreenIds::WinPopup, true);
+    if (!popup) popup = Screen<LosePopup>(frame, ScreenIds::LosePopup, true);
+    if (!popup) {
+        // A battle takes as long as it takes (the session limits it); look again in a while.
+        settleUntil_ = world_.time().unscaledTime + kBattleGlance;
+        return;
+    }
+    if (!Click(popup->claimBtn.Get())) return Waiting("the Claim button");
+    ++claimed_;
+    phase_ = claimed_ >= battles_ ? Phase::Done : Phase::MainPanel;
+    settleUntil_ = world_.time().unscaledTime + kAfterClick;
+    (void)recorder_;
+}
+
+// ---- the merge panel ----
+
+bool AutoplayBot::EditStep(TurretPage& page) {
+    // More towers first, then stronger ones: fill the pedestals, then merge what is left.
+    // More towers first, then stronger ones: fill the pedestals, then merge what is left, and
+    // merge placed towers only to make room for the bench.
+    if (PlaceOnFreePedestal(page) || MergeBenchOntoPedestal(page) || MergeOnBench(page))
+        return true;
+    bool benchHolds = false;
+    for (int i = 0; i < TurretPage::kSlotCount; ++i)
+        benchHolds = benchHolds || OnSlot(page.GetSlot(i)).prefabID >= 0;
+    return benchHolds && MergePedestals();
+}
+
+bool AutoplayBot::MergeOnBench(TurretPage& page) {
+    for (int i = 0; i < TurretPage::kSlotCount; ++i) {
+        Held a = OnSlot(page.GetSlot(i));
+        if (a.prefabID < 0 || !CanMerge(a.prefabID, a.level)) continue;
+        for (int j = i + 1; j < TurretPage::kSlotCount; ++j) {
+            if (!(OnSlot(page.GetSlot(j)) == a)) continue;
+            if (!FirstTry(fmt::format("bench {} to bench {} at {}", j, i, a.level))) continue;
+            script_.Drag(SlotPoint(*page.GetSlot(j)), SlotPoint(*page.GetSlot(i)));
+            return true;
+        }
+    }
+    return false;
+}
+
+bool AutoplayBot::MergeBenchOntoPedestal(TurretPage& page) {
+    TowerManager* m = TowerManager::GetInstance();
+    if (!m) return false;
+    for (int i = 0; i < TurretPage::kSlotCount; ++i) {
+        Held a = OnSlot(page.GetSlot(i));
+        if (a.prefabID < 0 || !CanMerge(a.prefabID, a.level)) continue;
+        for (const auto& ref : m->Pedestals()) {
+            PedestalTurret* p = ref.Get();
+            engine::Vec2 to;
+            if (!p || !(OnPedestal(p) == a) || !PedestalPoint(*p, to)) continue;
+            if (!FirstTry(fmt::format("bench {} to pedestal {} at {}", i, p->idNode, a.level)))
+                continue;
+            script_.Drag(SlotPoint(*page.GetSlot(i)), to);
+            return true;
+        }
+    }
+    return false;
+}
+
+bool AutoplayBot::MergePedestals() {
+    TowerManager* m = TowerManager::GetInstance();
+    if (!m) return false;
+    const auto& pedestals = m->Pedestals();
+    for (size_t i = 0; i < pedestals.size(); ++i) {
+        Held a = OnPedestal(pedestals[i].Get());
+        if (a.prefabID < 0 || !CanMerge(a.prefabID, a.level)) continue;
+        for (size_t j = pedestals.size(); j-- > i + 1;) {
+            PedestalTurret* from = pedestals[j].Get();
+            engine::Vec2 p0, p1;
+            if (!(OnPedestal(from) == a) || !PedestalPoint(*from, p0) ||
+                !PedestalPoint(*pedestals[i], p1))
+                continue;
+            if (!FirstTry(fmt::format("pedestal {} to pedestal {} at {}", j, i, a.level))) continue;
+            script_.Drag(p0, p1);
+            return true;
+        }
+    }
+    return false;
+}
+
+bool AutoplayBot::PlaceOnFreePedestal(TurretPage& page) {
+    TowerManager* m = TowerManager::GetInstance();
+    if (!m) return false;
+    for (int i = 0; i < TurretPage::kSlotCount; ++i) {
+        Held a = OnSlot(page.GetSlot(i));
+        if (a.prefabID < 0) continue;
+        for (const auto& ref : m->Pedestals()) {
+            PedestalTurret* p = ref.Get();
+            engine::Vec2 to;
+            if (!p || p->TowerOnNode() || !PedestalPoint(*p, to)) continue;
+            if (!FirstTry(fmt::format("bench {} onto free pedestal {}", i, p->idNode))) continue;
+            script_.Drag(SlotPoint(*page.GetSlot(i)), to);
+            return true;
+        }
+    }
+    return false;
+}
+
+// ---- the screen ----
+
+bool AutoplayBot::FirstTry(const std::string& gesture) {
+    return tried_.insert(gesture).second;
+}
+
+bool AutoplayBot::Click(engine::Button* button) {
+    if (!button || !button->gameObject().activeInHierarchy()) return false;
+    auto* rect = button->gameObject().GetComponent<engine::RectTransform>();
+    if (!rect) return false;
+    script_.Click(rect->ScreenRect().center());
+    return true;
+}
+
+engine::Vec2 AutoplayBot::SlotPoint(const UITurretItem& slot) const {
+    auto* rect = slot.gameObject().GetComponent<engine::RectTransform>();
+    return rect ? rect->ScreenRect().center() : engine::Vec2{};
+}
+
+bool AutoplayBot::PedestalPoint(const PedestalTurret& pedestal, engine::Vec2& out) const {
+    engine::Camera* camera = world_.mainCamera();
+    if (!camera) return false;
+    engine::Vec3 p =
+        camera->WorldToScreenPoint(pedestal.transform().position() + engine::Vec3(0, 1.6f, 0));
+    if (p.z <= 0 || p.x < 0 || p.y < 0 || p.x > float(world_.screenWidth()) ||
+        p.y > float(world_.screenHeight()))
+        return false;
+    out = {p.x, p.y};
+    return true;
+}
+
+}  // namespace game

@@ -1,0 +1,85 @@
+#pragma once
+// AutoplayBot: plays the replay cycle as a person would, only through the input path. On the
+// main panel it presses Edit; on the merge panel it buys towers while the bench has room, drags
+// bench towers onto free pedestals, merges equal towers (from the bench onto a pedestal, on
+// the bench, between pedestals), presses Done; back on the main panel it presses Battle;
+// when the win or lose window opens it presses Claim; it repeats for the given number of
+// battles. It reads the screen the way a player looks at it (which slots and pedestals hold
+// which towers), finds buttons by the interface's rectangles and pedestals through the
+// camera's projection, and moves and presses the mouse there.
+#include <set>
+#include <string>
+
+#include "app/input_script.h"
+#include "platform/math.h"
+#include "platform/object.h"
+
+namespace engine {
+class World;
+class Button;
+class UiFrame;
+}  // namespace engine
+
+namespace game {
+
+class BattleRecorder;
+class PedestalTurret;
+class TurretPage;
+class UITurretItem;
+class UnitTower;
+
+class AutoplayBot {
+public:
+    static constexpr int kStuckFrames = 20 * 600;  // ten minutes of frames waiting for one thing
+
+    AutoplayBot(engine::World& world, const BattleRecorder& recorder, int battles);
+
+    // Decides and pushes this frame's input; call before each World::Frame.
+    void Tick();
+    // Every battle was played and its window claimed.
+    bool done() const { return phase_ == Phase::Done && !script_.busy(); }
+    // The bot waited too long for a screen it needs (a screen or button is missing).
+    bool stuck() const { return !stuckReason_.empty(); }
+    const std::string& stuckReason() const { return stuckReason_; }
+    int claimed() const { return claimed_; }
+
+private:
+    enum class Phase { MainPanel, Editing, Battle, Done };
+
+    void Decide();
+    void DecideMainPanel(engine::UiFrame& frame);
+    void DecideEditing(engine::UiFrame& frame);
+    void DecideBattle(engine::UiFrame& frame);
+    // One merge-panel gesture; false when there is nothing left to do there.
+    bool EditStep(TurretPage& page);
+    bool MergeOnBench(TurretPage& page);
+    bool MergeBenchOntoPedestal(TurretPage& page);
+    bool MergePedestals();
+    bool PlaceOnFreePedestal(TurretPage& page);
+
+    // ---- where things are on the screen ----
+    bool Click(engine::Button* button);
+    engine::Vec2 SlotPoint(const UITurretItem& slot) const;
+    bool PedestalPoint(const PedestalTurret& pedestal, engine::Vec2& out) const;
+    // Tries a gesture once per session; false when it was tried already (it changed nothing).
+    bool FirstTry(const std::string& gesture);
+    void Waiting(const std::string& what);
+
+    engine::World& world_;
+    const BattleRecorder& recorder_;
+    engine::Ref<engine::UiFrame> frame_;  // the battle scene's screen frame
+    InputScript script_;
+    int battles_;
+    int claimed_ = 0;
+    Phase phase_ = Phase::MainPanel;
+    bool editedThisRound_ = false;  // the merge panel was used before this battle
+    bool doneBuying_ = false;       // the bench was filled this session
+    int buys_ = 0;                  // Buy presses this session
+    double settleUntil_ = 0;        // unscaled time before which the bot does nothing
+    std::set<std::string> tried_;   // gestures made this session
+    int idleFrames_ = 0;
+    std::string waitingFor_;
+    std::string stuckReason_;
+};
+
+}  // namespace game

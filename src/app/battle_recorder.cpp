@@ -1,0 +1,99 @@
+#include "app/battle_recorder.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+
+#include "app/game_manager.h"
+#include "battle/game_control.h"
+#include "battle/kestrom.h"
+#include "building/tower_manager.h"
+#include "paths/spawn_manager.h"
+#include "platform/world.h"
+#include "units/unit_creep.h"
+#include "units/unit_tower.h"
+
+namespace game {
+
+BattleRecorder::BattleRecorder(engine::World& world, LineSink lines)
+    : world_(world), lines_(std::move(lines)) {
+    waveToken_ = Kestrom::onNewWaveE.Subscribe([this](int wave) {
+        if (!inBattle_ && wave == 1) BattleStarted();
+    });
+    overToken_ = Kestrom::onGameOverE.Subscribe([this](bool won) { BattleEnded(won); });
+    SpawnManager::onCreepLeft = [this](UnitCreep&, bool reachDest) {
+        CreepLeft(reachDest, SpawnManager::IsClearingField());
+    };
+}
+
+BattleRecorder::~BattleRecorder() {
+    Kestrom::onNewWaveE.Unsubscribe(waveToken_);
+    Kestrom::onGameOverE.Unsubscribe(overToken_);
+    SpawnManager::onCreepLeft = nullptr;
+}
+
+void BattleRecorder::BattleStarted() {
+    inBattle_ = true;
+    current_ = {};
+    reportedCleared_ = 0;
+    startTime_ = world_.time().time;
+    current_.wavesTotal = SpawnManager::GetTotalWaveCount();
+}
+
+void BattleRecorder::CreepLeft(bool reachedDestination, bool fieldClearing) {
+    if (!inBattle_ || fieldClearing) return;
+    (reachedDestination ? current_.creepsArrived : current_.creepsDestroyed)++;
+}
+
+void BattleRecorder::AfterFrame() {
+    if (inBattle_) ReportClearedWaves();
+}
+
+void BattleRecorder::ReportClearedWaves() {
+    int cleared = ClearedWaveCount();
+    while (reportedCleared_ < cleared) {
+        ++reportedCleared_;
+        if (lines_)
+            lines_(fmt::format(
+                "Battle {}, wave {}/{} cleared: life {}, {} creeps destroyed, {} arrived",
+                battles_.size() + 1, reportedCleared_, current_.wavesTotal, GameControl::GetLife(),
+                current_.creepsDestroyed, current_.creepsArrived));
+    }
+}
+
+void BattleRecorder::BattleEnded(bool won) {
+    if (!inBattle_) return;
+    ReportClearedWaves();
+    current_.won = won;
+    current_.wavesCleared = ClearedWaveCount();
+    current_.life = GameControl::GetLife();
+    current_.gameSeconds = world_.time().time - startTime_;
+    FillTowers(current_);
+    battles_.push_back(current_);
+    inBattle_ = false;
+    if (lines_) lines_(RunSummary::DescribeBattle(int(battles_.size()), current_));
+}
+
+int BattleRecorder::ClearedWaveCount() const {
+    SpawnManager* sm = SpawnManager::instance.Get();
+    if (!sm) return 0;
+    return int(std::count_if(sm->waveList.begin(), sm->waveList.end(),
+                             [](const Wave& w) { return w.IsCleared(); }));
+}
+
+// Levels are reported as a player counts them: a new tower is level 1.
+void BattleRecorder::FillTowers(BattleRecord& record) const {
+    int highest = -1;
+    record.towers = 0;
+    for (UnitTower* t : TowerManager::GetActiveTowerList()) {
+        if (!t) continue;
+        ++record.towers;
+        highest = std::max(highest, t->level);
+    }
+    if (GameManager* gm = GameManager::Instance(world_))
+        for (const UnitTowerIndexData& e : gm->dataCreatePlayer.unitTowerOnUI)
+            highest = std::max(highest, e.data.unitLevel);
+    record.highestTowerLevel = highest + 1;
+}
+
+}  // namespace game

@@ -1,0 +1,53 @@
+#pragma once
+// BattleRecorder: watches the battles of a run through the hub and the battle managers and
+// keeps one record per battle (from Battle to the win or lose window). It can print one line
+// per wave and per battle as they end.
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "app/run_summary.h"
+#include "battle/hub_event.h"
+
+namespace engine {
+class World;
+}
+
+namespace game {
+
+class BattleRecorder {
+public:
+    using LineSink = std::function<void(const std::string&)>;
+
+    explicit BattleRecorder(engine::World& world, LineSink lines = {});
+    ~BattleRecorder();
+    BattleRecorder(const BattleRecorder&) = delete;
+    BattleRecorder& operator=(const BattleRecorder&) = delete;
+
+    // Once a frame, after World::Frame: notices waves that were cleared.
+    void AfterFrame();
+
+    const std::vector<BattleRecord>& battles() const { return battles_; }
+    bool inBattle() const { return inBattle_; }
+
+    // Reports from the spawner about each creep leaving the field.
+    void CreepLeft(bool reachedDestination, bool fieldClearing);
+
+private:
+    void BattleStarted();
+    void BattleEnded(bool won);
+    void ReportClearedWaves();
+    int ClearedWaveCount() const;
+    void FillTowers(BattleRecord& record) const;
+
+    engine::World& world_;
+    LineSink lines_;
+    std::vector<BattleRecord> battles_;
+    BattleRecord current_;
+    bool inBattle_ = false;
+    double startTime_ = 0;
+    int reportedCleared_ = 0;  // waves of this battle already reported cleared
+    HubToken waveToken_ = 0, overToken_ = 0;
+};
+
+}  // namespace game

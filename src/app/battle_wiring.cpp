@@ -1,0 +1,58 @@
+#include "app/battle_wiring.h"
+
+#include <memory>
+
+#include "app/game_manager.h"
+#include "battle/game_control.h"
+#include "battle/kestrom.h"
+#include "battle/rsc_manager.h"
+#include "paths/path.h"
+#include "paths/spawn_manager.h"
+#include "paths/wave.h"
+#include "runtime/object_pool.h"
+#include "units/combat_seams.h"
+#include "units/tower_links.h"
+#include "units/unit.h"
+
+namespace game {
+
+void StartingLife::Restore() {
+    GameControl* gc = GameControl::instance.Get();
+    if (!gc) return;
+    if (control.Get() != gc) {
+        control = gc;  // the first battle of this scene visit starts as authored
+        life = gc->life;
+        return;
+    }
+    if (gc->life == life) return;
+    gc->life = life;
+    gc->lifeRegenCached = 0;
+    Kestrom::OnLifeChanged(gc->life);
+}
+
+void ConnectBattleSeams(engine::World& world) {
+    GameControl::seams.initPaths = [](engine::World& w) { Path::Init(w); };
+    SpawnManager::ConnectSeams();
+
+    engine::World* w = &world;
+    TowerLinks::profile = [w]() -> DataCreatePlayer* {
+        GameManager* gm = GameManager::Instance(*w);
+        return gm ? &gm->dataCreatePlayer : nullptr;
+    };
+    auto startingLife = std::make_shared<StartingLife>();
+    TowerLinks::spawn = [startingLife] {
+        if (!GameControl::HasGameStarted()) startingLife->Restore();
+        SpawnManager::Spawn();
+    };
+    TowerLinks::clearAllCreep = [] { SpawnManager::ClearAllCreep(); };
+}
+
+void DisconnectBattleSeams() {
+    GameControl::seams = {};
+    TowerLinks::Reset();
+    CombatSeams::Reset();
+    Wave::rewardHooks = {};
+    Kestrom::ClearAll();
+}
+
+}  // namespace game

@@ -1,0 +1,28 @@
+#pragma once
+// The connections between the battle's subsystems that no single manager owns: the combat
+// hooks into the hub, the game control, the pool and the battle resources, and the path set-up
+// of the game control. Made once for each World before its battle scene loads.
+#include "platform/object.h"
+
+namespace engine {
+class World;
+}
+
+namespace game {
+
+class GameControl;
+
+void ConnectBattleSeams(engine::World& world);
+
+// Every battle of a scene visit starts with the life the scene gives the battle controller
+// (the controller itself keeps what the last battle left; after a loss that is 0, and the
+// next battle would end at the first creep that arrives). Called when Battle is pressed.
+struct StartingLife {
+    void Restore();
+    engine::Ref<GameControl> control;  // the controller whose starting life is known
+    int life = 0;
+};
+// Disconnects everything ConnectBattleSeams connected (a World going away).
+void DisconnectBattleSeams();
+
+}  // namespace game

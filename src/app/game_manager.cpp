@@ -1,0 +1,86 @@
+#include "app/game_manager.h"
+
+#include "platform/gameobject.h"
+#include "platform/log.h"
+#include "platform/prefs.h"
+#include "platform/scene.h"
+#include "platform/world.h"
+#include "profile/utility_game.h"
+
+namespace game {
+
+void GameManager::Init() {
+    systemLanguages = {
+        {"en", "English", SystemLanguage::English},
+        {"fr", "Français", SystemLanguage::French},
+        {"ja", "日本語", SystemLanguage::Japanese},
+        {"ko", "한국어", SystemLanguage::Korean},
+        {"zhcn", "简体中文", SystemLanguage::ChineseSimplified},
+        {"zhtw", "繁體中文", SystemLanguage::ChineseTraditional},
+        {"ru", "Русский", SystemLanguage::Russian},
+        {"pt", "Português", SystemLanguage::Portuguese},
+        {"id", "Indonesia", SystemLanguage::Indonesian},
+        {"sp", "Español", SystemLanguage::Spanish},
+        {"vi", "Tiếng Việt", SystemLanguage::Vietnamese},
+        {"th", "ไทย", SystemLanguage::Thai},
+    };
+}
+
+void GameManager::SetCheat() {
+    isTest = true;
+    if (reporter) reporter->SetActive(true);
+}
+
+void GameManager::LoadPlayerCreated() {
+    dataCreatePlayer = UtilityGame::LoadDataCreatePlayer(world().prefs());
+    if (initResources) initResources(world(), dataCreatePlayer);
+}
+
+bool GameManager::SaveDataCreatePlayer() {
+    UtilityGame::SaveUserData(world().prefs(), dataCreatePlayer);
+    return world().prefs().Save();
+}
+
+void GameManager::LoadScene(TypeScene typeScene) {
+    switch (typeScene) {
+        case TypeScene::Home:
+            LoadScene(std::string(SCENE_HOME));
+            break;
+        case TypeScene::ModePlay:
+            LoadScene(std::string(SCENE_MODE_PLAY));
+            break;
+        default:
+            break;
+    }
+}
+
+void GameManager::LoadScene(const std::string& nameScene) {
+    StartRoutine(LoadYourAsyncScene(nameScene));
+}
+
+engine::Routine GameManager::LoadYourAsyncScene(std::string sceneName) {
+    auto op = world().scenes().LoadSceneAsync(sceneName);
+    while (!op->isDone) co_await engine::NextFrame();
+    if (op->failed) engine::log::Errorf("Scene \"{}\" could not be loaded", sceneName);
+}
+
+void GameManager::Fields(engine::FieldVisitor& v) {
+    v("isTest", isTest);
+    v("reporter", reporter);
+}
+
+void GameManager::OnApplicationPause(bool paused) {
+    if (paused) SaveDataCreatePlayer();
+}
+
+void GameManager::OnApplicationQuit() {
+    SingletonMonoDontDestroy::OnApplicationQuit();
+    SaveDataCreatePlayer();
+}
+
+void GameManager::OnDestroy() {
+    SingletonMonoDontDestroy::OnDestroy();
+    if (localization) localization->SetResources(nullptr);
+}
+
+}  // namespace game

@@ -1,0 +1,61 @@
+#pragma once
+// GameManager: the app-wide manager that lives for the whole run. It owns the player profile,
+// the table of supported languages and the shared localisation context, loads scenes, and
+// saves the profile when the app goes to the background or quits.
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "app/localization.h"
+#include "app/singleton.h"
+#include "app/type_scene.h"
+#include "platform/object.h"
+#include "profile/data_create_player.h"
+
+namespace game {
+
+// A supported display language.
+struct Language {
+    std::string prefix;             // short code ("en", "zhcn", "sp")
+    std::string name;               // the language's own name, for display
+    SystemLanguage systemLanguage;  // the device language that selects it
+};
+
+class GameManager : public engine::ComponentOf<GameManager, SingletonMonoDontDestroy<GameManager>> {
+public:
+    static constexpr std::string_view SCENE_HOME = "Home";
+    static constexpr std::string_view SCENE_MODE_PLAY = "ModePlay";
+
+    // Binds the meta resource views to the profile's inventory (set by the inventory views).
+    static inline std::function<void(engine::World&, DataCreatePlayer&)> initResources;
+
+    // ---- set-up ----
+    void Init();
+    bool IsEditor() const { return false; }
+    void SetCheat();
+
+    // ---- profile ----
+    void LoadPlayerCreated();
+    // Writes the profile to the preference store and flushes it; false when the flush failed.
+    bool SaveDataCreatePlayer();
+
+    // ---- scenes ----
+    void LoadScene(TypeScene typeScene);
+    void LoadScene(const std::string& nameScene);
+    engine::Routine LoadYourAsyncScene(std::string sceneName);
+
+    // ---- component ----
+    void Fields(engine::FieldVisitor& v) override;
+    void OnApplicationPause(bool paused) override;
+    void OnApplicationQuit() override;
+    void OnDestroy() override;
+
+    // ---- state ----
+    DataCreatePlayer dataCreatePlayer;         // the loaded profile
+    bool isTest = false;                       // test mode: no interstitials
+    engine::Ref<engine::GameObject> reporter;  // on-screen log viewer, shown by SetCheat
+    Localization* localization = nullptr;      // the shared context, set by the boot
+    std::vector<Language> systemLanguages;     // built by Init
+};
+
+}  // namespace game

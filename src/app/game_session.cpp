@@ -1,0 +1,204 @@
+#include "app/game_session.h"
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string_view>
+#include <thread>
+
+#include "app/autoplay_bot.h"
+#include "app/battle_recorder.h"
+#include "app/battle_wiring.h"
+#include "app/build_info.h"
+#include "app/game_components.h"
+#include "battle/kestrom.h"
+#include "platform/log.h"
+#include "platform/prefs.h"
+#include "platform/render/offscreen_target.h"
+#include "platform/render/ui_overlay.h"
+#include "platform/render/window_target.h"
+#include "platform/resources.h"
+#include "platform/scene.h"
+#include "platform/world.h"
+
+namespace game {
+
+namespace {
+constexpr const char* kBootScene = "Boot";
+}  // namespace
+
+GameSession::GameSession(LaunchOptions options) : options_(std::move(options)) {}
+GameSession::~GameSession() = default;
+
+bool GameSession::HasDisplay() {
+    // SDL's stand-in drivers make windows nobody sees.
+    if (const char* driver = std::getenv("SDL_VIDEODRIVER")) {
+        std::string_view d(driver);
+        if (d == "dummy" || d == "offscreen") return false;
+        if (!d.empty()) return true;  // an explicit driver (e.g. kmsdrm) is tried as asked
+    }
+    auto set = [](const char* name) {
+        const char* v = std::getenv(name);
+        return v && *v;
+    };
+    return set("DISPLAY") || set("WAYLAND_DISPLAY");
+}
+
+std::string GameSession::PreferencesPath(const std::string& profileDir) {
+    std::string dir = profileDir.empty() ? engine::Preferences::DefaultDirectory() : profileDir;
+    return dir + "/preferences.db";
+}
+
+bool GameSession::Boot(engine::World& world) {
+    DisconnectBattleSeams();
+    RegisterGameComponents(world);
+    ConnectBattleSeams(world);
+    return world.scenes().LoadScene(kBootScene);
+}
+
+void GameSession::Print(const std::string& line) const {
+    if (options_.json || quiet_) return;
+    std::printf("%s\n", line.c_str());
+    std::fflush(stdout);
+}
+
+int GameSession::Run() {
+    auto wallStart = std::chrono::steady_clock::now();
+    engine::WorldOptions worldOptions;
+    if (!options_.dataDir.empty()) worldOptions.dataDir = options_.dataDir;
+    worldOptions.preferencesPath = PreferencesPath(options_.profileDir);
+    worldOptions.seed = options_.seed;
+
+    std::unique_ptr<engine::WindowTarget> window;
+    if (!options_.headless && HasDisplay()) {
+        engine::log::SetConsoleEnabled(false);  // a failed window start is told in one line below
+        engine::WindowOptions windowOptions;
+        windowOptions.title = std::string(GameTitle());
+        window = engine::WindowTarget::Open(windowOptions);
+        engine::log::SetConsoleEnabled(true);
+    }
+    if (!options_.headless && !window) {
+        std::printf("No display found: running headless, the autoplay bot plays.\n");
+        std::fflush(stdout);
+        options_.headless = true;
+        options_.autoplay = true;
+    }
+    // Headless runs are silent: no sound device is opened at all.
+    if (options_.headless) setenv("SDL_AUDIODRIVER", "dummy", 0);
+    // Headless, the console shows warnings and errors only, unless RINGHOLD_LOG=info asks
+    // for every line.
+    const char* level = std::getenv("RINGHOLD_LOG");
+    bool verbose = level && std::string_view(level) == "info";
+    if (options_.json)
+        engine::log::SetConsoleEnabled(false);
+    else if (options_.headless && !verbose)
+        engine::log::SetConsoleLevel(engine::LogLevel::Warning);
+
+    summary_ = {};
+    summary_.seed = options_.seed;
+    int code;
+    {
+        engine::World world(worldOptions);
+        if (!Boot(world)) {
+            std::fprintf(stderr, "The game data in %s could not be loaded.\n",
+                         world.resources().dataDir().c_str());
+            return 1;
+        }
+        engine::UiOverlay ui;
+        if (window) {
+            window->AddOverlayDrawer(&ui);
+            window->Attach(world);
+            code = RunWindowed(world, *window);
+            window->Detach();
+            window->RemoveOverlayDrawer(&ui);
+        } else {
+            code = RunHeadless(world);
+        }
+        summary_.gameSeconds = world.time().time;
+    }
+    DisconnectBattleSeams();
+    summary_.wallSeconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+    if (options_.json && !quiet_) std::printf("%s\n", summary_.ToJson().c_str());
+    return code;
+}
+
+int GameSession::RunHeadless(engine::World& world) {
+    BattleRecorder recorder(world, [this](const std::string& line) { Print(line); });
+    std::unique_ptr<AutoplayBot> bot;
+    if (options_.autoplay) bot = std::make_unique<AutoplayBot>(world, recorder, options_.battles);
+    bool wantShot = !options_.screenshotPath.empty();
+    // Without the bot nobody plays: the scene runs to the screenshot time, or a moment.
+    double endWithoutBot = wantShot ? options_.screenshotAt : 1.0;
+    if (!bot && !wantShot)
+        Print("Headless without --autoplay nobody plays: the game starts and ends at once.");
+    double battleStart = 0;
+    int code = 0;
+    while (true) {
+        if (bot) bot->Tick();
+        world.Frame(kHeadlessFrameSeconds);
+        recorder.AfterFrame();
+        double now = world.time().time;
+        if (wantShot && now >= options_.screenshotAt) {
+            wantShot = false;
+            if (!TakeScreenshot(world)) code = 1;
+            if (!bot) break;
+        }
+        if (bot) {
+            if (bot->done() && !wantShot) break;
+            if (!recorder.inBattle()) battleStart = now;
+            if (now - battleStart > kMaxBattleSeconds || bot->stuck()) {
+                engine::log::Errorf("The autoplay bot stopped: {}",
+                                    bot->stuck() ? bot->stuckReason() : "the battle never ended");
+                code = 2;
+                break;
+            }
+        } else if (now >= endWithoutBot) {
+            break;
+        }
+    }
+    summary_.battles = recorder.battles();
+    world.ApplicationQuit();
+    return code;
+}
+
+bool GameSession::TakeScreenshot(engine::World& world) {
+    engine::UiOverlay ui;
+    engine::OverlayDrawer* overlays[] = {&ui};
+    if (!engine::SaveScreenshot(world, options_.screenshotPath, world.screenWidth(),
+                                world.screenHeight(), overlays))
+        return false;
+    Print("Screenshot written to " + options_.screenshotPath);
+    return true;
+}
+
+int GameSession::RunWindowed(engine::World& world, engine::WindowTarget& window) {
+    BattleRecorder recorder(world, [this](const std::string& line) { Print(line); });
+    std::unique_ptr<AutoplayBot> bot;
+    if (options_.autoplay) bot = std::make_unique<AutoplayBot>(world, recorder, options_.battles);
+    bool wantShot = !options_.screenshotPath.empty();
+    auto last = std::chrono::steady_clock::now();
+    while (!window.quitRequested()) {
+        window.PumpEvents(world);
+        if (window.quitRequested()) break;  // the window sent the quit notice itself
+        auto now = std::chrono::steady_clock::now();
+        float seconds = std::chrono::duration<float>(now - last).count();
+        last = now;
+        if (bot) bot->Tick();
+        world.Frame(seconds);
+        recorder.AfterFrame();
+        if (wantShot && world.time().time >= options_.screenshotAt) {
+            wantShot = false;
+            TakeScreenshot(world);
+        }
+        if (bot && bot->done()) {
+            world.ApplicationQuit();
+            break;
+        }
+        if (seconds < 1.f / 240.f) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    summary_.battles = recorder.battles();
+    return 0;
+}
+
+}  // namespace game

@@ -1,0 +1,52 @@
+#pragma once
+// GameSession: one run of the game program. It makes the World from the launch options (data
+// folder, preference store, seed), opens the window or runs headless, boots into the loading
+// scene, lets the player or the autoplay bot play, and reports the battles at the end.
+#include <memory>
+#include <string>
+
+#include "app/launch_options.h"
+#include "app/run_summary.h"
+
+namespace engine {
+class World;
+class WindowTarget;
+}  // namespace engine
+
+namespace game {
+
+class GameSession {
+public:
+    static constexpr float kHeadlessFrameSeconds = 1.f / 20.f;  // fixed frame length headless
+    static constexpr double kMaxBattleSeconds = 3600;           // a battle longer than this is cut
+
+    explicit GameSession(LaunchOptions options);
+    ~GameSession();
+
+    // Runs to the end; the program's exit code.
+    int Run();
+    const RunSummary& summary() const { return summary_; }
+    // Prints nothing on stdout (no lines, no JSON): for benchmarks and tools that read summary().
+    void SetQuiet(bool quiet) { quiet_ = quiet; }
+
+    // Whether a window could be seen: a display server is named and SDL is not told to use a
+    // stand-in video driver.
+    static bool HasDisplay();
+    // The preference file of a profile folder.
+    static std::string PreferencesPath(const std::string& profileDir);
+    // Loads the loading scene of the game into `world` (registering the game's components).
+    static bool Boot(engine::World& world);
+
+private:
+    int RunHeadless(engine::World& world);
+    int RunWindowed(engine::World& world, engine::WindowTarget& window);
+    void Print(const std::string& line) const;
+    // The picture of this frame, world and interface, into the --screenshot file.
+    bool TakeScreenshot(engine::World& world);
+
+    LaunchOptions options_;
+    RunSummary summary_;
+    bool quiet_ = false;
+};
+
+}  // namespace game

@@ -1,0 +1,37 @@
+#pragma once
+// InputScript: a queue of pointer gestures played into the World's input one frame at a time,
+// the way a person's mouse would produce them: a click is a move, a press and a release on
+// later frames; a drag presses, moves in small steps and releases.
+#include <deque>
+#include <vector>
+
+#include "platform/math.h"
+
+namespace engine {
+class World;
+}
+
+namespace game {
+
+class InputScript {
+public:
+    void Click(engine::Vec2 at);
+    // Press at `from`, move to `to` in `steps` frames, release there.
+    void Drag(engine::Vec2 from, engine::Vec2 to, int steps = 8);
+    // Frames with nothing pushed.
+    void Wait(int frames);
+
+    // Pushes this frame's events; call once before each World::Frame.
+    void Tick(engine::World& world);
+    bool busy() const { return !steps_.empty(); }
+    void Clear() { steps_.clear(); }
+
+private:
+    struct Step {
+        enum class Kind { Move, Press, Release, Idle } kind = Kind::Idle;
+        engine::Vec2 position;
+    };
+    std::deque<Step> steps_;  // one per frame
+};
+
+}  // namespace game

@@ -1,0 +1,47 @@
+#include "app/run_summary.h"
+
+#include <fmt/format.h>
+
+#include <cmath>
+
+namespace game {
+
+namespace {
+// Numbers are written by hand so that a tenth stays a tenth ("412.3", never "412.30000000000001").
+std::string Fixed(double value, int decimals) {
+    double scale = std::pow(10.0, decimals);
+    double rounded = std::round(value * scale) / scale;
+    if (rounded == 0) rounded = 0;  // no "-0.0"
+    return fmt::format("{:.{}f}", rounded, decimals);
+}
+const char* Bool(bool b) {
+    return b ? "true" : "false";
+}
+}  // namespace
+
+std::string RunSummary::ToJson() const {
+    std::string out = fmt::format("{{\"seed\":{},\"battles\":[", seed);
+    for (size_t i = 0; i < battles.size(); ++i) {
+        const BattleRecord& b = battles[i];
+        if (i) out += ',';
+        out += fmt::format(
+            "{{\"won\":{},\"waves_cleared\":{},\"waves_total\":{},\"life\":{},\"creeps_destroyed\":"
+            "{},"
+            "\"creeps_arrived\":{},\"towers\":{},\"highest_tower_level\":{},\"game_seconds\":{}}}",
+            Bool(b.won), b.wavesCleared, b.wavesTotal, b.life, b.creepsDestroyed, b.creepsArrived,
+            b.towers, b.highestTowerLevel, Fixed(b.gameSeconds, 1));
+    }
+    out += fmt::format("],\"game_seconds\":{},\"wall_seconds\":{}}}", Fixed(gameSeconds, 1),
+                       Fixed(wallSeconds, 2));
+    return out;
+}
+
+std::string RunSummary::DescribeBattle(int number, const BattleRecord& b) {
+    return fmt::format(
+        "Battle {}: {}, {}/{} waves cleared, life {}, {} creeps destroyed, {} arrived, {} towers "
+        "(highest level {}), {:.1f} game seconds",
+        number, b.won ? "won" : "lost", b.wavesCleared, b.wavesTotal, b.life, b.creepsDestroyed,
+        b.creepsArrived, b.towers, b.highestTowerLevel, b.gameSeconds);
+}
+
+}  // namespace game

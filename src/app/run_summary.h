@@ -1,0 +1,34 @@
+#pragma once
+// What a run of the game reports: one record per battle and the totals, as the one JSON object
+// of --json or as readable lines.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace game {
+
+struct BattleRecord {
+    bool won = false;
+    int wavesCleared = 0;
+    int wavesTotal = 0;
+    int life = 0;
+    int creepsDestroyed = 0;
+    int creepsArrived = 0;
+    int towers = 0;             // towers standing on pedestals at the end
+    int highestTowerLevel = 0;  // highest level among them (and on the bench)
+    double gameSeconds = 0;     // game time from Battle to the end
+};
+
+struct RunSummary {
+    uint64_t seed = 0;
+    std::vector<BattleRecord> battles;
+    double gameSeconds = 0;  // game time of the whole run
+    double wallSeconds = 0;  // real time of the whole run
+
+    // One line of JSON, keys in a fixed order; seconds rounded to a tenth (wall: a hundredth).
+    std::string ToJson() const;
+    // "Battle 2: won, 15/15 waves, life 7, ..."
+    static std::string DescribeBattle(int number, const BattleRecord& record);
+};
+
+}  // namespace game

@@ -1,0 +1,39 @@
+// The run summary: its JSON shape, key order and rounding.
+#include "app/run_summary.h"
+
+#include <gtest/gtest.h>
+
+namespace game {
+namespace {
+
+TEST(RunSummaryTest, JsonKeepsKeyOrderAndRounds) {
+    RunSummary s;
+    s.seed = 7;
+    BattleRecord b;
+    b.won = true;
+    b.wavesCleared = 12;
+    b.wavesTotal = 15;
+    b.life = 3;
+    b.creepsDestroyed = 240;
+    b.creepsArrived = 7;
+    b.towers = 5;
+    b.highestTowerLevel = 3;
+    b.gameSeconds = 412.2999;
+    s.battles.push_back(b);
+    s.gameSeconds = 412.31;
+    s.wallSeconds = 0.2149;
+    EXPECT_EQ(s.ToJson(),
+              "{\"seed\":7,\"battles\":[{\"won\":true,\"waves_cleared\":12,\"waves_total\":15,"
+              "\"life\":3,\"creeps_destroyed\":240,\"creeps_arrived\":7,\"towers\":5,"
+              "\"highest_tower_level\":3,\"game_seconds\":412.3}],\"game_seconds\":412.3,"
+              "\"wall_seconds\":0.21}");
+}
+
+TEST(RunSummaryTest, NoBattlesIsAnEmptyList) {
+    RunSummary s;
+    s.seed = 3;
+    EXPECT_EQ(s.ToJson(), "{\"seed\":3,\"battles\":[],\"game_seconds\":0.0,\"wall_seconds\":0.00}");
+}
+
+}  // namespace
+}  // namespace game

@@ -1,0 +1,144 @@
+// Whole runs of the game program: the JSON summary, determinism across fresh profiles, a
+// profile that carries the towers into the next run, the no-display fallback and bad options.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <regex>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Result {
+    int code = -1;
+    std::string out;  // stdout only
+};
+
+// Runs the game with `args` (and `env` before it, as for env(1)); stderr is dropped.
+Result RunGame(const std::string& args, const std::string& env = {}) {
+    std::string cmd =
+        (env.empty() ? "" : "env " + env + " ") + "'" RINGHOLD_BINARY "' " + args + " 2>/dev/null";
+    Result r;
+    FILE* p = popen(cmd.c_str(), "r");
+    if (!p) return r;
+    std::array<char, 4096> buf;
+    size_t n;
+    while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) r.out.append(buf.data(), n);
+    int status = pclose(p);
+    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return r;
+}
+
+class GameRun : public ::testing::Test {
+protected:
+    void SetUp() override {
+        root_ = fs::temp_directory_path() /
+                ("ringhold_e2e_" + std::to_string(getpid()) + "_" +
+                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(root_);
+        fs::create_directories(root_);
+    }
+    void TearDown() override { fs::remove_all(root_); }
+    std::string Dir(const std::string& name) const { return (root_ / name).string(); }
+
+    fs::path root_;
+};
+
+std::string WithoutWallTime(const std::string& json) {
+    return std::regex_replace(json, std::regex("\"wall_seconds\":[0-9.]+"), "\"wall_seconds\":_");
+}
+
+int Count(const std::string& text, const std::string& what) {
+    int n = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+    return n;
+}
+
+TEST_F(GameRun, SameSeedAndFreshProfilesGiveTheSameSummary) {
+    const std::string opts = "--headless --autoplay --seed 7 --battles 2 --json --profile-dir ";
+    Result a = RunGame(opts + "'" + Dir("a") + "'");
+    Result b = RunGame(opts + "'" + Dir("b") + "'");
+    ASSERT_EQ(a.code, 0) << a.out;
+    ASSERT_EQ(b.code, 0) << b.out;
+    // One JSON object on one line, and nothing else on stdout.
+    EXPECT_EQ(Count(a.out, "\n"), 1);
+    EXPECT_TRUE(std::regex_match(
+        a.out,
+        std::regex(
+            R"(\{"seed":7,"battles":\[.*\],"game_seconds":[0-9]+\.[0-9],"wall_seconds":[0-9]+\.[0-9]{2}\}\n)")))
+        << a.out;
+    EXPECT_EQ(Count(a.out, "\"won\":"), 2);
+    EXPECT_EQ(WithoutWallTime(a.out), WithoutWallTime(b.out));
+    // The bot wins its first battle from a new profile.
+    EXPECT_NE(a.out.find("\"battles\":[{\"won\":true,\"waves_cleared\":15,\"waves_total\":15"),
+              std::string::npos)
+        << a.out;
+}
+
+TEST_F(GameRun, AnotherSeedPlaysAnotherBattle) {
+    const std::string opts = "--headless --autoplay --battles 1 --json --profile-dir ";
+    Result a = RunGame("--seed 7 " + opts + "'" + Dir("a") + "'");
+    Result b = RunGame("--seed 8 " + opts + "'" + Dir("b") + "'");
+    ASSERT_EQ(a.code, 0);
+    ASSERT_EQ(b.code, 0);
+    EXPECT_NE(WithoutWallTime(a.out).substr(10), WithoutWallTime(b.out).substr(10));
+}
+
+TEST_F(GameRun, TheSameProfileContinuesFromTheSavedTowers) {
+    const std::string opts =
+        "--headless --autoplay --battles 1 --json --profile-dir '" + Dir("p") + "'";
+    Result first = RunGame(opts);
+    Result second = RunGame(opts);
+    ASSERT_EQ(first.code, 0);
+    ASSERT_EQ(second.code, 0);
+    std::smatch m1, m2;
+    std::regex towers("\"towers\":([0-9]+)");
+    ASSERT_TRUE(std::regex_search(first.out, m1, towers)) << first.out;
+    ASSERT_TRUE(std::regex_search(second.out, m2, towers)) << second.out;
+    // The second run starts from the first one's pedestals and adds a bench of towers.
+    EXPECT_GT(std::stoi(m2[1]), std::stoi(m1[1]));
+    EXPECT_TRUE(fs::exists(Dir("p") + "/preferences.db"));
+}
+
+TEST_F(GameRun, WithoutADisplayItSaysSoAndTheBotPlays) {
+    Result r = RunGame("--battles 1 --profile-dir '" + Dir("p") + "'",
+                       "-u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER");
+    ASSERT_EQ(r.code, 0) << r.out;
+    EXPECT_EQ(r.out.substr(0, r.out.find('\n')),
+              "No display found: running headless, the autoplay bot plays.");
+    EXPECT_EQ(Count(r.out, "No display"), 1);
+    EXPECT_NE(r.out.find("\nBattle 1, wave 1/15 cleared: life "), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("\nBattle 1: "), std::string::npos) << r.out;
+}
+
+TEST_F(GameRun, BadOptionsAreRefusedWithTheReason) {
+    struct Case {
+        std::string args;
+        std::string reason;
+    };
+    const Case cases[] = {
+        {"--battles 0", "--battles needs a number of at least 1"},
+        {"--seed", "--seed needs a number"},
+        {"--frobnicate", "unknown option \"--frobnicate\""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args);
+        std::string cmd = "'" RINGHOLD_BINARY "' " + c.args + " 2>&1";
+        FILE* p = popen(cmd.c_str(), "r");
+        ASSERT_NE(p, nullptr);
+        std::string out;
+        std::array<char, 1024> buf;
+        size_t n;
+        while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) out.append(buf.data(), n);
+        int status = pclose(p);
+        EXPECT_EQ(WEXITSTATUS(status), 64);
+        EXPECT_NE(out.find(c.reason), std::string::npos) << out;
+        EXPECT_NE(out.find("Usage: ringhold"), std::string::npos);
+    }
+}
+
+}  // namespace
