@@ -54,7 +54,6 @@ void SpawnManager::Init(engine::World& world) {
     if (!instance) instance = world.FindObjectOfType<SpawnManager>();
     SpawnManager* sm = Live();
     if (!sm) return;
-    sm->pathList.clear();
     sm->pathList = Path::GetAllStartingPath();
     for (size_t i = 0; i < sm->waveList.size(); ++i) sm->waveList[i].waveIdx = int(i);
     sm->initialised_ = true;
@@ -63,18 +62,21 @@ void SpawnManager::Init(engine::World& world) {
 void SpawnManager::Start() {
     if (inert_) return;
     if (!initialised_) Init(world());  // the game control came up before this spawner
-    engine::Random& random = world().random();
     if (endlessMode) {
-        waveList.clear();
-        waveList.push_back(generator.Generate(random, 0));
-        waveList.push_back(generator.Generate(random, 1));
+        StartEndlessWaves();
     } else if (genWaveOnStart) {
         std::vector<Wave> generated;
         for (size_t i = 0; i < waveList.size(); ++i)
-            generated.push_back(generator.Generate(random, int(i)));
+            generated.push_back(generator.Generate(world().random(), int(i)));
         waveList = std::move(generated);
     }
     if (autoStart) StartRoutine(AutoStartRoutine());
+}
+
+void SpawnManager::StartEndlessWaves() {
+    waveList.clear();
+    waveList.push_back(generator.Generate(world().random(), 0));
+    waveList.push_back(generator.Generate(world().random(), 1));
 }
 
 engine::Routine SpawnManager::AutoStartRoutine() {
@@ -114,11 +116,7 @@ void SpawnManager::ResetForNewBattle() {
         for (auto& ref : leftover)
             if (UnitCreep* creep = ref ? ref->GetCreep() : nullptr) creep->Recall();
     }
-    if (endlessMode && currentWaveIdx >= 0) {
-        waveList.clear();
-        waveList.push_back(generator.Generate(world().random(), 0));
-        waveList.push_back(generator.Generate(world().random(), 1));
-    }
+    if (endlessMode && currentWaveIdx >= 0) StartEndlessWaves();
     for (Wave& w : waveList) w.ResetProgress();
     currentWaveIdx = -1;
     readyToSpawn = true;
@@ -146,7 +144,10 @@ void SpawnManager::SpawnNextWave() {
     if (inert_) return;
     if (!GameControl::HasGameStarted()) GameControl::StartGame();
     if (spawning) return;
-    if (!endlessMode && currentWaveIdx + 1 >= int(waveList.size())) return;
+    if (!endlessMode && currentWaveIdx + 1 >= int(waveList.size())) {
+        if (waveList.empty()) engine::log::Warning("SpawnManager has no wave to spawn");
+        return;
+    }
     readyToSpawn = false;
     timeToNextWaveFull = timeToNextWave = -1;
     currentWaveIdx += 1;
@@ -201,6 +202,10 @@ engine::Routine SpawnManager::WaveRoutine(int listIdx, uint64_t battle) {
     }
     engine::log::Infof("Done spawning wave-{}", waveIdx);
     spawning = false;
+    // Its last creeps may have left before this point (or it had none): nothing else would
+    // find the wave cleared.
+    if (waveList[size_t(listIdx)].CheckClear() && !waveList[size_t(listIdx)].cleared)
+        OnWaveCleared(waveList[size_t(listIdx)], waveIdx);
 }
 
 engine::Routine SpawnManager::SubWaveRoutine(int listIdx, int subIdx, uint64_t battle) {

@@ -134,6 +134,7 @@ private:
     static SpawnManager* Live();
     bool CanCallNextWave() const;
     void ResetForNewBattle();
+    void StartEndlessWaves();  // the first two generated waves
     void StopWaveRoutines();
     void OnWaveCleared(Wave& w, int waveIdx);
     void StartWaveRoutine(int listIdx);

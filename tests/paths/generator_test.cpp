@@ -1,5 +1,6 @@
 // The procedural wave generator: attribute formulas and limits, item availability, the weighted
 // spawn-count split, start paths and the wave values.
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -32,7 +33,7 @@ protected:
         std::vector<Path*> out;
         for (int i = 0; i < n; ++i)
             out.push_back(
-                MakePath("S" + std::to_string(i), {{float(i) * 10, 0, 0}, {float(i) * 10, 0, 10}}));
+                MakePath(fmt::format("S{}", i), {{float(i) * 10, 0, 0}, {float(i) * 10, 0, 10}}));
         Path::Init(world);
         return out;
     }
@@ -173,7 +174,7 @@ TEST_F(GeneratorTest, SpawnCountsSplitTheTotalByTheSubWaveWeights) {
         std::vector<UnitCreep*> creeps;
         std::vector<GenItem> items;
         for (float o : c.odds) {
-            creeps.push_back(CreepTemplate("C" + std::to_string(creeps.size())));
+            creeps.push_back(CreepTemplate(fmt::format("C{}", creeps.size())));
             items.push_back(Item(creeps.back(), o));
         }
         SpawnGenerator g = Generator(c.total, c.subWaves, items);

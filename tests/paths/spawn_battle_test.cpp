@@ -170,6 +170,53 @@ TEST_F(SpawnBattleTest, ANewBattleStartsFromFreshWaveRecords) {
     EXPECT_EQ(sm->waveList[1].activeUnitCount, 1);
 }
 
+TEST_F(SpawnBattleTest, AWaveWhoseCreepsLeftBeforeItFinishedSpawningStillClears) {
+    MakePath("P", {{0, 0, 0}, {0, 0, 100}});
+    UnitCreep* c = CreepTemplate("C");
+    SpawnManager* sm = AddSpawner([&](SpawnManager& s) {
+        s.spawnCDType = CD::Cleared;
+        s.waveList = {MakeWave({Sub(nullptr, 1, 1)}), MakeWave({Sub(c, 1, 1)})};
+    });
+    AddControl();
+    SpawnManager::Spawn();
+    Run(0.1);
+    EXPECT_TRUE(sm->waveList[0].cleared) << "a wave without creeps is cleared once spawned";
+    EXPECT_NEAR(SpawnManager::GetTimeToNextWave(), 5 - 0.1f, 0.05f) << "and counts down";
+    SpawnManager::Spawn();  // called early
+    ASSERT_EQ(SpawnManager::GetCurrentWaveIndex(), 1);
+    ASSERT_EQ(ActiveCreeps().size(), 1u);
+    ActiveCreeps().front()->Destroyed(true, true);  // before the wave counts as spawned
+    EXPECT_FALSE(sm->waveList[1].cleared);
+    Run(0.1);
+    EXPECT_TRUE(sm->waveList[1].cleared);
+    EXPECT_TRUE(GameControl::HasPlayerWon());
+}
+
+TEST_F(SpawnBattleTest, CreepsLeftOnTheFieldGoBackWithoutPayingWhenANewBattleStarts) {
+    MakePath("P", {{0, 0, 0}, {0, 0, 100}});
+    UnitCreep* c = CreepTemplate("C", 50, 1, [](UnitCreep& u) { u.rscGainOnDestroyed = {1, 0}; });
+    SpawnManager* sm = AddSpawner([&](SpawnManager& s) {
+        s.spawnCDType = CD::None;
+        s.waveList = {MakeWave({Sub(c, 3, 0.1f)})};
+    });
+    AddResources();
+    AddControl();
+    SpawnManager::Spawn();
+    Run(0.5);
+    std::vector<UnitCreep*> old = ActiveCreeps();
+    ASSERT_EQ(old.size(), 3u);
+    GameControl::EndGame();  // nobody clears the field
+    GameControl::SetGameState(GameControl::_GameState::Init);
+    engine::LogCapture log;
+    SpawnManager::Spawn();
+    EXPECT_TRUE(log.Contains("3 creeps of the last battle were still on the field"));
+    EXPECT_EQ(Coins(), 0);
+    Run(0.5);
+    ASSERT_EQ(ActiveCreeps().size(), 3u);
+    for (UnitCreep* u : ActiveCreeps()) EXPECT_GT(u->instanceID, 3) << "the new battle's own";
+    EXPECT_EQ(sm->waveList[0].activeUnitCount, 3);
+}
+
 TEST_F(SpawnBattleTest, GameOverInsideADestructionClearsTheFieldAfterIt) {
     MakePath("P", {{0, 0, 0}, {0, 0, 100}});
     UnitCreep* c = CreepTemplate("C", 50, 1, [](UnitCreep& u) { u.rscGainOnDestroyed = {2, 0}; });

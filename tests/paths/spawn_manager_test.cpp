@@ -1,5 +1,6 @@
 // The wave spawner: sub-wave timing, the three count-down types, stat overrides on pooled
 // creeps, endless mode and the range query.
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -262,9 +263,9 @@ TEST_F(SpawnManagerTest, AClearedWaveGrantsItsRewards) {
     auto& hooks = Wave::rewardHooks;
     hooks.perkLifeGainOnWaveCleared = [&](int v) { return v * 10; };
     hooks.perkAbRscGainOnWaveCleared = [&](int v) { return v + 1; };
-    hooks.perkGainRsc = [&](int v) { calls.push_back("perk " + std::to_string(v)); };
-    hooks.abilityGainRsc = [&](int v) { calls.push_back("ability " + std::to_string(v)); };
-    hooks.perkWaveCleared = [&](int n) { calls.push_back("wave " + std::to_string(n)); };
+    hooks.perkGainRsc = [&](int v) { calls.push_back(fmt::format("perk {}", v)); };
+    hooks.abilityGainRsc = [&](int v) { calls.push_back(fmt::format("ability {}", v)); };
+    hooks.perkWaveCleared = [&](int n) { calls.push_back(fmt::format("wave {}", n)); };
     SpawnManager::Spawn();
     Run(0.1);
     DestroyAll();

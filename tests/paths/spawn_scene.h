@@ -2,6 +2,7 @@
 // A battle scene for the spawner and creep tests: paths made of plain points, creep templates,
 // a spawner, the battle resources and the game control, wired the way the battle scene wires
 // them. Shared by tests/paths and tests/units (each reads its own fixtures folder).
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -64,7 +65,7 @@ protected:
         Path* path = go->AddComponent<Path>();
         for (size_t i = 0; i < points.size(); ++i) {
             engine::GameObject* wp =
-                world.CreateObject(name + "_wp" + std::to_string(i), &go->transform());
+                world.CreateObject(fmt::format("{}_wp{}", name, i), &go->transform());
             wp->transform().SetPosition(points[i]);
             path->waypointTList.emplace_back(wp);
         }

@@ -126,6 +126,25 @@ TEST_F(CreepMovementTest, ALoopWithWarpCostsLifeEveryLap) {
     EXPECT_EQ(ActiveCreeps().size(), 1u);
 }
 
+TEST_F(CreepMovementTest, AtAForkCreepsTakeTheShortestWay) {
+    Path* longWay = MakePath("Long", {{0, 0, 10}, {30, 0, 10}, {30, 0, 20}});
+    Path* shortWay = MakePath("Short", {{0, 0, 10}, {0, 0, 20}});
+    Path* start = MakePath("Start", {{0, 0, 0}, {0, 0, 10}});
+    start->nextPath = {longWay, shortWay};
+    UnitCreep* t = CreepTemplate("C", 50, 5);
+    StartBattle();
+    UnitCreep* c = Place(t, start);
+    Run(2.5);
+    EXPECT_EQ(c->path.Get(), shortWay);
+    ASSERT_EQ(c->prevPathList.size(), 1u);
+    EXPECT_EQ(c->prevPathList[0].Get(), start);
+    EXPECT_TRUE(start->GetCreepOnPath().empty());
+    EXPECT_EQ(shortWay->GetCreepOnPath().size(), 1u);
+    Run(2);
+    EXPECT_EQ(c->GetPhase(), UnitCreep::_Phase::Arrived);
+    EXPECT_TRUE(shortWay->GetCreepOnPath().empty());
+}
+
 // P: a point, an open corridor platform, a platform with no route across, a point.
 class BlockedSectionTest : public CreepMovementTest {
 protected:

@@ -81,7 +81,7 @@ TEST_F(TowerUnit, ADestroyedTowerConstructsNothing) {
     Wait(0.6f);
     // Destroyed by an attack while selling: its object stays for the destroyed animation.
     t->animator = t->gameObject().AddComponent<engine::Animator>();
-    t->clipDestroyed = {"Die", 1.f};
+    t->clipDestroyed = {"Die", 2.f};
     engine::Ref<UnitTower> ref(t);
     t->Sell();
     t->hp = 0;
@@ -92,9 +92,10 @@ TEST_F(TowerUnit, ADestroyedTowerConstructsNothing) {
     t->Upgrade(0);
     t->Build(false);
     Wait(0.6f);
+    ASSERT_TRUE(ref);
     EXPECT_EQ(t->level, 0);
     EXPECT_EQ(Coins(), 100);
-    Wait(0.5f);
+    Wait(0.8f);
     EXPECT_FALSE(ref);
 }
 

@@ -3,39 +3,15 @@
 
 #include <vector>
 
-#include "../building/tower_field.h"
+#include "tower_creeps.h"
 
 namespace game::test {
 namespace {
 
-// A creep standing still where the test puts it.
-class StillCreep : public engine::ComponentOf<StillCreep, Unit> {
-public:
-    _UnitType GetUnitType() const override { return _UnitType::Creep; }
-    bool IsCreep() const override { return true; }
-};
-
-class TowerFunctions : public TowerField {
+class TowerFunctions : public CreepField {
 protected:
     TowerFunctions()
-        : TowerField(std::string(RINGHOLD_TEST_FIXTURES) + "/../../building/fixtures") {
-        CombatSeams::Get().creepsWithinRange = [this](Unit& centre, float range, int) {
-            std::vector<Unit*> found;
-            for (auto& c : creeps)
-                if (c && !c->IsDestroyed() && (c->GetPos() - centre.GetPos()).Length() < range)
-                    found.push_back(c.Get());
-            return found;
-        };
-        CombatSeams::Get().isBetweenWaves = [this] { return betweenWaves; };
-    }
-    StillCreep* CreepAt(engine::Vec3 pos) {
-        engine::GameObject* go = world.CreateObject("Creep");
-        go->transform().SetPosition(pos);
-        auto* c = go->AddComponent<StillCreep>();
-        c->hp = 100;
-        creeps.emplace_back(c);
-        return c;
-    }
+        : CreepField(std::string(RINGHOLD_TEST_FIXTURES) + "/../../building/fixtures") {}
     // A tower of the fixture set, built and with the battle running.
     UnitTower* Ready(int prefabID, int node) {
         StartField();
@@ -44,8 +20,6 @@ protected:
         GameControl::StartGame();
         return t;
     }
-    std::vector<engine::Ref<StillCreep>> creeps;
-    bool betweenWaves = false;
 };
 
 TEST_F(TowerFunctions, AResourceTowerTicksOneIntervalAfterItStarts) {
