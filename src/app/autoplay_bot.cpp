@@ -2,7 +2,6 @@
 
 #include <fmt/format.h>
 
-#include "app/battle_recorder.h"
 #include "building/pedestal_turret.h"
 #include "building/tower_manager.h"
 #include "platform/camera.h"
@@ -59,8 +58,7 @@ Held OnPedestal(const PedestalTurret* pedestal) {
 
 }  // namespace
 
-AutoplayBot::AutoplayBot(engine::World& world, const BattleRecorder& recorder, int battles)
-    : world_(world), recorder_(recorder), battles_(battles) {}
+AutoplayBot::AutoplayBot(engine::World& world, int battles) : world_(world), battles_(battles) {}
 
 void AutoplayBot::Tick() {
     if (phase_ != Phase::Done && !stuck() && !script_.busy() &&
@@ -83,7 +81,6 @@ void AutoplayBot::Waiting(const std::string& what) {
 }
 
 void AutoplayBot::Decide() {
-    if (script_.busy()) return;
     if (!frame_) frame_ = world_.FindObjectOfType<engine::UiFrame>();
     engine::UiFrame* frame = frame_.Get();
     if (!frame) return Waiting("the battle scene's screens");
@@ -123,6 +120,11 @@ void AutoplayBot::DecideMainPanel(engine::UiFrame& frame) {
 
 void AutoplayBot::DecideEditing(engine::UiFrame& frame) {
     auto* panel = Screen<UnitMergePanel>(frame, ScreenIds::UnitMergePanel, false);
+    if (!panel && Screen<MainPanel>(frame, ScreenIds::MainPanel, false)) {
+        editedThisRound_ = false;  // the press on Edit did not take: press it again
+        phase_ = Phase::MainPanel;
+        return;
+    }
     if (!panel) return Waiting("the merge panel");
     TurretPage* page = panel->turretPage.Get();
     if (!doneBuying_ && page) {
@@ -149,22 +151,29 @@ void AutoplayBot::DecideEditing(engine::UiFrame& frame) {
 void AutoplayBot::DecideBattle(engine::UiFrame& frame) {
     ClaimPopup* popup = Screen<WinPopup>(frame, ScreenIds::WinPopup, true);
     if (!popup) popup = Screen<LosePopup>(frame, ScreenIds::LosePopup, true);
+    if (!popup && claimPending_) {  // the window closed: that battle is done
+        claimPending_ = false;
+        ++claimed_;
+        phase_ = claimed_ >= battles_ ? Phase::Done : Phase::MainPanel;
+        return;
+    }
+    if (!popup && Screen<MainPanel>(frame, ScreenIds::MainPanel, false)) {
+        phase_ = Phase::MainPanel;  // the press on Battle did not take: press it again
+        return;
+    }
     if (!popup) {
         // A battle takes as long as it takes (the session limits it); look again in a while.
         settleUntil_ = world_.time().unscaledTime + kBattleGlance;
         return;
     }
     if (!Click(popup->claimBtn.Get())) return Waiting("the Claim button");
-    ++claimed_;
-    phase_ = claimed_ >= battles_ ? Phase::Done : Phase::MainPanel;
+    claimPending_ = true;  // counted once the window has closed; pressed again if it stays
     settleUntil_ = world_.time().unscaledTime + kAfterClick;
-    (void)recorder_;
 }
 
 // ---- the merge panel ----
 
 bool AutoplayBot::EditStep(TurretPage& page) {
-    // More towers first, then stronger ones: fill the pedestals, then merge what is left.
     // More towers first, then stronger ones: fill the pedestals, then merge what is left, and
     // merge placed towers only to make room for the bench.
     if (PlaceOnFreePedestal(page) || MergeBenchOntoPedestal(page) || MergeOnBench(page))

@@ -22,7 +22,6 @@ class UiFrame;
 
 namespace game {
 
-class BattleRecorder;
 class PedestalTurret;
 class TurretPage;
 class UITurretItem;
@@ -32,7 +31,7 @@ class AutoplayBot {
 public:
     static constexpr int kStuckFrames = 20 * 600;  // ten minutes of frames waiting for one thing
 
-    AutoplayBot(engine::World& world, const BattleRecorder& recorder, int battles);
+    AutoplayBot(engine::World& world, int battles);
 
     // Decides and pushes this frame's input; call before each World::Frame.
     void Tick();
@@ -66,11 +65,11 @@ private:
     void Waiting(const std::string& what);
 
     engine::World& world_;
-    const BattleRecorder& recorder_;
     engine::Ref<engine::UiFrame> frame_;  // the battle scene's screen frame
     InputScript script_;
     int battles_;
     int claimed_ = 0;
+    bool claimPending_ = false;  // Claim was pressed and its window has not closed yet
     Phase phase_ = Phase::MainPanel;
     bool editedThisRound_ = false;  // the merge panel was used before this battle
     bool doneBuying_ = false;       // the bench was filled this session
