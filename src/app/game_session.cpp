@@ -134,7 +134,7 @@ int GameSession::RunHeadless(engine::World& world) {
         Print("Headless without --autoplay nobody plays: the game starts and ends at once.");
     double battleStart = 0;
     int code = 0;
-    while (true) {
+    while (!stopRequested_) {
         if (bot) bot->Tick();
         world.Frame(kHeadlessFrameSeconds);
         recorder.AfterFrame();
@@ -179,6 +179,10 @@ int GameSession::RunWindowed(engine::World& world, engine::WindowTarget& window)
     bool wantShot = !options_.screenshotPath.empty();
     auto last = std::chrono::steady_clock::now();
     while (!window.quitRequested()) {
+        if (stopRequested_) {
+            world.ApplicationQuit();
+            break;
+        }
         window.PumpEvents(world);
         if (window.quitRequested()) break;  // the window sent the quit notice itself
         auto now = std::chrono::steady_clock::now();

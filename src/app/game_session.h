@@ -2,6 +2,7 @@
 // GameSession: one run of the game program. It makes the World from the launch options (data
 // folder, preference store, seed), opens the window or runs headless, boots into the loading
 // scene, lets the player or the autoplay bot play, and reports the battles at the end.
+#include <csignal>
 #include <memory>
 #include <string>
 
@@ -26,6 +27,9 @@ public:
     // Runs to the end; the program's exit code.
     int Run();
     const RunSummary& summary() const { return summary_; }
+    // Asks the running session to end as if the window were closed (the profile is saved). Safe
+    // to call from a signal handler.
+    static void RequestStop() { stopRequested_ = 1; }
     // Prints nothing on stdout (no lines, no JSON): for benchmarks and tools that read summary().
     void SetQuiet(bool quiet) { quiet_ = quiet; }
 
@@ -47,6 +51,7 @@ private:
     LaunchOptions options_;
     RunSummary summary_;
     bool quiet_ = false;
+    static inline volatile std::sig_atomic_t stopRequested_ = 0;  // Ctrl-C or a kill request
 };
 
 }  // namespace game

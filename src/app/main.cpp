@@ -1,3 +1,4 @@
+#include <csignal>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -20,6 +21,9 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (!options->screenshotPath.empty() && options->screenshotAt <= 0) options->screenshotAt = 1;
+    // Ctrl-C and kill end the game the way closing its window does: the profile is saved.
+    std::signal(SIGINT, [](int) { game::GameSession::RequestStop(); });
+    std::signal(SIGTERM, [](int) { game::GameSession::RequestStop(); });
     game::GameSession session(*options);
     return session.Run();
 }
