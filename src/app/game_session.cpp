@@ -140,12 +140,11 @@ int GameSession::RunHeadless(engine::World& world) {
         recorder.AfterFrame();
         double now = world.time().time;
         if (wantShot && now >= options_.screenshotAt) {
-            wantShot = false;
             if (!TakeScreenshot(world)) code = 1;
-            if (!bot) break;
+            break;  // the picture was what this run was for
         }
         if (bot) {
-            if (bot->done() && !wantShot) break;
+            if (bot->done()) break;
             if (!recorder.inBattle()) battleStart = now;
             if (now - battleStart > kMaxBattleSeconds || bot->stuck()) {
                 engine::log::Errorf("The autoplay bot stopped: {}",
@@ -192,8 +191,9 @@ int GameSession::RunWindowed(engine::World& world, engine::WindowTarget& window)
         world.Frame(seconds);
         recorder.AfterFrame();
         if (wantShot && world.time().time >= options_.screenshotAt) {
-            wantShot = false;
             TakeScreenshot(world);
+            world.ApplicationQuit();
+            break;
         }
         if (bot && bot->done()) {
             world.ApplicationQuit();

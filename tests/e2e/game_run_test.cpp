@@ -115,6 +115,32 @@ TEST_F(GameRun, WithoutADisplayItSaysSoAndTheBotPlays) {
     EXPECT_NE(r.out.find("\nBattle 1: "), std::string::npos) << r.out;
 }
 
+std::string ReadFile(const std::string& path) {
+    FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) return {};
+    std::string data;
+    std::array<char, 4096> buf;
+    size_t n;
+    while ((n = std::fread(buf.data(), 1, buf.size(), f)) > 0) data.append(buf.data(), n);
+    std::fclose(f);
+    return data;
+}
+
+TEST_F(GameRun, AScreenshotOfABattleIsThePictureOfThatMoment) {
+    auto shot = [&](const std::string& name) {
+        std::string png = Dir(name + ".png");
+        Result r = RunGame("--headless --autoplay --seed 3 --screenshot '" + png +
+                           "' --at 40 --profile-dir '" + Dir(name) + "'");
+        EXPECT_EQ(r.code, 0);
+        EXPECT_NE(r.out.find("Screenshot written to " + png), std::string::npos) << r.out;
+        return ReadFile(png);
+    };
+    std::string a = shot("a"), b = shot("b");
+    ASSERT_GT(a.size(), 1000u);
+    EXPECT_EQ(a.substr(0, 8), std::string("\x89PNG\r\n\x1a\n", 8));
+    EXPECT_TRUE(a == b) << "the same run drew different pictures";
+}
+
 TEST_F(GameRun, BadOptionsAreRefusedWithTheReason) {
     struct Case {
         std::string args;
