@@ -1,6 +1,7 @@
 #include "ui/hud/hud_components.h"
 
 #include "platform/registry.h"
+#include "ui/hud/hud_loader.h"
 #include "ui/hud/ui_hud.h"
 #include "ui/hud/ui_message.h"
 #include "ui/hud/ui_overlays.h"
@@ -10,6 +11,7 @@
 namespace game {
 
 void RegisterHudComponents(engine::ComponentRegistry& registry) {
+    registry.Register<UIHudLoader>();
     registry.Register<UIHUD>();
     registry.Register<UIHUDButton>();
     registry.Register<UIMessage>();
