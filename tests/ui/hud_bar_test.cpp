@@ -8,6 +8,7 @@
 #include "platform/ui/slider.h"
 #include "ui/hud/ui_hud.h"
 #include "ui/hud/ui_screens.h"
+#include "ui/hud/ui_utility.h"
 
 namespace game::hud_test {
 namespace {
@@ -106,6 +107,9 @@ TEST_F(HudBarTest, AbilityEnergyAndPerkPointsWhenTheirManagersAreConnected) {
 TEST_F(HudBarTest, FastForwardTogglesBetweenOneAndItsScale) {
     LoadHud();
     Frame();
+    world.input().PushMouseMove(Find<engine::RectTransform>("ButtonFF")->ScreenRect().center());
+    Frame();
+    EXPECT_TRUE(UI::IsCursorOnUI(world));
     ClickElement("ButtonFF");
     EXPECT_FLOAT_EQ(world.time().timeScale, 3.f);
     EXPECT_EQ(Text("ButtonFF"), ">>");

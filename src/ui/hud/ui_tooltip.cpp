@@ -84,6 +84,7 @@ void UITooltip::Show(UnitTower* tower) {
     UITooltip* t = LiveInstance(instance);
     if (!t) return;
     if (auto* rt = t->gameObject().GetComponent<engine::RectTransform>()) {
+        rt->pivot = UI::CornerPivot(0);
         rt->SetAnchoredPosition({10, 10});
         t->Present(TowerInfo(tower, 0, -1), rt->screenPosition(), 0, {});
     }
