@@ -170,10 +170,9 @@ void UIHUD::SetupAbility() {
     auto& s = GetHudSeams();
     bool show = IsGameScene() && Hook(s.usesAbilityRsc) && s.abilityRsc;
     Show(spaceObjAbility, show);
-    if (sliderAbilityRsc)
-        Show(engine::Ref<engine::GameObject>(&sliderAbilityRsc->gameObject()), show);
-    if (lbAbilityRsc) Show(engine::Ref<engine::GameObject>(&lbAbilityRsc->gameObject()), show);
-    if (imgAbilityRsc) Show(engine::Ref<engine::GameObject>(&imgAbilityRsc->gameObject()), show);
+    ShowOwner(sliderAbilityRsc.Get(), show);
+    ShowOwner(lbAbilityRsc.Get(), show);
+    ShowOwner(imgAbilityRsc.Get(), show);
     if (!show) return;
     if (s.abilityRscIcon) SetIcon(imgAbilityRsc.Get(), s.abilityRscIcon());
     UpdateAbilityRscDisplay(s.abilityRsc());
@@ -183,7 +182,7 @@ void UIHUD::SetupPerk() {
     auto& s = GetHudSeams();
     bool show = Hook(s.usesPerkRsc) && s.perkRsc;
     Show(perkRscItem, show);
-    if (buttonPerk) Show(engine::Ref<engine::GameObject>(&buttonPerk->gameObject()), show);
+    ShowOwner(buttonPerk.Get(), show);
     if (!show) return;
     if (s.perkRscIcon) SetIcon(UIHudItem::Of(perkRscItem.Get()).image.Get(), s.perkRscIcon());
     UpdatePerkRscDisplay(s.perkRsc());
@@ -191,6 +190,10 @@ void UIHUD::SetupPerk() {
 
 void UIHUD::Show(const engine::Ref<engine::GameObject>& obj, bool on) {
     if (obj) obj->SetActive(on);
+}
+
+void UIHUD::ShowOwner(engine::Component* c, bool on) {
+    if (c) c->gameObject().SetActive(on);
 }
 
 void UIHUD::UpdateLifeDisplay(int life) {

@@ -83,6 +83,7 @@ private:
     void SetupAbility();
     void SetupPerk();
     static void Show(const engine::Ref<engine::GameObject>& obj, bool on);
+    static void ShowOwner(engine::Component* c, bool on);  // the component's object
 
     std::vector<UIHudItem> rscItems_;  // one per battle resource type, in order
     int lastWave_ = 1;
