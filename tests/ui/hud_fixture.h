@@ -53,7 +53,7 @@ protected:
         Rsc_DB::instance = nullptr;
         RscManager::cachedList.clear();
         GameControl::seams = {};
-        world.SetScreenSize(1366, 768);
+        world.SetScreenSize(1024, 640);  // not the reference size: scaling is exercised
         RegisterHudComponents(world.registry());
         engine::GameObject* cam = world.CreateObject("Camera");
         cam->transform().SetPosition({0, 10, -10});
