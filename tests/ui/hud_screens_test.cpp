@@ -7,6 +7,7 @@
 #include "runtime/audio_manager.h"
 #include "ui/hud/ui_message.h"
 #include "ui/hud/ui_screens.h"
+#include "ui/hud/ui_utility.h"
 
 namespace game::hud_test {
 namespace {
@@ -128,6 +129,27 @@ TEST_F(HudScreensTest, GameOverScreenSaysTheResultAndOnlyAWinContinues) {
     Frames(30);
     EXPECT_EQ(Text("Message"), "Level Completed");
     EXPECT_TRUE(cont->IsInteractable());
+}
+
+TEST_F(HudScreensTest, FadesRunOnRealTimeAndFadingOutDeactivates) {
+    engine::GameObject* panel = world.CreateObject("Panel", &hud->transform());
+    panel->AddComponent<engine::RectTransform>();
+    auto* group = panel->AddComponent<engine::CanvasGroup>();
+    panel->SetActive(false);
+    world.SetTimeScale(0);
+    UI::FadeIn(*group, 0.5f, panel);
+    EXPECT_TRUE(panel->activeSelf());
+    EXPECT_FLOAT_EQ(group->alpha, 0.f);
+    Frames(15);  // 0.25 s
+    EXPECT_NEAR(group->alpha, 0.5f, 0.02f);
+    Frames(20);
+    EXPECT_FLOAT_EQ(group->alpha, 1.f);
+    UI::FadeOut(*group, 0.25f, panel);
+    Frames(10);
+    EXPECT_TRUE(panel->activeSelf());
+    Frames(10);
+    EXPECT_FLOAT_EQ(group->alpha, 0.f);
+    EXPECT_FALSE(panel->activeSelf());
 }
 
 }  // namespace

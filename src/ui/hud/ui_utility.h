@@ -8,6 +8,7 @@
 
 #include "platform/math.h"
 #include "platform/object.h"
+#include "platform/routine.h"
 #include "platform/tween/tween.h"
 
 namespace engine {
@@ -82,6 +83,10 @@ public:
     static engine::Tween FadeOut(engine::CanvasGroup& group, float duration,
                                  engine::GameObject* obj = nullptr);
     static engine::Tween Fade(engine::CanvasGroup& group, float duration, float start, float end);
+    // A routine wait that ignores the game time scale.
+    static engine::WaitAwaiter WaitForRealSeconds(float time) {
+        return engine::WaitRealSeconds(time);
+    }
 
 private:
     static constexpr const char* kEnd = "</color>";
