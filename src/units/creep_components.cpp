@@ -1,0 +1,16 @@
+#include "units/creep_components.h"
+
+#include "paths/spawn_manager.h"
+#include "platform/registry.h"
+#include "units/creep_sprite_animation.h"
+#include "units/unit_creep.h"
+
+namespace game {
+
+void RegisterCreepComponents(engine::ComponentRegistry& registry) {
+    registry.Register<SpawnManager>();
+    registry.Register<UnitCreep>();
+    registry.Register<CreepSpriteAnimation>();
+}
+
+}  // namespace game
