@@ -20,7 +20,7 @@ protected:
 
 TEST_F(HudBarTest, LoadsCleanlyAndLabelsFollowTheHub) {
     engine::LogCapture logs;
-    GetHudSeams().totalWaveCount = [] { return 15; };
+    SpawnManager* spawner = AddSpawner(15);
     LoadHud();
     Frame();
     EXPECT_EQ(logs.Count(engine::LogLevel::Warning) + logs.Count(engine::LogLevel::Error), 0);
@@ -31,7 +31,7 @@ TEST_F(HudBarTest, LoadsCleanlyAndLabelsFollowTheHub) {
     EXPECT_EQ(Text("Life"), "7");
     Kestrom::OnNewWave(3);
     EXPECT_EQ(Text("Wave"), "Wave 3/15");
-    GetHudSeams().isEndlessMode = [] { return true; };
+    spawner->endlessMode = true;
     Kestrom::OnNewWave(4);
     EXPECT_EQ(Text("Wave"), "Wave 4");
 
@@ -142,36 +142,41 @@ TEST_F(HudBarTest, PauseButtonStopsTimeAndResumeRestoresTheFastForwardScale) {
     EXPECT_FALSE(screen->activeSelf());
 }
 
-TEST_F(HudBarTest, WaveButtonShowsTheCountDownAndSpawns) {
-    float left = 0, full = 10;
-    int spawned = 0;
-    auto& s = GetHudSeams();
-    s.timeToNextWave = [&] { return left; };
-    s.timeToNextWaveRatio = [&] { return left / full; };
-    s.spawn = [&] { ++spawned; };
+TEST_F(HudBarTest, WaveButtonShowsTheCountDownAndCallsTheNextWave) {
+    SpawnManager* spawner = AddSpawner(3);
+    for (Wave& w : spawner->waveList) {
+        w.subWaveList.clear();
+        w.timeToNextWave = 10;
+    }
     LoadHud();
     Frame();
     auto* spawn = engine::FindChildByName(*hud, "ButtonSpawn");
     auto* timer = engine::FindChildByName(*hud, "SpawnTimer");
+    auto* slider = timer->GetComponent<engine::Slider>();
     EXPECT_FALSE(spawn->activeSelf());
-    Kestrom::OnEnableSpawn();
-    left = 7.46f;
-    Kestrom::OnSpawnCountDown();
-    Frame();
+    EXPECT_FALSE(timer->activeSelf());
+
+    // The battle starts from the main panel; the spawner then counts down to wave 2.
+    SpawnManager::Spawn();
+    Frames(6, 0.05f);
+    EXPECT_EQ(Text("Wave"), "Wave 1/3");
+    ASSERT_GT(SpawnManager::GetTimeToNextWave(), 0.f);
     EXPECT_TRUE(spawn->activeSelf());
     EXPECT_TRUE(timer->activeSelf());
-    EXPECT_EQ(Text("ButtonSpawn"), "Spawn (7.5s)");
-    EXPECT_NEAR(timer->GetComponent<engine::Slider>()->value(), 0.746f, 1e-4f);
-    ClickElement("ButtonSpawn");
-    EXPECT_EQ(spawned, 1);
-    EXPECT_FALSE(spawn->activeSelf());
-    left = 0;
-    Frame();
+    EXPECT_EQ(Text("ButtonSpawn"), "Spawn (" + UI::F1(SpawnManager::GetTimeToNextWave()) + "s)");
+    EXPECT_LT(SpawnManager::GetTimeToNextWave(), 10.f);
+    EXPECT_FLOAT_EQ(slider->value(), SpawnManager::GetTimeToNextWaveRatio());
+
+    ClickElement("ButtonSpawn");  // calls the next wave early
+    EXPECT_EQ(spawner->currentWaveIdx, 1);
+    EXPECT_EQ(Text("Wave"), "Wave 2/3");
+
+    // The final wave has no count-down after it: the timer goes and the button reads "Spawn".
+    SpawnManager::Spawn();
+    Frames(2);
+    EXPECT_EQ(Text("Wave"), "Wave 3/3");
     EXPECT_FALSE(timer->activeSelf());
     EXPECT_EQ(Text("ButtonSpawn"), "Spawn");
-    Kestrom::OnEnableSpawn();
-    EXPECT_TRUE(spawn->activeSelf());
-    Kestrom::OnNewWave(2);
     EXPECT_FALSE(spawn->activeSelf()) << "a new wave hides the button";
 }
 

@@ -12,6 +12,7 @@
 #include "battle/kestrom.h"
 #include "battle/rsc_db.h"
 #include "battle/rsc_manager.h"
+#include "paths/spawn_manager.h"
 #include "platform/camera.h"
 #include "platform/gameobject.h"
 #include "platform/input.h"
@@ -87,6 +88,17 @@ protected:
         auto* go = engine::FindChildByName(*hud, element);
         auto* label = go ? go->GetComponentInChildren<engine::Label>(true) : nullptr;
         return label ? label->plainText() : "<none>";
+    }
+
+    // A wave spawner holding `waves` waves (with no creeps), woken like the scene's.
+    SpawnManager* AddSpawner(int waves, bool endless = false) {
+        engine::GameObject* o = world.CreateObject("SpawnManager");
+        o->SetActive(false);
+        auto* sm = o->AddComponent<SpawnManager>();
+        sm->waveList.resize(size_t(waves));
+        sm->endlessMode = endless;
+        o->SetActive(true);
+        return sm;
     }
 
     // A unit at pos with full hit points `hp` and shield `sh`, woken like a template's copy.

@@ -1,7 +1,7 @@
 #pragma once
 // Calls from the battle interface into parts that connect themselves when they exist: the
-// wave spawner, the input coordinator's interface settings, the tower manager, the ability and
-// perk managers and the perk screen. An unset hook means "that part is absent": the interface
+// input coordinator's interface settings, the tower manager, the ability and perk managers and
+// the perk screen. An unset hook means "that part is absent": the interface
 // hides what depends on it, or reads the scene value named below.
 #include <functional>
 #include <string>
@@ -22,13 +22,6 @@ struct TooltipInfo {
 };
 
 struct HudSeams {
-    // ---- spawner ----
-    std::function<void()> spawn;                 // SpawnManager.Spawn
-    std::function<bool()> isEndlessMode;         // no total in the wave display
-    std::function<int()> totalWaveCount;         // SpawnManager.GetTotalWaveCount
-    std::function<float()> timeToNextWave;       // seconds of the count-down left
-    std::function<float()> timeToNextWaveRatio;  // left over full
-
     // ---- interface settings (unset: each component's own scene value) ----
     std::function<bool()> isGameScene;
     std::function<bool()> alwaysShowHPOverlay;

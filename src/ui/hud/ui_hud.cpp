@@ -1,8 +1,12 @@
 #include "ui/hud/ui_hud.h"
 
+#include <cmath>
+
 #include "battle/game_control.h"
 #include "battle/kestrom.h"
+#include "battle/live_instance.h"
 #include "battle/rsc_manager.h"
+#include "paths/spawn_manager.h"
 #include "platform/gameobject.h"
 #include "platform/ui/button.h"
 #include "platform/ui/image.h"
@@ -204,10 +208,9 @@ void UIHUD::UpdateLifeDisplay(int life) {
 
 void UIHUD::UpdateWaveDisplay(int wave) {
     lastWave_ = wave;
-    auto& s = GetHudSeams();
     std::string text = wavePrefix + std::to_string(wave);
-    if (s.totalWaveCount && !Hook(s.isEndlessMode))
-        text += "/" + std::to_string(s.totalWaveCount());
+    if (LiveInstance(SpawnManager::instance) && !SpawnManager::IsEndlessMode())
+        text += "/" + std::to_string(SpawnManager::GetTotalWaveCount());
     UIHudItem::Of(waveItem.Get()).SetText(text);
 }
 
@@ -281,7 +284,7 @@ void UIHUDButton::UpdateWaveDisplay(int /*wave*/) {
 }
 
 void UIHUDButton::OnSpawnButton() {
-    if (auto& spawn = GetHudSeams().spawn) spawn();
+    SpawnManager::Spawn();
     if (buttonSpawn) buttonSpawn->gameObject().SetActive(false);
 }
 
@@ -291,12 +294,11 @@ void UIHUDButton::OnFFButton() {
 
 void UIHUDButton::Update() {
     if (!coutingDown) return;
-    auto& s = GetHudSeams();
-    float left = s.timeToNextWave ? s.timeToNextWave() : 0.f;
+    float left = SpawnManager::GetTimeToNextWave();
     if (left > 0) {
         UIHudButtons::SetButtonText(buttonSpawn.Get(), "Spawn (" + UI::F1(left) + "s)");
-        if (sliderSpawnTimer && s.timeToNextWaveRatio)
-            sliderSpawnTimer->SetValue(s.timeToNextWaveRatio());
+        float ratio = SpawnManager::GetTimeToNextWaveRatio();
+        if (sliderSpawnTimer && std::isfinite(ratio)) sliderSpawnTimer->SetValue(ratio);
         return;
     }
     UIHudButtons::SetButtonText(buttonSpawn.Get(), "Spawn");
