@@ -1,8 +1,8 @@
 #pragma once
 // Calls from the battle interface into parts that connect themselves when they exist: the
 // input coordinator's interface settings, the tower manager, the ability and perk managers and
-// the perk screen. An unset hook means "that part is absent": the interface
-// hides what depends on it, or reads the scene value named below.
+// the perk screen. An unset hook means that part is absent: the interface hides what depends
+// on it, and an unset interface setting falls back to the component's own scene value.
 #include <functional>
 #include <string>
 #include <vector>
