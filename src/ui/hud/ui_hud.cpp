@@ -1,0 +1,309 @@
+#include "ui/hud/ui_hud.h"
+
+#include <cmath>
+
+#include "battle/game_control.h"
+#include "battle/kestrom.h"
+#include "battle/live_instance.h"
+#include "battle/rsc_manager.h"
+#include "paths/spawn_manager.h"
+#include "platform/gameobject.h"
+#include "platform/ui/button.h"
+#include "platform/ui/image.h"
+#include "platform/ui/label.h"
+#include "platform/ui/slider.h"
+#include "platform/ui/ui_find.h"
+#include "platform/ui/ui_system.h"
+#include "platform/world.h"
+#include "ui/hud/hud_seams.h"
+#include "ui/hud/ui_screens.h"
+#include "ui/hud/ui_utility.h"
+
+namespace game {
+namespace {
+
+bool Hook(const std::function<bool()>& fn) {
+    return fn && fn();
+}
+
+void SetIcon(engine::Image* image, const std::string& sprite) {
+    if (!image || sprite.empty()) return;
+    // An icon that cannot be drawn keeps the template's look.
+    if (engine::UiSystem::Of(image->world()).assets().HasSprite(sprite)) image->sprite = sprite;
+}
+
+}  // namespace
+
+// ---- elements and shared buttons ----
+
+UIHudItem UIHudItem::Of(engine::GameObject* root) {
+    UIHudItem item;
+    if (!root) return item;
+    item.thisObj = root;
+    item.label = root->GetComponentInChildren<engine::Label>(true);
+    item.image = engine::FindChildComponent<engine::Image>(*root, "Icon");
+    return item;
+}
+
+void UIHudItem::SetText(const std::string& text) const {
+    if (label) label->SetText(text);
+}
+
+void UIHudButtons::OnPerkButton() {
+    if (auto& open = GetHudSeams().openPerkScreen) open();
+}
+
+void UIHudButtons::OnPauseButton() {
+    UIPauseScreen::Show();
+}
+
+float UIHudButtons::OnFFButton(engine::World& world, engine::Button* button, float fastScale) {
+    bool fast = world.time().timeScale == 1.f;
+    world.SetTimeScale(fast ? fastScale : 1.f);
+    SetButtonText(button, fast ? ">>" : ">");
+    return world.time().timeScale;
+}
+
+void UIHudButtons::SetButtonText(engine::Button* button, const std::string& text) {
+    if (!button) return;
+    if (auto* label = button->gameObject().GetComponentInChildren<engine::Label>(true))
+        label->SetText(text);
+}
+
+// ---- HUD ----
+
+void UIHUD::Fields(engine::FieldVisitor& v) {
+    v("waveItem", waveItem);
+    v("lifeItem", lifeItem);
+    v("perkRscItem", perkRscItem);
+    v("spaceObjWave", spaceObjWave);
+    v("spaceObjLife", spaceObjLife);
+    v("spaceObjRsc", spaceObjRsc);
+    v("spaceObjAbility", spaceObjAbility);
+    v("rscItemList", rscItemList);
+    v("sliderAbilityRsc", sliderAbilityRsc);
+    v("lbAbilityRsc", lbAbilityRsc);
+    v("imgAbilityRsc", imgAbilityRsc);
+    v("buttonPerk", buttonPerk);
+    v("buttonFF", buttonFF);
+    v("buttonPause", buttonPause);
+    v("wavePrefix", wavePrefix);
+    v("lifePrefix", lifePrefix);
+    v("fastForwardScale", fastForwardScale);
+    v("gameScene", gameScene);
+}
+
+void UIHUD::Awake() {
+    instance = this;
+    if (buttonPerk) buttonPerk->onClick.AddListener([this] { OnPerkButton(); });
+    if (buttonFF) buttonFF->onClick.AddListener([this] { OnFFButton(); });
+    if (buttonPause) buttonPause->onClick.AddListener([this] { OnPauseButton(); });
+}
+
+void UIHUD::OnEnable() {
+    Kestrom::onLifeChangedE.Subscribe(*this, [this](int life) { UpdateLifeDisplay(life); });
+    Kestrom::onRscChangedE.Subscribe(
+        *this, [this](const std::vector<int>& list) { UpdateResourceDisplay(list); });
+    Kestrom::onAbilityRscChangedE.Subscribe(*this, [this](int v) { UpdateAbilityRscDisplay(v); });
+    Kestrom::onPerkRscChangedE.Subscribe(*this, [this](int v) { UpdatePerkRscDisplay(v); });
+    Kestrom::onNewWaveE.Subscribe(*this, [this](int wave) { UpdateWaveDisplay(wave); });
+}
+
+void UIHUD::OnDisable() {
+    Kestrom::onLifeChangedE.Unsubscribe(*this);
+    Kestrom::onRscChangedE.Unsubscribe(*this);
+    Kestrom::onAbilityRscChangedE.Unsubscribe(*this);
+    Kestrom::onPerkRscChangedE.Unsubscribe(*this);
+    Kestrom::onNewWaveE.Unsubscribe(*this);
+}
+
+void UIHUD::OnDestroy() {
+    if (instance == this) instance = nullptr;
+}
+
+bool UIHUD::IsGameScene() const {
+    auto& hook = GetHudSeams().isGameScene;
+    return hook ? hook() : gameScene;
+}
+
+void UIHUD::Start() {
+    bool battle = IsGameScene();
+    Show(waveItem, battle);
+    Show(spaceObjWave, battle);
+    Show(lifeItem, battle);
+    Show(spaceObjLife, battle);
+    if (battle) {
+        UpdateLifeDisplay(GameControl::GetLife());
+        UpdateWaveDisplay(lastWave_);
+    }
+    SetupResources();
+    SetupAbility();
+    SetupPerk();
+}
+
+void UIHUD::SetupResources() {
+    bool show = IsGameScene() || Hook(GetHudSeams().perksCostBattleRsc);
+    Show(spaceObjRsc, show);
+    engine::GameObject* first = rscItemList.empty() ? nullptr : rscItemList[0].Get();
+    if (!show || !first) {
+        for (auto& obj : rscItemList) Show(obj, false);
+        return;
+    }
+    int count = RscManager::GetResourceCount();
+    rscItems_.clear();
+    for (int i = 0; i < count; ++i) {
+        engine::GameObject* obj = nullptr;
+        if (i < int(rscItemList.size()) && rscItemList[size_t(i)]) {
+            obj = rscItemList[size_t(i)].Get();
+        } else {
+            obj = UI::Clone(*first, "Rsc" + std::to_string(i));
+            obj->transform().SetSiblingIndex(
+                rscItems_.back().thisObj->transform().GetSiblingIndex() + 1);
+            rscItemList.push_back(obj);
+        }
+        obj->SetActive(true);
+        UIHudItem item = UIHudItem::Of(obj);
+        SetIcon(item.image.Get(), RscManager::GetRscIcon(i));
+        rscItems_.push_back(item);
+    }
+    for (size_t i = size_t(count); i < rscItemList.size(); ++i) Show(rscItemList[i], false);
+    UpdateResourceDisplay(RscManager::GetResourceList());
+}
+
+void UIHUD::SetupAbility() {
+    auto& s = GetHudSeams();
+    bool show = IsGameScene() && Hook(s.usesAbilityRsc) && s.abilityRsc;
+    Show(spaceObjAbility, show);
+    ShowOwner(sliderAbilityRsc.Get(), show);
+    ShowOwner(lbAbilityRsc.Get(), show);
+    ShowOwner(imgAbilityRsc.Get(), show);
+    if (!show) return;
+    if (s.abilityRscIcon) SetIcon(imgAbilityRsc.Get(), s.abilityRscIcon());
+    UpdateAbilityRscDisplay(s.abilityRsc());
+}
+
+void UIHUD::SetupPerk() {
+    auto& s = GetHudSeams();
+    bool show = Hook(s.usesPerkRsc) && s.perkRsc;
+    Show(perkRscItem, show);
+    ShowOwner(buttonPerk.Get(), show);
+    if (!show) return;
+    if (s.perkRscIcon) SetIcon(UIHudItem::Of(perkRscItem.Get()).image.Get(), s.perkRscIcon());
+    UpdatePerkRscDisplay(s.perkRsc());
+}
+
+void UIHUD::Show(const engine::Ref<engine::GameObject>& obj, bool on) {
+    if (obj) obj->SetActive(on);
+}
+
+void UIHUD::ShowOwner(engine::Component* c, bool on) {
+    if (c) c->gameObject().SetActive(on);
+}
+
+void UIHUD::UpdateLifeDisplay(int life) {
+    std::string text = lifePrefix + UI::F0(float(life));
+    if (GameControl::CapLife()) text += "/" + std::to_string(GameControl::GetLifeCap());
+    UIHudItem::Of(lifeItem.Get()).SetText(text);
+}
+
+void UIHUD::UpdateWaveDisplay(int wave) {
+    lastWave_ = wave;
+    std::string text = wavePrefix + std::to_string(wave);
+    if (LiveInstance(SpawnManager::instance) && !SpawnManager::IsEndlessMode())
+        text += "/" + std::to_string(SpawnManager::GetTotalWaveCount());
+    UIHudItem::Of(waveItem.Get()).SetText(text);
+}
+
+void UIHUD::UpdateResourceDisplay(const std::vector<int>& list) {
+    for (size_t i = 0; i < rscItems_.size() && i < list.size(); ++i)
+        rscItems_[i].SetText(std::to_string(list[i]));
+}
+
+void UIHUD::UpdateAbilityRscDisplay(int value) {
+    auto& cap = GetHudSeams().abilityRscCap;
+    int full = cap ? cap() : 0;
+    if (lbAbilityRsc) lbAbilityRsc->SetText(std::to_string(value) + "/" + std::to_string(full));
+    if (sliderAbilityRsc) sliderAbilityRsc->SetValue(full > 0 ? float(value) / float(full) : 0.f);
+}
+
+void UIHUD::UpdatePerkRscDisplay(int value) {
+    UIHudItem::Of(perkRscItem.Get()).SetText(std::to_string(value));
+}
+
+void UIHUD::OnFFButton() {
+    UIHudButtons::OnFFButton(world(), buttonFF.Get(), fastForwardScale);
+}
+
+// ---- wave button ----
+
+UIHUDButton::UIHUDButton() {
+    SetTicks(engine::kTickUpdate);
+}
+
+void UIHUDButton::Fields(engine::FieldVisitor& v) {
+    v("buttonSpawn", buttonSpawn);
+    v("sliderSpawnTimer", sliderSpawnTimer);
+    v("buttonPerk", buttonPerk);
+    v("buttonFF", buttonFF);
+    v("buttonPause", buttonPause);
+    v("fastForwardScale", fastForwardScale);
+}
+
+void UIHUDButton::Awake() {
+    if (buttonSpawn) buttonSpawn->onClick.AddListener([this] { OnSpawnButton(); });
+    if (buttonPerk) buttonPerk->onClick.AddListener([this] { OnPerkButton(); });
+    if (buttonFF) buttonFF->onClick.AddListener([this] { OnFFButton(); });
+    if (buttonPause) buttonPause->onClick.AddListener([this] { OnPauseButton(); });
+    if (buttonSpawn) buttonSpawn->gameObject().SetActive(false);
+    if (sliderSpawnTimer) sliderSpawnTimer->gameObject().SetActive(false);
+}
+
+void UIHUDButton::OnEnable() {
+    Kestrom::onEnableSpawnE.Subscribe(*this, [this] { OnEnableSpawn(); });
+    Kestrom::onSpawnCountDownE.Subscribe(*this, [this] { OnSpawnCountDown(); });
+    Kestrom::onNewWaveE.Subscribe(*this, [this](int wave) { UpdateWaveDisplay(wave); });
+}
+
+void UIHUDButton::OnDisable() {
+    Kestrom::onEnableSpawnE.Unsubscribe(*this);
+    Kestrom::onSpawnCountDownE.Unsubscribe(*this);
+    Kestrom::onNewWaveE.Unsubscribe(*this);
+}
+
+void UIHUDButton::OnEnableSpawn() {
+    if (buttonSpawn) buttonSpawn->gameObject().SetActive(true);
+}
+
+void UIHUDButton::OnSpawnCountDown() {
+    coutingDown = true;
+    if (sliderSpawnTimer) sliderSpawnTimer->gameObject().SetActive(true);
+}
+
+void UIHUDButton::UpdateWaveDisplay(int /*wave*/) {
+    if (buttonSpawn) buttonSpawn->gameObject().SetActive(false);
+}
+
+void UIHUDButton::OnSpawnButton() {
+    SpawnManager::Spawn();
+    if (buttonSpawn) buttonSpawn->gameObject().SetActive(false);
+}
+
+void UIHUDButton::OnFFButton() {
+    UIHudButtons::OnFFButton(world(), buttonFF.Get(), fastForwardScale);
+}
+
+void UIHUDButton::Update() {
+    if (!coutingDown) return;
+    float left = SpawnManager::GetTimeToNextWave();
+    if (left > 0) {
+        UIHudButtons::SetButtonText(buttonSpawn.Get(), "Spawn (" + UI::F1(left) + "s)");
+        float ratio = SpawnManager::GetTimeToNextWaveRatio();
+        if (sliderSpawnTimer && std::isfinite(ratio)) sliderSpawnTimer->SetValue(ratio);
+        return;
+    }
+    UIHudButtons::SetButtonText(buttonSpawn.Get(), "Spawn");
+    if (sliderSpawnTimer) sliderSpawnTimer->gameObject().SetActive(false);
+    coutingDown = false;
+}
+
+}  // namespace game

@@ -1,0 +1,117 @@
+#pragma once
+// UIHUD: the battle's heads-up bar: life, wave, one element per battle resource type, ability
+// energy and perk points, and the perk, fast-forward and pause buttons. It follows the hub
+// while it is enabled. UIHUDButton: the spawn button with its count-down to the next wave.
+#include <string>
+#include <vector>
+
+#include "platform/component.h"
+#include "platform/object.h"
+
+namespace engine {
+class Button;
+class GameObject;
+class Image;
+class Label;
+class Slider;
+class World;
+}  // namespace engine
+
+namespace game {
+
+// One text-and-icon element of the bar.
+struct UIHudItem {
+    engine::Ref<engine::GameObject> thisObj;
+    engine::Ref<engine::Label> label;
+    engine::Ref<engine::Image> image;  // the child named "Icon", if any
+
+    static UIHudItem Of(engine::GameObject* root);
+    void SetText(const std::string& text) const;
+};
+
+// The button actions shared by the bar and the wave button.
+struct UIHudButtons {
+    static void OnPerkButton();
+    static void OnPauseButton();
+    // 1 -> the fast-forward scale (">>"), anything else -> 1 (">"); returns the new scale.
+    static float OnFFButton(engine::World& world, engine::Button* button, float fastScale);
+    static void SetButtonText(engine::Button* button, const std::string& text);
+};
+
+class UIHUD : public engine::ComponentOf<UIHUD> {
+public:
+    static inline engine::Ref<UIHUD> instance;
+
+    // ---- display updates (hub handlers) ----
+    void UpdateLifeDisplay(int life);
+    void UpdateWaveDisplay(int wave);
+    void UpdateResourceDisplay(const std::vector<int>& list);
+    void UpdateAbilityRscDisplay(int value);
+    void UpdatePerkRscDisplay(int value);
+
+    // ---- buttons ----
+    void OnPerkButton() { UIHudButtons::OnPerkButton(); }
+    void OnFFButton();
+    void OnPauseButton() { UIHudButtons::OnPauseButton(); }
+
+    // ---- component ----
+    void Awake() override;
+    void OnEnable() override;
+    void Start() override;
+    void OnDisable() override;
+    void OnDestroy() override;
+    void Fields(engine::FieldVisitor& v) override;
+
+    const std::vector<UIHudItem>& RscItems() const { return rscItems_; }
+
+    // ---- scene values ----
+    engine::Ref<engine::GameObject> waveItem, lifeItem, perkRscItem;
+    engine::Ref<engine::GameObject> spaceObjWave, spaceObjLife, spaceObjRsc, spaceObjAbility;
+    std::vector<engine::Ref<engine::GameObject>> rscItemList;  // the first is the template
+    engine::Ref<engine::Slider> sliderAbilityRsc;
+    engine::Ref<engine::Label> lbAbilityRsc;
+    engine::Ref<engine::Image> imgAbilityRsc;
+    engine::Ref<engine::Button> buttonPerk, buttonFF, buttonPause;
+    std::string wavePrefix;      // put before the wave number ("Wave ")
+    std::string lifePrefix;      // put before the life
+    float fastForwardScale = 3;  // game time scale of the fast-forward button
+    bool gameScene = true;       // the scene is a battle (when no input coordinator says)
+
+private:
+    bool IsGameScene() const;
+    void SetupResources();
+    void SetupAbility();
+    void SetupPerk();
+    static void Show(const engine::Ref<engine::GameObject>& obj, bool on);
+    static void ShowOwner(engine::Component* c, bool on);  // the component's object
+
+    std::vector<UIHudItem> rscItems_;  // one per battle resource type, in order
+    int lastWave_ = 1;
+};
+
+class UIHUDButton : public engine::ComponentOf<UIHUDButton> {
+public:
+    UIHUDButton();
+
+    void OnEnableSpawn();
+    void OnSpawnCountDown();
+    void UpdateWaveDisplay(int wave);
+    void OnSpawnButton();
+    void OnPerkButton() { UIHudButtons::OnPerkButton(); }
+    void OnFFButton();
+    void OnPauseButton() { UIHudButtons::OnPauseButton(); }
+
+    void Awake() override;
+    void OnEnable() override;
+    void OnDisable() override;
+    void Update() override;
+    void Fields(engine::FieldVisitor& v) override;
+
+    engine::Ref<engine::Button> buttonSpawn;
+    engine::Ref<engine::Slider> sliderSpawnTimer;
+    engine::Ref<engine::Button> buttonPerk, buttonFF, buttonPause;
+    float fastForwardScale = 3;
+    bool coutingDown = false;  // a count-down to the next wave is shown
+};
+
+}  // namespace game

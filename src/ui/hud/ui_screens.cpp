@@ -1,0 +1,131 @@
+#include "ui/hud/ui_screens.h"
+
+#include "battle/game_control.h"
+#include "battle/live_instance.h"
+#include "platform/gameobject.h"
+#include "platform/log.h"
+#include "platform/ui/button.h"
+#include "platform/ui/label.h"
+#include "platform/ui/rect_transform.h"
+#include "platform/ui/slider.h"
+#include "platform/world.h"
+#include "runtime/audio_manager.h"
+
+namespace game {
+namespace {
+
+// A screen starts hidden and transparent, laid over the whole canvas.
+void PrepareScreen(engine::UiScreen& screen) {
+    if (auto* rt = screen.gameObject().GetComponent<engine::RectTransform>())
+        rt->SetAnchoredPosition({0, 0});
+    screen.Hide(false);
+}
+
+void OnClick(const engine::Ref<engine::Button>& button, std::function<void()> fn) {
+    if (button) button->onClick.AddListener(std::move(fn));
+}
+
+}  // namespace
+
+// ---- pause screen ----
+
+void UIPauseScreen::Fields(engine::FieldVisitor& v) {
+    UiScreen::Fields(v);
+    v("sliderVolumeSFX", sliderVolumeSFX);
+    v("sliderVolumeUI", sliderVolumeUI);
+    v("buttonResume", buttonResume);
+    v("buttonRestart", buttonRestart);
+    v("buttonMainMenu", buttonMainMenu);
+}
+
+void UIPauseScreen::Awake() {
+    instance = this;
+    engine::World& w = world();
+    if (sliderVolumeSFX) {
+        sliderVolumeSFX->SetValueWithoutNotify(AudioManager::GetVolumeSFX(w));
+        sliderVolumeSFX->onValueChanged.AddListener(
+            [&w](float value) { AudioManager::SetVolumeSFX(w, value); });
+    }
+    if (sliderVolumeUI) {
+        sliderVolumeUI->SetValueWithoutNotify(AudioManager::GetVolumeUI(w));
+        sliderVolumeUI->onValueChanged.AddListener(
+            [&w](float value) { AudioManager::SetVolumeUI(w, value); });
+    }
+    OnClick(buttonResume, [] { UIPauseScreen::Hide(); });
+    OnClick(buttonRestart, [] { GameControl::RestartLevel(); });
+    OnClick(buttonMainMenu, [] { GameControl::MainMenu(); });
+    PrepareScreen(*this);
+}
+
+void UIPauseScreen::OnDestroy() {
+    if (instance == this) instance = nullptr;
+}
+
+void UIPauseScreen::Show() {
+    if (UIPauseScreen* s = LiveInstance(instance)) s->DoShow();
+}
+
+void UIPauseScreen::Hide() {
+    if (UIPauseScreen* s = LiveInstance(instance)) s->DoHide();
+}
+
+bool UIPauseScreen::IsActive() {
+    UIPauseScreen* s = LiveInstance(instance);
+    return s && s->isVisible();
+}
+
+void UIPauseScreen::DoShow() {
+    // Shown twice, it keeps the scale of the first time: 0 would never give the game back.
+    if (isVisible()) return;
+    cachedTimeScale = world().time().timeScale;
+    world().SetTimeScale(0);
+    UiScreen::Show(true);
+}
+
+void UIPauseScreen::DoHide() {
+    if (!isVisible()) return;
+    world().SetTimeScale(cachedTimeScale);
+    UiScreen::Hide(true);
+}
+
+// ---- game-over screen ----
+
+void UIGameOverScreen::Fields(engine::FieldVisitor& v) {
+    UiScreen::Fields(v);
+    v("lbGameOverMsg", lbGameOverMsg);
+    v("buttonContinue", buttonContinue);
+    v("buttonRestart", buttonRestart);
+    v("buttonMainMenu", buttonMainMenu);
+}
+
+void UIGameOverScreen::Awake() {
+    instance = this;
+    OnClick(buttonContinue, [] { GameControl::NextLevel(); });
+    OnClick(buttonRestart, [] { GameControl::RestartLevel(); });
+    OnClick(buttonMainMenu, [] { GameControl::MainMenu(); });
+    PrepareScreen(*this);
+}
+
+void UIGameOverScreen::OnDestroy() {
+    if (instance == this) instance = nullptr;
+}
+
+void UIGameOverScreen::Show(bool playerWon) {
+    UIGameOverScreen* s = LiveInstance(instance);
+    if (!s) return;
+    if (s->lbGameOverMsg) s->lbGameOverMsg->SetText(playerWon ? "Level Completed" : "Game Over");
+    if (s->buttonContinue) s->buttonContinue->SetInteractable(playerWon);
+    s->UiScreen::Show(true);
+}
+
+void UIGameOverScreen::Hide() {
+    UIGameOverScreen* s = LiveInstance(instance);
+    if (s && s->isVisible()) s->UiScreen::Hide(true);
+}
+
+bool UIGameOverScreen::IsActive() {
+    UIGameOverScreen* s = LiveInstance(instance);
+    return s && s->isVisible();
+}
+
+}  // namespace game
