@@ -81,8 +81,8 @@ TEST_F(GameRun, SameSeedAndFreshProfilesGiveTheSameSummary) {
 
 TEST_F(GameRun, AnotherSeedPlaysAnotherBattle) {
     const std::string opts = "--headless --autoplay --battles 1 --json --profile-dir ";
-    Result a = RunGame("--seed 7 " + opts + "'" + Dir("a") + "'");
-    Result b = RunGame("--seed 8 " + opts + "'" + Dir("b") + "'");
+    Result a = RunGame("--seed 1 " + opts + "'" + Dir("a") + "'");
+    Result b = RunGame("--seed 3 " + opts + "'" + Dir("b") + "'");
     ASSERT_EQ(a.code, 0);
     ASSERT_EQ(b.code, 0);
     EXPECT_NE(WithoutWallTime(a.out).substr(10), WithoutWallTime(b.out).substr(10));
