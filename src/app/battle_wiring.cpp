@@ -6,13 +6,16 @@
 #include "battle/game_control.h"
 #include "battle/kestrom.h"
 #include "battle/rsc_manager.h"
+#include "building/tower_manager.h"
 #include "paths/path.h"
 #include "paths/spawn_manager.h"
 #include "paths/wave.h"
 #include "runtime/object_pool.h"
+#include "ui/hud/hud_seams.h"
 #include "units/combat_seams.h"
 #include "units/tower_links.h"
 #include "units/unit.h"
+#include "units/unit_tower.h"
 
 namespace game {
 
@@ -45,11 +48,21 @@ void ConnectBattleSeams(engine::World& world) {
         SpawnManager::Spawn();
     };
     TowerLinks::clearAllCreep = [] { SpawnManager::ClearAllCreep(); };
+    ConnectHud();
+}
+
+void ConnectHud() {
+    HudSeams& h = GetHudSeams();
+    h.towerAsUnit = [](UnitTower* t) -> Unit* { return t; };
+    h.isDnDBuildMode = [] { return TowerManager::InDragNDropPhase(); };
+    h.draggedTower = []() -> Unit* { return TowerManager::GetDragNDropTower(); };
+    h.dndHasValidPos = [] { return TowerManager::DnDHasValidPos(); };
 }
 
 void DisconnectBattleSeams() {
     GameControl::seams = {};
     TowerLinks::Reset();
+    GetHudSeams() = {};
     CombatSeams::Reset();
     Wave::rewardHooks = {};
     Kestrom::ClearAll();

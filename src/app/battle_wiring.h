@@ -22,6 +22,8 @@ struct StartingLife {
     engine::Ref<GameControl> control;  // the controller whose starting life is known
     int life = 0;
 };
+// What the battle HUD asks of the towers.
+void ConnectHud();
 // Disconnects everything ConnectBattleSeams connected (a World going away).
 void DisconnectBattleSeams();
 

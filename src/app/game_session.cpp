@@ -11,6 +11,7 @@
 #include "app/battle_wiring.h"
 #include "app/build_info.h"
 #include "app/game_components.h"
+#include "app/scene_load_data.h"
 #include "battle/kestrom.h"
 #include "platform/log.h"
 #include "platform/prefs.h"
@@ -20,6 +21,7 @@
 #include "platform/resources.h"
 #include "platform/scene.h"
 #include "platform/world.h"
+#include "ui/hud/hud_loader.h"
 
 namespace game {
 
@@ -134,10 +136,14 @@ int GameSession::RunHeadless(engine::World& world) {
         Print("Headless without --autoplay nobody plays: the game starts and ends at once.");
     double battleStart = 0;
     int code = 0;
+    // Nothing is drawn headless unless a picture is asked for: the HUD, which only shows, is
+    // switched off (it costs more per frame than the battle itself).
+    bool hudHidden = wantShot;
     while (!stopRequested_) {
         if (bot) bot->Tick();
         world.Frame(kHeadlessFrameSeconds);
         recorder.AfterFrame();
+        if (!hudHidden) hudHidden = HideHud(world);
         double now = world.time().time;
         if (wantShot && now >= options_.screenshotAt) {
             if (!TakeScreenshot(world)) code = 1;
@@ -159,6 +165,13 @@ int GameSession::RunHeadless(engine::World& world) {
     summary_.battles = recorder.battles();
     world.ApplicationQuit();
     return code;
+}
+
+bool GameSession::HideHud(engine::World& world) {
+    if (world.scenes().activeSceneName() != SceneLoadData::kFirstScene) return false;
+    for (UIHudLoader* hud : world.FindObjectsOfType<UIHudLoader>())
+        hud->gameObject().SetActive(false);
+    return true;
 }
 
 bool GameSession::TakeScreenshot(engine::World& world) {

@@ -45,6 +45,8 @@ private:
     int RunHeadless(engine::World& world);
     int RunWindowed(engine::World& world, engine::WindowTarget& window);
     void Print(const std::string& line) const;
+    // Switches the battle scene's HUD off once the scene is there; true when it was.
+    static bool HideHud(engine::World& world);
     // The picture of this frame, world and interface, into the --screenshot file.
     bool TakeScreenshot(engine::World& world);
 
