@@ -2,15 +2,16 @@
 // enter Edit, buy three towers, drag two onto pedestals, merge a third into one of them,
 // leave Edit, and read the stored profile.
 //
-// The battlefield is a small scene of the game's real components and data (fixtures/
-// MergeField.json, registered as the scene kScene). Once the game's own battle scene exists,
-// kScene becomes "Map1" and the scene builder below goes.
+// It is played twice: on the shipped game, booted into "Map1", and on a small scene of the
+// game's real components and data (fixtures/MergeField.json) that holds nothing but the towers'
+// parts, so that a failure there points at the towers rather than at the rest of the battle.
 #include <gtest/gtest.h>
 
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "app/game_session.h"
 #include "battle/battle_components.h"
 #include "battle/kestrom.h"
 #include "building/grid_components.h"
@@ -20,12 +21,14 @@
 #include "platform/input.h"
 #include "platform/json_tree.h"
 #include "platform/log.h"
+#include "platform/physics.h"
 #include "platform/prefs.h"
 #include "platform/render/render_components.h"
 #include "platform/scene.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/ui_find.h"
 #include "platform/ui/ui_frame.h"
+#include "platform/ui/ui_system.h"
 #include "platform/world.h"
 #include "profile/data_create_player.h"
 #include "profile/utility_game.h"
@@ -41,7 +44,7 @@
 namespace game {
 namespace {
 
-constexpr const char* kScene = "MergeField";
+constexpr const char* kFixtureScene = "MergeField";
 
 // Builds the fixture scene from its file, the way a scene file of the data folder is built.
 void BuildFixtureScene(engine::World& world) {
@@ -56,27 +59,41 @@ void BuildFixtureScene(engine::World& world) {
     trees.Activate();
 }
 
+engine::Json Entry(int id, int level, int index) {
+    return engine::Json{{"data", {{"unitId", id}, {"unitLevel", level}}}, {"indexInList", index}};
+}
+
 class MergeFlow : public ::testing::Test {
 protected:
-    MergeFlow() {
-        Kestrom::ClearAll();
-        CombatSeams::Reset();
+    MergeFlow() { ResetHooks(); }
+    ~MergeFlow() override { ResetHooks(); }
+    static void ResetHooks() {
         TowerLinks::Reset();
+        CombatSeams::Reset();
+        Kestrom::ClearAll();
+    }
+
+    // ---- the two battlefields ----
+    void OpenGame() {
+        ASSERT_TRUE(GameSession::Boot(world));
+        for (int i = 0; i < 600 && world.scenes().activeSceneName() != "Map1"; ++i) Frames(1);
+        ASSERT_EQ(world.scenes().activeSceneName(), "Map1");
+        Frames(5);
+    }
+    void OpenFixture() {
         auto& r = world.registry();
         engine::RegisterRenderComponents(r);
         RegisterBattleCoreComponents(r);
         RegisterGridComponents(r);
         RegisterUnitComponents(r);
         RegisterTowerComponents(r);
-        world.scenes().RegisterBuilder(kScene, [](engine::World& w) { BuildFixtureScene(w); });
+        world.scenes().RegisterBuilder(kFixtureScene,
+                                       [](engine::World& w) { BuildFixtureScene(w); });
         // What the boot does on a first run: the starting tower on the centre pedestal.
-        profile.AddTowerOnGamePLay({1, 0}, 0);
-        TowerLinks::profile = [this] { return &profile; };
-    }
-    ~MergeFlow() override {
-        TowerLinks::Reset();
-        CombatSeams::Reset();
-        Kestrom::ClearAll();
+        ownProfile.AddTowerOnGamePLay({1, 0}, 0);
+        TowerLinks::profile = [this] { return &ownProfile; };
+        ASSERT_TRUE(world.scenes().LoadScene(kFixtureScene));
+        Frames(3);
     }
 
     // ---- the pointer ----
@@ -95,7 +112,8 @@ protected:
         world.input().PushMouseButton(0, false);
         Frames(2);
     }
-    // Press at `from`, move over a few frames (longer than the drop cool-down) to `to`, release.
+    // Press at `from`, hold, move over a few frames (longer than the drop cool-down) to `to`,
+    // release.
     void Drag(engine::Vec2 from, engine::Vec2 to) {
         MoveTo(from);
         world.input().PushMouseButton(0, true);
@@ -119,78 +137,122 @@ protected:
         EXPECT_NE(slot, nullptr);
         return slot->gameObject().GetComponent<engine::RectTransform>()->ScreenRect().center();
     }
-    engine::Vec2 ScreenOfPedestal(int index) {
+    // Where the pointer finds that pedestal, when it can: in view, not behind another pedestal
+    // and not under the interface.
+    std::optional<engine::Vec2> ScreenOfPedestal(int index) {
         PedestalTurret* p = Manager()->GetPedestal(index);
-        engine::Vec3 s = world.mainCamera()->WorldToScreenPoint(p->transform().position() +
-                                                                engine::Vec3(0, 1.2f, 0));
-        // The pointer must find exactly that pedestal there.
-        auto hit = world.physics().Raycast(world.mainCamera()->ScreenPointToRay({s.x, s.y}));
-        EXPECT_TRUE(hit && hit->gameObject == &p->gameObject())
-            << "pedestal " << index << " hides behind "
-            << (hit ? hit->gameObject->name() : "nothing");
-        return {s.x, s.y};
+        engine::Camera* cam = world.mainCamera();
+        engine::Vec3 s =
+            cam->WorldToScreenPoint(p->transform().position() + engine::Vec3(0, 1.2f, 0));
+        if (s.z <= 0 || s.x < 20 || s.y < 20 || s.x > world.screenWidth() - 20 ||
+            s.y > world.screenHeight() - 20)
+            return std::nullopt;
+        engine::Vec2 at{s.x, s.y};
+        auto hit = world.physics().Raycast(cam->ScreenPointToRay(at));
+        if (!hit || hit->gameObject != &p->gameObject()) return std::nullopt;
+        if (engine::UiSystem::Of(world).Raycast(at)) return std::nullopt;
+        return at;
+    }
+    // The first free pedestal after `after` that the pointer can reach.
+    int ReachablePedestal(int after) {
+        for (int i = after + 1; i < TowerManager::kPedestalCount; ++i)
+            if (!TowerOn(i) && ScreenOfPedestal(i)) return i;
+        return -1;
     }
 
     engine::UiFrame* Frame() { return world.FindObjectOfType<engine::UiFrame>(); }
     TowerManager* Manager() { return TowerManager::GetInstance(); }
     TurretPage* Bench() { return world.FindObjectOfType<TurretPage>(); }
     UnitTower* TowerOn(int node) { return Manager()->GetPedestal(node)->TowerOnNode(); }
+    DataCreatePlayer& Profile() { return *TowerLinks::Profile(); }
+
+    // Edit, buy three, two onto pedestals a and b, the third merged into a's tower, Done.
+    void PlayTheMergeFlow(int& a, int& b) {
+        ASSERT_NE(Manager(), nullptr);
+        ASSERT_EQ(Manager()->Pedestals().size(), 19u);
+        ASSERT_NE(TowerOn(0), nullptr);  // the starting tower, rebuilt from the profile
+        ASSERT_NE(TowerLinks::Profile(), nullptr);
+        EXPECT_TRUE(Frame()->IsPanelVisible(ScreenIds::MainPanel));
+
+        // Edit: the merge panel with the bench; every pedestal shown, towers lowered.
+        Click(ScreenOfButton(ScreenIds::MainPanel, "Edit"));
+        Wait(1.2f);
+        ASSERT_TRUE(Frame()->IsPanelVisible(ScreenIds::UnitMergePanel));
+        ASSERT_NE(Bench(), nullptr);
+        for (int i = 0; i < 19; ++i) EXPECT_TRUE(Manager()->GetPedestal(i)->IsShown()) << i;
+
+        // Buy three: slots 0, 1 and 2 hold the first buildable tower at level 0.
+        for (int i = 0; i < 3; ++i) Click(ScreenOfButton(ScreenIds::UnitMergePanel, "Buy"));
+        for (int i = 0; i < 8; ++i)
+            EXPECT_EQ(Bench()->GetSlot(i)->GetTurretItemType(),
+                      i < 3 ? TurretItemType::ExistItem : TurretItemType::Empty)
+                << i;
+        EXPECT_EQ(Profile().unitTowerOnUI.size(), 3u);
+
+        // Two onto free pedestals.
+        a = ReachablePedestal(0);
+        b = ReachablePedestal(a);
+        ASSERT_GT(a, 0);
+        ASSERT_GT(b, 0);
+        Drag(ScreenOfSlot(0), *ScreenOfPedestal(a));
+        Drag(ScreenOfSlot(1), *ScreenOfPedestal(b));
+        ASSERT_NE(TowerOn(a), nullptr);
+        ASSERT_NE(TowerOn(b), nullptr);
+        EXPECT_EQ(Bench()->GetSlot(0)->GetTurretItemType(), TurretItemType::Empty);
+        EXPECT_EQ(Bench()->GetSlot(1)->GetTurretItemType(), TurretItemType::Empty);
+        Wait(1.f);  // their builds complete
+
+        // The third merges into the tower on pedestal a: one level up, the dragged one is gone.
+        UnitTower* merged = TowerOn(a);
+        MoveTo(ScreenOfSlot(2));
+        auto target = ScreenOfPedestal(a);
+        ASSERT_TRUE(target);
+        Drag(ScreenOfSlot(2), *target);
+        EXPECT_EQ(TowerOn(a), merged);
+        EXPECT_TRUE(merged->isUpgrading);
+        Wait(1.5f);
+        EXPECT_EQ(merged->level, 1);
+        EXPECT_EQ(Bench()->GetSlot(2)->GetTurretItemType(), TurretItemType::Empty);
+        EXPECT_EQ(TowerManager::GetActiveTowerList().size(), 3u);
+
+        // Done: back to the main panel, the towers grow into their rings.
+        Click(ScreenOfButton(ScreenIds::UnitMergePanel, "Exit"));
+        Wait(1.2f);
+        EXPECT_TRUE(Frame()->IsPanelVisible(ScreenIds::MainPanel));
+        EXPECT_FALSE(Frame()->IsPanelVisible(ScreenIds::UnitMergePanel));
+        EXPECT_EQ(TowerManager::GetDragNDropTower(), nullptr);
+    }
 
     engine::World world{engine::WorldOptions{RINGHOLD_DATA_DIR, "", 11}};
-    DataCreatePlayer profile;
+    DataCreatePlayer ownProfile;  // the fixture's; the game keeps its own
 };
 
-TEST_F(MergeFlow, EditBuyDragMergeAndTheStoredProfile) {
+TEST_F(MergeFlow, OnTheShippedGame) {
     engine::LogCapture logs;
-    ASSERT_TRUE(world.scenes().LoadScene(kScene));
-    Frames(3);
-    ASSERT_NE(Manager(), nullptr);
-    ASSERT_EQ(Manager()->Pedestals().size(), 19u);
-    ASSERT_NE(TowerOn(0), nullptr);  // the starting tower, rebuilt from the profile
-    EXPECT_TRUE(Frame()->IsPanelVisible(ScreenIds::MainPanel));
+    OpenGame();
+    int a = -1, b = -1;
+    PlayTheMergeFlow(a, b);
+    if (HasFatalFailure()) return;
+    world.ApplicationPause(true);  // the game stores its profile when it goes to the background
+    auto stored =
+        engine::Json::parse(world.prefs().GetString(UtilityGame::kProfileKey), nullptr, false);
+    ASSERT_TRUE(stored.is_object());
+    EXPECT_EQ(stored["unitTowerOnGamePlay"],
+              engine::Json::array({Entry(1, 0, 0), Entry(1, 1, a), Entry(1, 0, b)}));
+    EXPECT_EQ(stored["unitTowerOnUI"], engine::Json::array());
+    EXPECT_EQ(logs.Count(engine::LogLevel::Error), 0);
+}
 
-    // Edit: the merge panel with the bench; every pedestal shown, towers lowered.
-    Click(ScreenOfButton(ScreenIds::MainPanel, "Edit"));
-    Wait(1.2f);
-    ASSERT_TRUE(Frame()->IsPanelVisible(ScreenIds::UnitMergePanel));
-    ASSERT_NE(Bench(), nullptr);
-    for (int i = 0; i < 19; ++i) EXPECT_TRUE(Manager()->GetPedestal(i)->IsShown()) << i;
-
-    // Buy three: slots 0, 1 and 2 hold the first buildable tower at level 0.
-    for (int i = 0; i < 3; ++i) Click(ScreenOfButton(ScreenIds::UnitMergePanel, "Buy"));
-    for (int i = 0; i < 8; ++i)
-        EXPECT_EQ(Bench()->GetSlot(i)->GetTurretItemType(),
-                  i < 3 ? TurretItemType::ExistItem : TurretItemType::Empty)
-            << i;
-    EXPECT_EQ(profile.unitTowerOnUI.size(), 3u);
-
-    // Two onto pedestals 1 and 2.
-    Drag(ScreenOfSlot(0), ScreenOfPedestal(1));
-    Drag(ScreenOfSlot(1), ScreenOfPedestal(2));
-    ASSERT_NE(TowerOn(1), nullptr);
-    ASSERT_NE(TowerOn(2), nullptr);
-    EXPECT_EQ(Bench()->GetSlot(0)->GetTurretItemType(), TurretItemType::Empty);
-    EXPECT_EQ(Bench()->GetSlot(1)->GetTurretItemType(), TurretItemType::Empty);
-    Wait(1.f);  // their builds complete
-
-    // The third merges into the tower on pedestal 1: one level up, the dragged one is gone.
-    UnitTower* merged = TowerOn(1);
-    Drag(ScreenOfSlot(2), ScreenOfPedestal(1));
-    EXPECT_EQ(TowerOn(1), merged);
-    EXPECT_TRUE(merged->isUpgrading);
-    Wait(1.5f);
-    EXPECT_EQ(merged->level, 1);
-    EXPECT_EQ(Bench()->GetSlot(2)->GetTurretItemType(), TurretItemType::Empty);
-    EXPECT_EQ(TowerManager::GetActiveTowerList().size(), 3u);
-
-    // Done: back to the main panel, the towers grow into their rings.
-    Click(ScreenOfButton(ScreenIds::UnitMergePanel, "Exit"));
-    Wait(1.2f);
-    EXPECT_TRUE(Frame()->IsPanelVisible(ScreenIds::MainPanel));
-    EXPECT_FALSE(Frame()->IsPanelVisible(ScreenIds::UnitMergePanel));
+TEST_F(MergeFlow, OnTheTowersAlone) {
+    engine::LogCapture logs;
+    OpenFixture();
+    int a = -1, b = -1;
+    PlayTheMergeFlow(a, b);
+    if (HasFatalFailure()) return;
+    EXPECT_EQ(a, 1);
+    EXPECT_EQ(b, 2);
     EXPECT_FALSE(Manager()->GetPedestal(3)->IsShown());
-
-    UtilityGame::SaveUserData(world.prefs(), profile);
+    UtilityGame::SaveUserData(world.prefs(), ownProfile);
     EXPECT_EQ(world.prefs().GetString(UtilityGame::kProfileKey),
               R"({"createdTimestamp":0,"lastTimeLogin":{"Day":0,"Month":0,"Year":0,"Minutes":0,)"
               R"("Hours":0,"Second":0},"interstitialAds":0,"numberAds":0,"unitTowerOnGamePlay":[)"
