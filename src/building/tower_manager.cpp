@@ -4,6 +4,7 @@
 
 #include "battle/game_control.h"
 #include "battle/kestrom.h"
+#include "battle/live_instance.h"
 #include "battle/rsc_manager.h"
 #include "building/build_platform.h"
 #include "building/building_links.h"
@@ -92,7 +93,8 @@ void TowerManager::ConnectLinks() {
 // ---- set-up ----
 
 void TowerManager::Awake() {
-    if (instance && instance.Get() != this) {
+    // A manager of a scene being replaced does not count: this one takes over.
+    if (TowerManager* other = LiveInstance(instance); other && other != this) {
         engine::log::Error("Multiple TowerManager in scene! This one stays inert");
         inert_ = true;
         return;

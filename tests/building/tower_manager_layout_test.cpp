@@ -92,6 +92,28 @@ TEST_F(TowerLayout, SavedLevelIsRebuiltOnItsPedestalAndTheEntryStays) {
     EXPECT_EQ(profile.unitTowerOnGamePlay, saved);
 }
 
+// A scene reloaded in one call (the battle's Restart) wakes its manager while the old one
+// waits for the end of the frame to go: the new one takes the field over.
+TEST_F(TowerLayout, ASceneReplacedWithinAFrameHandsTheFieldToTheNewManager) {
+    profile.AddTowerOnGamePLay({1, 3}, 4);
+    profile.AddTowerOnGamePLay({2, 0}, 0);
+    const auto saved = profile.unitTowerOnGamePlay;
+    StartField();
+    TowerManager* old = manager;
+
+    LogCapture log;
+    for (engine::GameObject* root : world.SceneRoots()) world.Destroy(root);
+    StartField();
+    EXPECT_NE(manager, old);
+    EXPECT_EQ(TowerManager::GetInstance(), manager);
+    EXPECT_EQ(log.Count(LogLevel::Error, "Multiple TowerManager"), 0);
+    ASSERT_EQ(manager->Pedestals().size(), 19u);
+    ASSERT_NE(TowerOn(4), nullptr);
+    EXPECT_EQ(TowerOn(4)->level, 3);
+    ASSERT_NE(TowerOn(0), nullptr);
+    EXPECT_EQ(profile.unitTowerOnGamePlay, saved);
+}
+
 TEST_F(TowerLayout, BrokenSavedEntriesAreSkippedOnceEachAndKept) {
     profile.unitTowerOnGamePlay = {
         {{77, 0}, 3},  // no such tower
