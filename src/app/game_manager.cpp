@@ -1,5 +1,6 @@
 #include "app/game_manager.h"
 
+#include "building/tower_manager.h"
 #include "platform/gameobject.h"
 #include "platform/log.h"
 #include "platform/prefs.h"
@@ -69,12 +70,17 @@ void GameManager::Fields(engine::FieldVisitor& v) {
     v("reporter", reporter);
 }
 
+// A tower in the air is in no list of the profile: it goes back to where it came from before
+// the profile is stored, since the app may be ended while it is away.
 void GameManager::OnApplicationPause(bool paused) {
-    if (paused) SaveDataCreatePlayer();
+    if (!paused) return;
+    TowerManager::ExitDragNDropPhase();
+    SaveDataCreatePlayer();
 }
 
 void GameManager::OnApplicationQuit() {
     SingletonMonoDontDestroy::OnApplicationQuit();
+    TowerManager::ExitDragNDropPhase();
     SaveDataCreatePlayer();
 }
 

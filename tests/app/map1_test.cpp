@@ -13,9 +13,11 @@
 #include "building/tower_manager.h"
 #include "paths/path.h"
 #include "paths/spawn_manager.h"
+#include "platform/prefs.h"
 #include "platform/scene.h"
 #include "platform/ui/ui_frame.h"
 #include "platform/world.h"
+#include "profile/utility_game.h"
 #include "ui/screen_ids.h"
 #include "units/unit_creep.h"
 #include "units/unit_tower.h"
@@ -162,6 +164,23 @@ TEST_F(Map1Test, ATowerOnTheSquareReroutesTheCreeps) {
     engine::Vec3 blocked = square->GetNode(node)->GetPos();
     for (const engine::Vec3& q : after) EXPECT_GT((q - blocked).Length(), 0.01f);
     EXPECT_NE(after, before);
+}
+
+// The app may be ended once it is in the background: a tower the player is dragging goes
+// back to its pedestal first, so the stored profile still holds it.
+TEST_F(Map1Test, GoingToTheBackgroundMidDragStoresTheDraggedTower) {
+    UnitTower* start = towers->GetPedestal(0)->TowerOnNode();
+    ASSERT_NE(start, nullptr);
+    ASSERT_EQ(TowerManager::CreateDragNDropTower(start, true, start->level), start);
+    GameManager* gm = GameManager::Instance(*world);
+    EXPECT_TRUE(gm->dataCreatePlayer.unitTowerOnGamePlay.empty());  // it is in the air
+
+    world->ApplicationPause(true);
+    EXPECT_EQ(TowerManager::GetDragNDropTower(), nullptr);
+    EXPECT_EQ(towers->GetPedestal(0)->TowerOnNode(), start);
+    DataCreatePlayer stored = UtilityGame::LoadDataCreatePlayer(world->prefs());
+    EXPECT_EQ(stored.unitTowerOnGamePlay, (std::vector<UnitTowerIndexData>{{{1, 0}, 0}}));
+    world->ApplicationPause(false);
 }
 
 }  // namespace

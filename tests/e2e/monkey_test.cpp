@@ -204,7 +204,10 @@ protected:
         script_.push_back({{Move(AnyPoint()), e}, {}});
     }
     void Background() {
-        script_.push_back({{}, [this] { world().ApplicationPause(true); }});
+        script_.push_back({{}, [this] {
+                               world().ApplicationPause(true);
+                               CheckStoredOnPause();
+                           }});
         for (int i = Pick(5); i > 0; --i) script_.push_back({});
         script_.push_back({{}, [this] { world().ApplicationPause(false); }});
     }
@@ -264,6 +267,19 @@ protected:
             }
         }
     }
+    // Going to the background stores the profile and the app may be ended there: what was
+    // stored holds every tower the player has (none is left in the air).
+    void CheckStoredOnPause() {
+        EXPECT_EQ(TowerManager::GetDragNDropTower(), nullptr) << "a drag outlived the pause";
+        if (GameControl::HasGameStarted()) return;
+        DataCreatePlayer stored;
+        ASSERT_TRUE(stored.FromJson(world().prefs().GetString(UtilityGame::kProfileKey)));
+        auto [field, bench] = CountShown();
+        EXPECT_EQ(int(stored.unitTowerOnGamePlay.size()), field) << "stored pedestal towers";
+        if (bench >= 0) {
+            EXPECT_EQ(int(stored.unitTowerOnUI.size()), bench) << "stored bench";
+        }
+    }
     void CheckEntries(const std::vector<UnitTowerIndexData>& list, int slots, const char* what) {
         std::set<int> used;
         for (const auto& e : list) {
@@ -319,7 +335,7 @@ TEST_P(Monkey, KeepsItsInvariantsUnderRandomInput) {
     EXPECT_TRUE(doc.is_object());
 }
 
-INSTANTIATE_TEST_SUITE_P(Seeds, Monkey, ::testing::Values(1u, 2u, 3u));
+INSTANTIATE_TEST_SUITE_P(Seeds, Monkey, ::testing::Range(uint64_t(1), uint64_t(41)));
 
 }  // namespace
 }  // namespace game
