@@ -186,6 +186,16 @@ void GameControl::MainMenu() {
     gc->LoadScene(gc->mainMenuName);
 }
 
+bool GameControl::HasNextLevel() {
+    GameControl* gc = Live(nullptr);
+    return gc && !gc->nextLevelName.empty() && gc->world().scenes().Exists(gc->nextLevelName);
+}
+
+bool GameControl::HasMainMenu() {
+    GameControl* gc = Live(nullptr);
+    return gc && !gc->mainMenuName.empty() && gc->world().scenes().Exists(gc->mainMenuName);
+}
+
 void GameControl::LoadScene(const std::string& name) {
     engine::World& w = world();  // this object may go with the scene it leaves
     w.scenes().LoadScene(name);

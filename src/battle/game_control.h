@@ -67,6 +67,9 @@ public:
     static void RestartLevel();
     static void NextLevel();
     static void MainMenu();
+    // Whether the scene NextLevel / MainMenu would load is set and exists.
+    static bool HasNextLevel();
+    static bool HasMainMenu();
 
     // ---- component ----
     void Awake() override;

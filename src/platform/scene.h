@@ -41,11 +41,12 @@ public:
     bool LoadScene(std::string_view name);
     std::shared_ptr<SceneLoadOperation> LoadSceneAsync(std::string_view name);
     const std::string& activeSceneName() const { return active_; }
+    // Whether a file or a builder exists for the name.
+    bool Exists(std::string_view name) const;
     // Called by the World once a frame, outside component callbacks: advances asynchronous loads.
     void Poll();
 
 private:
-    bool Exists(std::string_view name) const;
     bool Load(std::string_view name, bool removeOldAtOnce);
 
     World& world_;

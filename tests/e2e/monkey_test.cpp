@@ -185,6 +185,25 @@ protected:
         for (int i = Pick(4); i > 0; --i) script_.push_back({});
         if (Chance(0.9f)) script_.push_back({{Button(button, false)}, {}});  // else held on
     }
+    // A finger instead of the mouse: lands, moves, lifts (or is cancelled).
+    void TouchDrag(engine::Vec2 from, engine::Vec2 to) {
+        auto touch = [](engine::TouchPhase phase, engine::Vec2 p) {
+            engine::InputEvent e;
+            e.kind = engine::InputEvent::Kind::Touch;
+            e.fingerId = 3;
+            e.phase = phase;
+            e.position = p;
+            return e;
+        };
+        script_.push_back({{touch(engine::TouchPhase::Began, from)}, {}});
+        int steps = 1 + Pick(10);
+        for (int i = 1; i <= steps; ++i)
+            script_.push_back(
+                {{touch(engine::TouchPhase::Moved, from + (to - from) * (float(i) / float(steps)))},
+                 {}});
+        auto end = Chance(0.9f) ? engine::TouchPhase::Ended : engine::TouchPhase::Canceled;
+        script_.push_back({{touch(end, to)}, {}});
+    }
     void Key() {
         static const char* keys[] = {"escape", "space", "return", "a",    "w",   "s", "d",
                                      "left",   "right", "up",     "down", "tab", "1"};
@@ -219,24 +238,27 @@ protected:
         if (roll < 22) {
             auto b = FlowButton();
             Click(b ? *b : AnyPoint());
-        } else if (roll < 34)
+        } else if (roll < 34) {
             Click(Target());
-        else if (roll < 40)
+        } else if (roll < 40) {
             Click(AnyPoint());
-        else if (roll < 62)
+        } else if (roll < 60) {
             Drag(0, Target(), Target());
-        else if (roll < 66)
+        } else if (roll < 64) {
             Drag(0, AnyPoint(), AnyPoint());
-        else if (roll < 72)
-            Drag(1, AnyPoint(), AnyPoint());
-        else if (roll < 77)
+        } else if (roll < 68) {
+            TouchDrag(Target(), Target());
+        } else if (roll < 72) {
+            Drag(1 + Pick(2), AnyPoint(), AnyPoint());  // right or middle
+        } else if (roll < 77) {
             Wheel();
-        else if (roll < 81)
+        } else if (roll < 81) {
             Key();
-        else if (roll < 84)
+        } else if (roll < 84) {
             Background();
-        else
+        } else {
             Idle();
+        }
     }
 
     // ---- invariants ----

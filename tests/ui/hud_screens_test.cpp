@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "hud_fixture.h"
+#include "platform/log.h"
+#include "platform/scene.h"
 #include "platform/ui/canvas_group.h"
 #include "platform/ui/slider.h"
 #include "runtime/audio_manager.h"
@@ -116,6 +118,8 @@ TEST_F(HudScreensTest, GameOverScreenSaysTheResultAndOnlyAWinContinues) {
     auto* screen = UIGameOverScreen::instance.Get();
     ASSERT_NE(screen, nullptr);
     EXPECT_FALSE(screen->gameObject().activeSelf());
+    world.scenes().RegisterBuilder("Map2", [](engine::World&) {});
+    GameControl::instance->nextLevelName = "Map2";
     auto* cont = Find<engine::Button>("ButtonContinue");
     UIGameOverScreen::Show(false);
     Frames(30);
@@ -129,6 +133,40 @@ TEST_F(HudScreensTest, GameOverScreenSaysTheResultAndOnlyAWinContinues) {
     Frames(30);
     EXPECT_EQ(Text("Message"), "Level Completed");
     EXPECT_TRUE(cont->IsInteractable());
+}
+
+// A level that names no next level or menu scene (or one that does not exist) offers no
+// button that would go there.
+TEST_F(HudScreensTest, ScreensOfferOnlyTheScenesThatExist) {
+    auto* cont = Find<engine::Button>("ButtonContinue");
+    std::vector<engine::Button*> menus;
+    for (auto* b : hud->GetComponentsInChildren<engine::Button>(true))
+        if (b->gameObject().name() == "ButtonMainMenu") menus.push_back(b);
+    ASSERT_EQ(menus.size(), 2u);  // on the pause and the game-over screen
+    struct Case {
+        std::string next, menu;
+        bool continues, toMenu;
+    };
+    world.scenes().RegisterBuilder("Home", [](engine::World&) {});
+    for (const Case& c : {Case{"", "", false, false}, Case{"Nowhere", "Home", false, true},
+                          Case{"Home", "Nowhere", true, false}}) {
+        SCOPED_TRACE(c.next + " / " + c.menu);
+        GameControl::instance->nextLevelName = c.next;
+        GameControl::instance->mainMenuName = c.menu;
+        UIGameOverScreen::Show(true);
+        UIPauseScreen::Show();
+        EXPECT_EQ(cont->IsInteractable(), c.continues);
+        for (auto* b : menus) EXPECT_EQ(b->IsInteractable(), c.toMenu);
+        UIPauseScreen::Hide();
+        UIGameOverScreen::Hide();
+        Frames(30);
+    }
+    engine::LogCapture log;
+    GameControl::instance->nextLevelName = "";
+    UIGameOverScreen::Show(true);
+    Frames(30);
+    ClickElement("ButtonContinue");
+    EXPECT_EQ(log.Count(engine::LogLevel::Error), 0);
 }
 
 TEST_F(HudScreensTest, FadesRunOnRealTimeAndFadingOutDeactivates) {

@@ -79,6 +79,8 @@ void UIPauseScreen::DoShow() {
     if (isVisible()) return;
     cachedTimeScale = world().time().timeScale;
     world().SetTimeScale(0);
+    // A level without a menu scene offers no way there.
+    if (buttonMainMenu) buttonMainMenu->SetInteractable(GameControl::HasMainMenu());
     UiScreen::Show(true);
 }
 
@@ -114,7 +116,10 @@ void UIGameOverScreen::Show(bool playerWon) {
     UIGameOverScreen* s = LiveInstance(instance);
     if (!s) return;
     if (s->lbGameOverMsg) s->lbGameOverMsg->SetText(playerWon ? "Level Completed" : "Game Over");
-    if (s->buttonContinue) s->buttonContinue->SetInteractable(playerWon);
+    // Only a won level continues, and only where a next level is set.
+    if (s->buttonContinue)
+        s->buttonContinue->SetInteractable(playerWon && GameControl::HasNextLevel());
+    if (s->buttonMainMenu) s->buttonMainMenu->SetInteractable(GameControl::HasMainMenu());
     s->UiScreen::Show(true);
 }
 
