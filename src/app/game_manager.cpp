@@ -61,7 +61,8 @@ void GameManager::LoadScene(const std::string& nameScene) {
 engine::Routine GameManager::LoadYourAsyncScene(std::string sceneName) {
     auto op = world().scenes().LoadSceneAsync(sceneName);
     while (!op->isDone) co_await engine::NextFrame();
-    if (op->failed) engine::log::Errorf("Scene \"{}\" could not be loaded", sceneName);
+    // Without its scene there is nothing to play: the run ends (the reason was logged).
+    if (op->failed) fatalProblem = "the scene \"" + sceneName + "\" could not be loaded";
 }
 
 void GameManager::Fields(engine::FieldVisitor& v) {

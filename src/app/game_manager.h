@@ -55,6 +55,7 @@ public:
     bool isTest = false;                       // test mode: no interstitials
     engine::Ref<engine::GameObject> reporter;  // on-screen log viewer, shown by SetCheat
     Localization* localization = nullptr;      // the shared context, set by the boot
+    std::string fatalProblem;                  // why the game cannot go on; empty while it can
     std::vector<Language> systemLanguages;     // built by Init
 };
 
