@@ -58,9 +58,6 @@ bool GameSession::Boot(engine::World& world) {
     DisconnectBattleSeams();
     RegisterGameComponents(world);
     ConnectBattleSeams(world);
-    // The towers are the game: without their table (and every tower template it names) there
-    // is nothing to buy or place, so the run stops before the profile is even read.
-    if (!Tower_DB::Load(world)) return false;
     return world.scenes().LoadScene(kBootScene);
 }
 
@@ -114,7 +111,9 @@ int GameSession::Run() {
     int code;
     {
         engine::World world(worldOptions);
-        if (!Boot(world)) {
+        // The towers are the game: without their table (and every tower template it names)
+        // there is nothing to buy or place. The run ends before anything is saved.
+        if (!Boot(world) || !Tower_DB::Load(world)) {
             std::fprintf(stderr, "The game data in %s could not be loaded.\n",
                          world.resources().dataDir().c_str());
             return 1;
