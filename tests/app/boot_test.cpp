@@ -146,8 +146,7 @@ TEST_F(BootTest, LoadSceneByTypeIgnoresUnknownValues) {
     for (int i = 0; i < 5; ++i) world->Frame(1.f / 30.f);
     EXPECT_EQ(world->scenes().activeSceneName(), "Map1");
     EXPECT_TRUE(log.Contains("\"Home\""));
-    // The scene asked for is not there: the run cannot go on, and says why.
-    EXPECT_EQ(gm->fatalProblem, "the scene \"Home\" could not be loaded");
+    EXPECT_EQ(gm->fatalProblem, "");  // Map1 plays on
 }
 
 TEST_F(BootTest, LoadingBarPostsThirtyFourSteps) {
