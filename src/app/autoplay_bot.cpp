@@ -9,6 +9,7 @@
 #include "platform/ui/button.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/ui_frame.h"
+#include "platform/ui/ui_screen.h"
 #include "platform/world.h"
 #include "ui/screen_ids.h"
 #include "ui/screens.h"
@@ -30,6 +31,15 @@ T* Screen(engine::UiFrame& frame, const std::string& id, bool window) {
     if (!shown) return nullptr;
     auto* screen = dynamic_cast<T*>(frame.GetScreen(id, window));
     return screen && screen->isVisible() ? screen : nullptr;
+}
+
+// The shown stand-in of a missing screen, or nullptr.
+engine::Button* StandIn(engine::UiFrame& frame, const std::string& id, bool window) {
+    bool shown = window ? frame.IsWindowOpen(id) : frame.IsPanelVisible(id);
+    if (!shown) return nullptr;
+    engine::UiScreen* screen = frame.GetScreen(id, window);
+    if (!screen || !screen->isPlaceholder() || !screen->isVisible()) return nullptr;
+    return screen->gameObject().GetComponent<engine::Button>();
 }
 
 // Whether a tower of that template and level can still merge into the next level.
@@ -125,7 +135,14 @@ void AutoplayBot::DecideEditing(engine::UiFrame& frame) {
         phase_ = Phase::MainPanel;
         return;
     }
-    if (!panel) return Waiting("the merge panel");
+    if (!panel) {
+        // Without its template there is nothing to edit: the stand-in leads back.
+        if (!Click(StandIn(frame, ScreenIds::UnitMergePanel, false)))
+            return Waiting("the merge panel");
+        phase_ = Phase::MainPanel;
+        settleUntil_ = world_.time().unscaledTime + kAfterLayout;
+        return;
+    }
     TurretPage* page = panel->turretPage.Get();
     if (!doneBuying_ && page) {
         bool room = false;
@@ -151,6 +168,16 @@ void AutoplayBot::DecideEditing(engine::UiFrame& frame) {
 void AutoplayBot::DecideBattle(engine::UiFrame& frame) {
     ClaimPopup* popup = Screen<WinPopup>(frame, ScreenIds::WinPopup, true);
     if (!popup) popup = Screen<LosePopup>(frame, ScreenIds::LosePopup, true);
+    if (!popup) {
+        // A missing result window shows a stand-in that closes, and ends the battle, on a click.
+        engine::Button* standIn = StandIn(frame, ScreenIds::WinPopup, true);
+        if (!standIn) standIn = StandIn(frame, ScreenIds::LosePopup, true);
+        if (Click(standIn)) {
+            claimPending_ = true;
+            settleUntil_ = world_.time().unscaledTime + kAfterClick;
+            return;
+        }
+    }
     if (!popup && claimPending_) {  // the window closed: that battle is done
         claimPending_ = false;
         ++claimed_;

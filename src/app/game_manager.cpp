@@ -1,5 +1,6 @@
 #include "app/game_manager.h"
 
+#include "app/scene_load_data.h"
 #include "building/tower_manager.h"
 #include "platform/gameobject.h"
 #include "platform/log.h"
@@ -62,7 +63,13 @@ void GameManager::LoadScene(const std::string& nameScene) {
 engine::Routine GameManager::LoadYourAsyncScene(std::string sceneName) {
     auto op = world().scenes().LoadSceneAsync(sceneName);
     while (!op->isDone) co_await engine::NextFrame();
-    if (op->failed) engine::log::Errorf("Scene \"{}\" could not be loaded", sceneName);
+    if (!op->failed) co_return;
+    // Elsewhere the current scene stays and play goes on; from the loading screen there is
+    // nothing to play, so the run ends (the reason was logged).
+    if (world().FindObjectOfType<SceneLoadData>())
+        fatalProblem = "the scene \"" + sceneName + "\" could not be loaded";
+    else
+        engine::log::Errorf("Scene \"{}\" could not be loaded", sceneName);
 }
 
 void GameManager::Fields(engine::FieldVisitor& v) {

@@ -55,7 +55,9 @@ public:
     bool isTest = false;                       // test mode: no interstitials
     engine::Ref<engine::GameObject> reporter;  // on-screen log viewer, shown by SetCheat
     Localization* localization = nullptr;      // the shared context, set by the boot
-    std::vector<Language> systemLanguages;     // built by Init
+    std::string
+        fatalProblem;  // why the run cannot go on (the first scene failed); empty while it can
+    std::vector<Language> systemLanguages;  // built by Init
 };
 
 }  // namespace game

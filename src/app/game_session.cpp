@@ -11,6 +11,7 @@
 #include "app/battle_wiring.h"
 #include "app/build_info.h"
 #include "app/game_components.h"
+#include "app/game_manager.h"
 #include "app/scene_load_data.h"
 #include "battle/kestrom.h"
 #include "platform/log.h"
@@ -22,6 +23,8 @@
 #include "platform/scene.h"
 #include "platform/world.h"
 #include "ui/hud/hud_loader.h"
+#include "units/tower_db.h"
+#include "units/unit_tower.h"
 
 namespace game {
 
@@ -58,6 +61,14 @@ bool GameSession::Boot(engine::World& world) {
     return world.scenes().LoadScene(kBootScene);
 }
 
+bool GameSession::CannotGoOn(engine::World& world) {
+    GameManager* gm = GameManager::Instance(world);
+    if (!gm || gm->fatalProblem.empty()) return false;
+    std::fprintf(stderr, "The game stops: %s (data folder %s).\n", gm->fatalProblem.c_str(),
+                 world.resources().dataDir().c_str());
+    return true;
+}
+
 void GameSession::Print(const std::string& line) const {
     if (options_.json || quiet_) return;
     std::printf("%s\n", line.c_str());
@@ -91,9 +102,8 @@ int GameSession::Run() {
     // for every line.
     const char* level = std::getenv("RINGHOLD_LOG");
     bool verbose = level && std::string_view(level) == "info";
-    if (options_.json)
-        engine::log::SetConsoleEnabled(false);
-    else if (options_.headless && !verbose)
+    // The JSON summary owns stdout; warnings and errors still go to stderr.
+    if ((options_.json || options_.headless) && !verbose)
         engine::log::SetConsoleLevel(engine::LogLevel::Warning);
 
     summary_ = {};
@@ -101,7 +111,9 @@ int GameSession::Run() {
     int code;
     {
         engine::World world(worldOptions);
-        if (!Boot(world)) {
+        // The towers are the game: without their table (and every tower template it names)
+        // there is nothing to buy or place. The run ends before anything is saved.
+        if (!Boot(world) || !Tower_DB::Load(world)) {
             std::fprintf(stderr, "The game data in %s could not be loaded.\n",
                          world.resources().dataDir().c_str());
             return 1;
@@ -143,6 +155,10 @@ int GameSession::RunHeadless(engine::World& world) {
         if (bot) bot->Tick();
         world.Frame(kHeadlessFrameSeconds);
         recorder.AfterFrame();
+        if (CannotGoOn(world)) {
+            code = 1;
+            break;
+        }
         if (!hudHidden) hudHidden = HideHud(world);
         double now = world.time().time;
         if (wantShot && now >= options_.screenshotAt) {
@@ -190,6 +206,7 @@ int GameSession::RunWindowed(engine::World& world, engine::WindowTarget& window)
     if (options_.autoplay) bot = std::make_unique<AutoplayBot>(world, options_.battles);
     bool wantShot = !options_.screenshotPath.empty();
     auto last = std::chrono::steady_clock::now();
+    int code = 0;
     while (!window.quitRequested()) {
         if (stopRequested_) {
             world.ApplicationQuit();
@@ -203,6 +220,11 @@ int GameSession::RunWindowed(engine::World& world, engine::WindowTarget& window)
         if (bot) bot->Tick();
         world.Frame(seconds);
         recorder.AfterFrame();
+        if (CannotGoOn(world)) {
+            world.ApplicationQuit();
+            code = 1;
+            break;
+        }
         if (wantShot && world.time().time >= options_.screenshotAt) {
             TakeScreenshot(world);
             world.ApplicationQuit();
@@ -215,7 +237,7 @@ int GameSession::RunWindowed(engine::World& world, engine::WindowTarget& window)
         if (seconds < 1.f / 240.f) std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
     summary_.battles = recorder.battles();
-    return 0;
+    return code;
 }
 
 }  // namespace game

@@ -47,6 +47,9 @@ private:
     void Print(const std::string& line) const;
     // Switches the battle scene's HUD off once the scene is there; true when it was.
     static bool HideHud(engine::World& world);
+    // True (with one line on stderr) once the game has found it cannot go on, e.g. its battle
+    // scene failed to load.
+    static bool CannotGoOn(engine::World& world);
     // The picture of this frame, world and interface, into the --screenshot file.
     bool TakeScreenshot(engine::World& world);
 

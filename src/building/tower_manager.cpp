@@ -264,6 +264,11 @@ void TowerManager::RestoreEntry(int entryIndex) {
     else if (pedestal->nodeTd() && pedestal->nodeTd()->IsOccupied())
         problem = "pedestal already taken by an earlier entry";
     if (problem) {
+        // Told once per run: the entries are tried again after every battle.
+        if (std::find(skippedEntries_.begin(), skippedEntries_.end(), entry) !=
+            skippedEntries_.end())
+            return;
+        skippedEntries_.push_back(entry);
         engine::log::Warningf(
             "Saved pedestal tower skipped ({}): unitId {}, unitLevel {}, indexInList {}; "
             "it stays in the profile",

@@ -17,6 +17,7 @@
 #include "platform/component.h"
 #include "platform/math.h"
 #include "platform/object.h"
+#include "profile/data_create_player.h"
 
 namespace engine {
 class GameObject;
@@ -169,7 +170,8 @@ private:
     void BattleStep();
     void PickMainTowerTarget();
 
-    bool inert_ = false;  // a second manager in the scene
+    bool inert_ = false;                              // a second manager in the scene
+    std::vector<UnitTowerIndexData> skippedEntries_;  // saved entries already reported unusable
 };
 
 }  // namespace game

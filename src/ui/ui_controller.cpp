@@ -4,7 +4,9 @@
 #include "battle/kestrom.h"
 #include "building/tower_manager.h"
 #include "platform/log.h"
+#include "platform/ui/button.h"
 #include "platform/ui/ui_frame.h"
+#include "platform/ui/ui_screen.h"
 #include "platform/world.h"
 #include "ui/camera_control.h"
 #include "ui/screen_ids.h"
@@ -47,6 +49,7 @@ engine::UiFrame* UIController::Frame() {
 
 void UIController::ShowPanel(const std::string& screenId) {
     if (engine::UiFrame* frame = Frame()) frame->ShowPanel(screenId);
+    LeadBackFromStandIn(screenId, false);
     if (screenId == ScreenIds::UnitMergePanel) {
         dragManageTower = DragManageTower::DragAble;
         CameraZoomRotate(false);
@@ -62,6 +65,22 @@ void UIController::HidePanel(const std::string& screenId) {
 
 void UIController::OpenWinDow(const std::string& screenId) {
     if (engine::UiFrame* frame = Frame()) frame->OpenWindow(screenId);
+    LeadBackFromStandIn(screenId, true);
+}
+
+void UIController::LeadBackFromStandIn(const std::string& screenId, bool window) {
+    if (screenId == ScreenIds::MainPanel || standInsLeadingBack_.contains(screenId)) return;
+    engine::UiFrame* frame = UiFrame.Get();
+    engine::UiScreen* screen = frame ? frame->GetScreen(screenId, window) : nullptr;
+    if (!screen || !screen->isPlaceholder()) return;
+    // A window's stand-in already closes when clicked; the click also ends what the screen
+    // was for (a battle's result, the merge panel's editing) as its own button would.
+    auto* button = screen->gameObject().GetComponent<engine::Button>();
+    if (!button) button = screen->gameObject().AddComponent<engine::Button>();
+    button->onClick.AddListener([self = engine::Ref<UIController>(this)] {
+        if (UIController* controller = self.Get()) controller->ShowMainPanel();
+    });
+    standInsLeadingBack_.insert(screenId);
 }
 
 void UIController::ShowMainPanel() {

@@ -3,6 +3,7 @@
 // the windows of the scene's screen frame, decides whether towers on pedestals may be dragged
 // (only on the merge panel), and answers the end of a battle: the win or lose window, the
 // pedestal towers restored from the profile, the creeps cleared.
+#include <set>
 #include <string>
 
 #include "app/singleton.h"
@@ -46,7 +47,11 @@ public:
 private:
     void OnGameOver(bool playerWon);
     engine::UiFrame* Frame();
+    // Makes a click on the stand-in of a missing screen lead back to the main panel, so a
+    // missing template never traps the player.
+    void LeadBackFromStandIn(const std::string& screenId, bool window);
     HubToken gameOverToken_ = 0;
+    std::set<std::string> standInsLeadingBack_;  // stand-ins already wired
 };
 
 }  // namespace game

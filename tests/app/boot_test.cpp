@@ -141,10 +141,12 @@ TEST_F(BootTest, LoadSceneByTypeIgnoresUnknownValues) {
     for (int i = 0; i < 5; ++i) world->Frame(1.f / 30.f);
     EXPECT_EQ(world->scenes().activeSceneName(), "Map1");
     EXPECT_EQ(log.Count(engine::LogLevel::Error), 0);
+    EXPECT_EQ(gm->fatalProblem, "");
     gm->LoadScene(TypeScene::Home);  // no such scene in the fixtures: reported, nothing changes
     for (int i = 0; i < 5; ++i) world->Frame(1.f / 30.f);
     EXPECT_EQ(world->scenes().activeSceneName(), "Map1");
     EXPECT_TRUE(log.Contains("\"Home\""));
+    EXPECT_EQ(gm->fatalProblem, "");  // Map1 plays on
 }
 
 TEST_F(BootTest, LoadingBarPostsThirtyFourSteps) {

@@ -134,6 +134,11 @@ TEST_F(TowerLayout, BrokenSavedEntriesAreSkippedOnceEachAndKept) {
     EXPECT_EQ(TowerOn(6)->prefabID, 2);
     for (int i : {3, 4, 5}) EXPECT_EQ(TowerOn(i), nullptr);
     EXPECT_EQ(TowerManager::GetActiveTowerList().size(), 1u);
+    // After each battle the free pedestals are filled from the profile again: nothing new to say.
+    manager->ResetTowers(false);
+    manager->ResetTowers(false);
+    EXPECT_EQ(logs.Count(LogLevel::Warning, "Saved pedestal tower skipped"), 6);
+    EXPECT_EQ(profile.unitTowerOnGamePlay, saved);
 }
 
 TEST_F(TowerLayout, RestoreGoesOnWhenAnEntryCannotBePaid) {

@@ -32,6 +32,8 @@ public:
     const std::string& screenId() const { return screenId_; }
     bool isWindow() const { return isWindow_; }
     UiFrame* frame() const { return frame_.Get(); }
+    // A stand-in the frame made because the screen's template is missing.
+    bool isPlaceholder() const { return placeholder_; }
     CanvasGroup& group();
 
 protected:

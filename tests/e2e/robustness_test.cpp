@@ -1,0 +1,316 @@
+// What a user can break, one fault at a time, on a copy of the shipped data and a fresh profile:
+// broken core data stops the game with exit code 1 and one line naming the file and the place;
+// a broken profile, a missing screen, no sound device or a profile folder that cannot be
+// written are reported and the game plays on. Nothing crashes and no stored value is lost.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/prefs.h"
+#include "profile/data_create_player.h"
+#include "profile/utility_game.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Json = nlohmann::ordered_json;
+
+std::string ReadAll(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void WriteAll(const fs::path& file, const std::string& text) {
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << text;
+}
+
+struct Outcome {
+    int code = -1;         // exit code of the game
+    bool crashed = false;  // ended by a signal, or killed for running too long
+    std::string out, err;
+
+    // The first line of stdout or stderr holding every one of `parts`, or "".
+    std::string LineWith(const std::vector<std::string>& parts) const {
+        for (const std::string* text : {&err, &out}) {
+            std::istringstream lines(*text);
+            for (std::string line; std::getline(lines, line);) {
+                bool all = true;
+                for (const auto& p : parts) all = all && line.find(p) != std::string::npos;
+                if (all) return line;
+            }
+        }
+        return {};
+    }
+    int CountLinesWith(const std::string& part) const {
+        int n = 0;
+        std::istringstream lines(err + out);
+        for (std::string line; std::getline(lines, line);) n += line.find(part) != line.npos;
+        return n;
+    }
+    std::string Dump() const {
+        return "exit " + std::to_string(code) + "\nstdout:\n" + out + "stderr:\n" +
+               err.substr(0, 4000);
+    }
+};
+
+class Robustness : public ::testing::Test {
+protected:
+    void SetUp() override {
+        root_ = fs::temp_directory_path() /
+                ("ringhold_robust_" + std::to_string(getpid()) + "_" +
+                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(root_);
+        fs::create_directories(root_);
+    }
+    void TearDown() override { fs::remove_all(root_); }
+
+    // A copy of the shipped data to break.
+    fs::path CopyData() {
+        fs::path data = root_ / "data";
+        fs::copy(RINGHOLD_DATA_DIR, data, fs::copy_options::recursive);
+        return data;
+    }
+    fs::path Profile() const { return root_ / "profile"; }
+    fs::path PrefsFile() const { return Profile() / "preferences.db"; }
+
+    // One battle of the bot, with `extra` options and `env` (as for env(1)) before the game.
+    Outcome Play(const std::string& extra, const std::string& env = {}) {
+        fs::path out = root_ / "stdout", err = root_ / "stderr";
+        std::string cmd = "env " + env +
+                          " timeout -s KILL 30 '" RINGHOLD_BINARY
+                          "' --headless --autoplay --seed 1 --battles 1 " +
+                          extra + " >'" + out.string() + "' 2>'" + err.string() + "'";
+        int status = std::system(cmd.c_str());
+        Outcome o;
+        // The shell reports a child ended by a signal as 128 + the signal.
+        int code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        o.crashed = code > 128 || WIFSIGNALED(status);
+        o.code = code;
+        o.out = ReadAll(out);
+        o.err = ReadAll(err);
+        return o;
+    }
+    Outcome PlayOn(const fs::path& data, const std::string& env = {}) {
+        return Play("--data-dir '" + data.string() + "' --profile-dir '" + Profile().string() + "'",
+                    env);
+    }
+
+    fs::path root_;
+};
+
+std::string StoredProfile(const fs::path& prefsFile) {
+    engine::Preferences prefs(prefsFile.string());
+    return prefs.GetString(game::UtilityGame::kProfileKey);
+}
+
+// A profile with two towers on pedestals and one on the bench, stored the way the game stores it.
+std::string StoreKnownProfile(const fs::path& prefsFile) {
+    game::DataCreatePlayer p;
+    p.createdTimestamp = 1700000000;
+    p.unitTowerOnGamePlay = {{{1, 1}, 0}, {{2, 0}, 3}};
+    p.unitTowerOnUI = {{{1, 0}, 2}};
+    engine::Preferences prefs(prefsFile.string());
+    game::UtilityGame::SaveUserData(prefs, p);
+    EXPECT_TRUE(prefs.Save());
+    return prefs.GetString(game::UtilityGame::kProfileKey);
+}
+
+bool PlayedABattle(const Outcome& o) {
+    return o.out.find("Battle 1: ") != std::string::npos;
+}
+
+// ---- broken core data: a clear stop ----
+
+struct DataFault {
+    const char* name;
+    std::function<void(const fs::path& data)> breakIt;
+    std::vector<std::string> line;  // what the one line about it holds: the file and the place
+};
+
+void EditJson(const fs::path& file, const std::function<void(Json&)>& edit) {
+    Json j = Json::parse(ReadAll(file));
+    edit(j);
+    WriteAll(file, j.dump(1));
+}
+
+TEST_F(Robustness, BrokenCoreDataStopsWithOneLineNamingTheFileAndPlace) {
+    const DataFault faults[] = {
+        {"tower table not JSON",
+         [](const fs::path& d) {
+             std::string text = ReadAll(d / "DB/TowerDB.json");
+             WriteAll(d / "DB/TowerDB.json", text.substr(0, text.size() / 2));
+         },
+         {"DB/TowerDB.json", "not valid JSON", "line 2"}},
+        {"unknown component type in a tower",
+         [](const fs::path& d) {
+             EditJson(d / "Prefabs/Towers/Mortar.json", [](Json& j) {
+                 j["components"].push_back({{"type", "NoSuchPart"}});
+             });
+         },
+         {"Prefabs/Towers/Mortar.json", "components[", "unknown component type \"NoSuchPart\""}},
+        {"a field of the wrong type",
+         [](const fs::path& d) {
+             EditJson(d / "Prefabs/Towers/Cannon.json", [](Json& j) {
+                 for (Json& c : j["components"])
+                     if (c["type"] == "UnitTower") c["statsList"][0]["hp"] = "forty";
+             });
+         },
+         {"Prefabs/Towers/Cannon.json", "statsList[0].hp", "expected a number", "\"forty\""}},
+        {"a wave names a missing creep",
+         [](const fs::path& d) { fs::remove(d / "Prefabs/Creeps/Wisp.json"); },
+         {"Scenes/Map1.json", "subWaveList[0].prefab", "Prefabs/Creeps/Wisp.json"}},
+        {"the battle scene is missing",
+         [](const fs::path& d) { fs::remove(d / "Scenes/Map1.json"); },
+         {"Map1", "Scenes/Map1.json"}},
+    };
+    for (const DataFault& f : faults) {
+        SCOPED_TRACE(f.name);
+        fs::remove_all(root_ / "data");
+        fs::remove_all(Profile());
+        fs::path data = CopyData();
+        f.breakIt(data);
+        std::string stored = StoreKnownProfile(PrefsFile());
+        Outcome o = PlayOn(data);
+        EXPECT_FALSE(o.crashed) << o.Dump();
+        EXPECT_EQ(o.code, 1) << o.Dump();
+        EXPECT_NE(o.LineWith(f.line), "") << o.Dump();
+        EXPECT_FALSE(PlayedABattle(o)) << o.Dump();
+        // The game says once that it stops, and why in the lines before.
+        EXPECT_EQ(o.CountLinesWith("The game"), 1) << o.Dump();
+        EXPECT_EQ(StoredProfile(PrefsFile()), stored) << "the profile changed";
+    }
+}
+
+// ---- broken optional pieces: the game goes on ----
+
+TEST_F(Robustness, AMissingScreenShowsAStandInThatLeadsBackToTheMainPanel) {
+    for (const char* screen : {"WinPopup", "UnitMergePanel"}) {
+        SCOPED_TRACE(screen);
+        fs::remove_all(root_ / "data");
+        fs::remove_all(Profile());
+        fs::path data = CopyData();
+        fs::remove(data / "Screens" / (std::string(screen) + ".json"));
+        // Two battles: after the stand-in the game is back on its main panel.
+        Outcome o = Play("--battles 2 --data-dir '" + data.string() + "' --profile-dir '" +
+                         Profile().string() + "'");
+        EXPECT_FALSE(o.crashed) << o.Dump();
+        EXPECT_EQ(o.code, 0) << o.Dump();
+        EXPECT_EQ(o.CountLinesWith("\"Screens/" + std::string(screen) + "\" has no template"), 1)
+            << o.Dump();
+        EXPECT_NE(o.out.find("\nBattle 2: "), std::string::npos) << o.Dump();
+    }
+}
+
+TEST_F(Robustness, APreferenceFileThatIsNoDatabaseIsReportedAndLeftUntouched) {
+    fs::create_directories(Profile());
+    std::string bytes;
+    for (int i = 0; i < 4096; ++i) bytes += char((i * 7919 + 13) % 251);
+    WriteAll(PrefsFile(), bytes);
+    Outcome o = Play("--profile-dir '" + Profile().string() + "'");
+    EXPECT_FALSE(o.crashed) << o.Dump();
+    EXPECT_EQ(o.code, 0) << o.Dump();
+    EXPECT_NE(
+        o.LineWith({PrefsFile().string(), "not a usable preference database", "left untouched"}),
+        "")
+        << o.Dump();
+    EXPECT_TRUE(PlayedABattle(o)) << o.Dump();
+    EXPECT_TRUE(ReadAll(PrefsFile()) == bytes) << "the broken file was changed";
+}
+
+TEST_F(Robustness, AnUnreadableProfileTextIsKeptAsABackupAndANewProfileStarts) {
+    const std::string broken = R"({"createdTimestamp": 17, "unitTowerOnGamePlay": [{"data": )";
+    {
+        engine::Preferences prefs(PrefsFile().string());
+        prefs.SetString(game::UtilityGame::kProfileKey, broken);
+        ASSERT_TRUE(prefs.Save());
+    }
+    Outcome o = Play("--profile-dir '" + Profile().string() + "'");
+    EXPECT_FALSE(o.crashed) << o.Dump();
+    EXPECT_EQ(o.code, 0) << o.Dump();
+    EXPECT_EQ(o.CountLinesWith("The stored profile cannot be read"), 1) << o.Dump();
+    EXPECT_NE(o.LineWith({"dataCreatePlayerObscured_unreadable"}), "") << o.Dump();
+    EXPECT_TRUE(PlayedABattle(o)) << o.Dump();
+    engine::Preferences after(PrefsFile().string());
+    EXPECT_EQ(after.GetString("dataCreatePlayerObscured_unreadable"), broken);
+    game::DataCreatePlayer fresh;
+    ASSERT_TRUE(fresh.FromJson(after.GetString(game::UtilityGame::kProfileKey)));
+    EXPECT_GT(fresh.createdTimestamp, 17);
+    EXPECT_FALSE(fresh.unitTowerOnGamePlay.empty());  // the new profile played a battle
+}
+
+TEST_F(Robustness, ProfileEntriesTheGameCannotPlaceAreSkippedOnceEachAndKept) {
+    using game::UnitTowerIndexData;
+    const std::vector<UnitTowerIndexData> badPedestals = {
+        {{99, 0}, 18},  // no tower has id 99
+        {{1, 40}, 17},  // beyond the tower's levels
+        {{1, 0}, 25},   // there is no pedestal 25
+    };
+    const UnitTowerIndexData badSlot{{1, 0}, 9};  // the bench has slots 0-7
+    {
+        game::DataCreatePlayer p;
+        p.createdTimestamp = 1700000000;
+        p.unitTowerOnGamePlay = badPedestals;
+        p.unitTowerOnGamePlay.push_back({{1, 0}, 0});
+        p.unitTowerOnUI = {badSlot};
+        engine::Preferences prefs(PrefsFile().string());
+        game::UtilityGame::SaveUserData(prefs, p);
+        ASSERT_TRUE(prefs.Save());
+    }
+    Outcome o = Play("--profile-dir '" + Profile().string() + "'");
+    EXPECT_FALSE(o.crashed) << o.Dump();
+    EXPECT_EQ(o.code, 0) << o.Dump();
+    EXPECT_TRUE(PlayedABattle(o)) << o.Dump();
+    EXPECT_EQ(o.CountLinesWith("Saved pedestal tower skipped (unknown unitId): unitId 99"), 1)
+        << o.Dump();
+    EXPECT_EQ(o.CountLinesWith("skipped (unitLevel outside the tower's levels): unitId 1, "
+                               "unitLevel 40, indexInList 17"),
+              1)
+        << o.Dump();
+    EXPECT_EQ(o.CountLinesWith("skipped (pedestal index outside 0-18)"), 1) << o.Dump();
+    EXPECT_EQ(o.CountLinesWith("Saved bench tower skipped (bench slot outside 0-7)"), 1)
+        << o.Dump();
+
+    game::DataCreatePlayer after;
+    ASSERT_TRUE(after.FromJson(StoredProfile(PrefsFile())));
+    for (const UnitTowerIndexData& e : badPedestals) {
+        SCOPED_TRACE(e.indexInList);
+        EXPECT_NE(std::find(after.unitTowerOnGamePlay.begin(), after.unitTowerOnGamePlay.end(), e),
+                  after.unitTowerOnGamePlay.end());
+    }
+    EXPECT_NE(std::find(after.unitTowerOnUI.begin(), after.unitTowerOnUI.end(), badSlot),
+              after.unitTowerOnUI.end());
+}
+
+TEST_F(Robustness, WithoutASoundDeviceTheGamePlaysSilently) {
+    Outcome o = Play("--profile-dir '" + Profile().string() + "'",
+                     "SDL_AUDIODRIVER=no_such_sound_driver RINGHOLD_LOG=info");
+    EXPECT_FALSE(o.crashed) << o.Dump();
+    EXPECT_EQ(o.code, 0) << o.Dump();
+    EXPECT_EQ(o.CountLinesWith("Audio: no sound system"), 1) << o.Dump();
+    EXPECT_NE(o.LineWith({"sounds are silent"}), "") << o.Dump();
+    EXPECT_TRUE(PlayedABattle(o)) << o.Dump();
+}
+
+TEST_F(Robustness, AProfileFolderThatCannotBeMadeIsReportedAndTheGamePlays) {
+    fs::path blocker = root_ / "a_file";
+    WriteAll(blocker, "not a folder");
+    fs::path folder = blocker / "profile";
+    Outcome o = Play("--profile-dir '" + folder.string() + "'");
+    EXPECT_FALSE(o.crashed) << o.Dump();
+    EXPECT_EQ(o.code, 0) << o.Dump();
+    EXPECT_NE(o.LineWith({"cannot create the folder", folder.string(), "in memory only"}), "")
+        << o.Dump();
+    EXPECT_TRUE(PlayedABattle(o)) << o.Dump();
+    EXPECT_EQ(ReadAll(blocker), "not a folder");
+}
+
+}  // namespace
