@@ -4,6 +4,7 @@
 
 #include "battle/game_control.h"
 #include "battle/kestrom.h"
+#include "battle/live_instance.h"
 #include "paths/path.h"
 #include "platform/gameobject.h"
 #include "platform/log.h"
@@ -27,7 +28,7 @@ SpawnManager* SpawnManager::Live() {
 // ---- creation ----
 
 void SpawnManager::Awake() {
-    if (SpawnManager* other = instance.Get(); other && other != this) {
+    if (SpawnManager* other = LiveInstance(instance); other && other != this) {
         engine::log::Error("Error, there are multiple instance of SpawnManager in the scene");
         inert_ = true;
         return;
