@@ -115,7 +115,7 @@ Mix_Chunk* AudioClip::Chunk() {
 
 // ---- generated sounds ----
 
-void SynthSpec::Fields(FieldVisitor& v) {
+void ToneRecipe::Fields(FieldVisitor& v) {
     v("notes", notes);
     v("noteSeconds", noteSeconds);
     v("waveform", waveform);
@@ -148,7 +148,7 @@ float Wave(Waveform w, double phase, float noiseValue) {
 }
 
 // Level of the envelope `t` seconds into a note of `length` seconds.
-float Envelope(const SynthSpec& s, float t, float length) {
+float Envelope(const ToneRecipe& s, float t, float length) {
     float level = 1;
     if (s.attack > 0 && t < s.attack) level = t / s.attack;
     float left = length - t;
@@ -158,27 +158,27 @@ float Envelope(const SynthSpec& s, float t, float length) {
 
 }  // namespace
 
-std::shared_ptr<AudioClip> Synthesize(std::string name, const SynthSpec& spec) {
-    int rate = std::clamp(spec.sampleRate, 8000, 96000);
-    size_t perNote = size_t(std::max(0.f, spec.noteSeconds) * float(rate));
-    size_t perGap = size_t(std::max(0.f, spec.gap) * float(rate));
-    float volume = ClampVolume(spec.volume);
-    float noise = Clamp01(spec.noise);
+std::shared_ptr<AudioClip> Synthesize(std::string name, const ToneRecipe& recipe) {
+    int rate = std::clamp(recipe.sampleRate, 8000, 96000);
+    size_t perNote = size_t(std::max(0.f, recipe.noteSeconds) * float(rate));
+    size_t perGap = size_t(std::max(0.f, recipe.gap) * float(rate));
+    float volume = ClampVolume(recipe.volume);
+    float noise = Clamp01(recipe.noise);
     std::vector<float> out;
-    out.reserve((perNote + perGap) * spec.notes.size());
+    out.reserve((perNote + perGap) * recipe.notes.size());
     uint32_t seed = 0x9E3779B9u;
-    for (size_t n = 0; n < spec.notes.size(); ++n) {
+    for (size_t n = 0; n < recipe.notes.size(); ++n) {
         if (n > 0) out.insert(out.end(), perGap, 0.f);
         double phase = 0;
         for (size_t i = 0; i < perNote; ++i) {
             seed ^= seed << 13, seed ^= seed >> 17, seed ^= seed << 5;  // xorshift noise
             float white = float(seed) / float(UINT32_MAX) * 2.f - 1.f;
             float t = float(i) / float(rate);
-            float freq = std::max(0.f, spec.notes[n] + spec.glide * t);
+            float freq = std::max(0.f, recipe.notes[n] + recipe.glide * t);
             phase += double(freq) / rate;
-            float tone = Wave(spec.waveform, phase, white);
+            float tone = Wave(recipe.waveform, phase, white);
             float mixed = tone * (1 - noise) + white * noise;
-            out.push_back(mixed * Envelope(spec, t, spec.noteSeconds) * volume);
+            out.push_back(mixed * Envelope(recipe, t, recipe.noteSeconds) * volume);
         }
     }
     return std::make_shared<AudioClip>(std::move(name), std::move(out), rate);

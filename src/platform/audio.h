@@ -49,7 +49,7 @@ struct EnumNames<Waveform> {
 
 // A short generated sound: a run of notes of one waveform, each shaped by an attack and a
 // release, optionally mixed with noise and gliding in pitch.
-struct SynthSpec {
+struct ToneRecipe {
     std::vector<float> notes{440.f};  // Hz, one after another
     float noteSeconds = 0.12f;
     Waveform waveform = Waveform::Sine;
@@ -64,8 +64,8 @@ struct SynthSpec {
     void Fields(FieldVisitor& v);
 };
 
-// Builds the clip of a spec (deterministic: the same spec gives the same samples).
-std::shared_ptr<AudioClip> Synthesize(std::string name, const SynthSpec& spec);
+// Builds the clip of a recipe (deterministic: the same recipe gives the same samples).
+std::shared_ptr<AudioClip> Synthesize(std::string name, const ToneRecipe& recipe);
 
 // ---- sources ----
 class AudioSource : public ComponentOf<AudioSource> {

@@ -1,9 +1,8 @@
 #include "runtime/audio_manager.h"
 
-#include "battle/live_instance.h"
-
 #include <cmath>
 
+#include "battle/live_instance.h"
 #include "platform/camera.h"
 #include "platform/gameobject.h"
 #include "platform/log.h"
@@ -24,9 +23,9 @@ float CleanVolume(float v) {
     return std::isfinite(v) ? engine::Clamp01(v) : 1.f;
 }
 
-engine::SynthSpec Recipe(std::vector<float> notes, float seconds, engine::Waveform wave,
-                         float volume, float noise = 0, float glide = 0, float gap = 0) {
-    engine::SynthSpec s;
+engine::ToneRecipe Recipe(std::vector<float> notes, float seconds, engine::Waveform wave,
+                          float volume, float noise = 0, float glide = 0, float gap = 0) {
+    engine::ToneRecipe s;
     s.notes = std::move(notes);
     s.noteSeconds = seconds;
     s.waveform = wave;
@@ -38,7 +37,7 @@ engine::SynthSpec Recipe(std::vector<float> notes, float seconds, engine::Wavefo
 }
 
 // The built-in notification sounds, in the order of the clip fields.
-std::vector<engine::SynthSpec> DefaultRecipes() {
+std::vector<engine::ToneRecipe> DefaultRecipes() {
     using W = engine::Waveform;
     return {
         Recipe({523.3f, 659.3f, 784.f, 1046.5f}, 0.14f, W::Triangle, 0.5f),  // player won
@@ -225,7 +224,7 @@ void AudioManager::SynthesizeMissingClips() {
     auto defaults = DefaultRecipes();
     for (size_t i = 0; i < clips.size(); ++i) {
         if (*clips[i]) continue;
-        const engine::SynthSpec& recipe = i < clipRecipes.size() ? clipRecipes[i] : defaults[i];
+        const engine::ToneRecipe& recipe = i < clipRecipes.size() ? clipRecipes[i] : defaults[i];
         if (recipe.notes.empty()) continue;  // a recipe with no notes: that notification is silent
         *clips[i] = engine::Synthesize(kClipNames[i], recipe);
     }

@@ -71,7 +71,7 @@ public:
         invalidAction;
     // Recipes of the notification clips the scene does not set, in the same order; entries
     // the scene leaves out keep the built-in recipe.
-    std::vector<engine::SynthSpec> clipRecipes;
+    std::vector<engine::ToneRecipe> clipRecipes;
 
 private:
     static AudioManager* Live();

@@ -20,12 +20,12 @@ float Peak(const std::vector<float>& s, size_t from, size_t to) {
 }
 
 TEST(Synthesize, LengthLevelAndEnvelope) {
-    SynthSpec spec;
-    spec.notes = {440, 660, 880};
-    spec.noteSeconds = 0.1f;
-    spec.gap = 0.05f;
-    spec.volume = 0.5f;
-    auto clip = Synthesize("chime", spec);
+    ToneRecipe recipe;
+    recipe.notes = {440, 660, 880};
+    recipe.noteSeconds = 0.1f;
+    recipe.gap = 0.05f;
+    recipe.volume = 0.5f;
+    auto clip = Synthesize("chime", recipe);
     EXPECT_EQ(clip->name(), "chime");
     EXPECT_NEAR(clip->length(), 0.4f, 0.001f);
     const auto& s = clip->samples();
@@ -37,19 +37,19 @@ TEST(Synthesize, LengthLevelAndEnvelope) {
 }
 
 TEST(Synthesize, IsDeterministicAndShapedByTheSpec) {
-    SynthSpec tone;
-    SynthSpec noisy = tone;
+    ToneRecipe tone;
+    ToneRecipe noisy = tone;
     noisy.noise = 0.8f;
-    SynthSpec square = tone;
+    ToneRecipe square = tone;
     square.waveform = Waveform::Square;
     EXPECT_EQ(Synthesize("a", tone)->samples(), Synthesize("b", tone)->samples());
     EXPECT_NE(Synthesize("a", tone)->samples(), Synthesize("c", noisy)->samples());
     EXPECT_NE(Synthesize("a", tone)->samples(), Synthesize("d", square)->samples());
 
-    SynthSpec silent;
+    ToneRecipe silent;
     silent.notes.clear();
     EXPECT_EQ(Synthesize("e", silent)->length(), 0.f);
-    SynthSpec bad;
+    ToneRecipe bad;
     bad.volume = std::nanf("");
     bad.noteSeconds = -1;
     EXPECT_NO_THROW(Synthesize("f", bad));
@@ -95,7 +95,7 @@ TEST_F(SourceTest, LoopStopAndRestart) {
 }
 
 TEST_F(SourceTest, EveryCallWorksWithoutADevice) {
-    source->clip = Synthesize("tone", SynthSpec{});
+    source->clip = Synthesize("tone", ToneRecipe{});
     source->SetVolume(2.f);
     EXPECT_FLOAT_EQ(source->volume, 1.f);
     source->SetVolume(std::nanf(""));

@@ -18,7 +18,7 @@ class AudioTest : public ::testing::Test {
 protected:
     AudioManager* AddManager() { return world.CreateObject("Audio")->AddComponent<AudioManager>(); }
     std::shared_ptr<engine::AudioClip> Clip(float seconds) {
-        engine::SynthSpec s;
+        engine::ToneRecipe s;
         s.noteSeconds = seconds;
         return engine::Synthesize("test", s);
     }
