@@ -8,6 +8,7 @@
 
 #include <string>
 
+#include "../support/pointer_driver.h"
 #include "battle/battle_components.h"
 #include "battle/game_control.h"
 #include "battle/kestrom.h"
@@ -34,7 +35,7 @@
 
 namespace game::test {
 
-class TowerField : public ::testing::Test {
+class TowerField : public ::testing::Test, public engine::testing::PointerDriver {
 protected:
     explicit TowerField(std::string dataDir = RINGHOLD_TEST_FIXTURES)
         : world(engine::WorldOptions{std::move(dataDir), "", 5}) {
@@ -96,41 +97,6 @@ protected:
         StartField(coins);
     }
 
-    // ---- frames and the pointer ----
-    void Frames(int n) {
-        for (int i = 0; i < n; ++i) world.Frame(1.f / 60);
-    }
-    void Wait(float seconds) { Frames(int(seconds * 60) + 1); }
-    void MoveTo(engine::Vec2 p) {
-        world.input().PushMouseMove(p);
-        Frames(1);
-    }
-    void Press(engine::Vec2 p) {
-        MoveTo(p);
-        world.input().PushMouseButton(0, true);
-        Frames(1);
-    }
-    void Release(engine::Vec2 p) {
-        MoveTo(p);
-        world.input().PushMouseButton(0, false);
-        Frames(1);
-    }
-    void Click(engine::Vec2 p) {
-        Press(p);
-        Release(p);
-        Frames(1);
-    }
-    // Press, move over `moveFrames` frames, hold, release (a normal drag lasts longer than the
-    // drop cool-down).
-    void Drag(engine::Vec2 from, engine::Vec2 to, int moveFrames = 12) {
-        Press(from);
-        Frames(1);
-        for (int i = 1; i <= moveFrames; ++i) MoveTo(from + (to - from) * (float(i) / moveFrames));
-        Frames(3);
-        Release(to);
-        Frames(1);
-    }
-
     // ---- where things are ----
     engine::Vec2 ScreenOfPedestal(int index) {
         PedestalTurret* p = manager->GetPedestal(index);
@@ -155,6 +121,7 @@ protected:
     }
     int Coins() const { return rsc->rscList[0]; }
 
+    engine::World& DrivenWorld() override { return world; }
     engine::World world;
     DataCreatePlayer profile;
     GameControl* control = nullptr;

@@ -11,6 +11,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "../support/pointer_driver.h"
 #include "app/game_session.h"
 #include "battle/battle_components.h"
 #include "battle/kestrom.h"
@@ -63,7 +64,7 @@ engine::Json Entry(int id, int level, int index) {
     return engine::Json{{"data", {{"unitId", id}, {"unitLevel", level}}}, {"indexInList", index}};
 }
 
-class MergeFlow : public ::testing::Test {
+class MergeFlow : public ::testing::Test, public engine::testing::PointerDriver {
 protected:
     MergeFlow() { ResetHooks(); }
     ~MergeFlow() override { ResetHooks(); }
@@ -94,34 +95,6 @@ protected:
         TowerLinks::profile = [this] { return &ownProfile; };
         ASSERT_TRUE(world.scenes().LoadScene(kFixtureScene));
         Frames(3);
-    }
-
-    // ---- the pointer ----
-    void Frames(int n) {
-        for (int i = 0; i < n; ++i) world.Frame(1.f / 60);
-    }
-    void Wait(float seconds) { Frames(int(seconds * 60) + 1); }
-    void MoveTo(engine::Vec2 p) {
-        world.input().PushMouseMove(p);
-        Frames(1);
-    }
-    void Click(engine::Vec2 p) {
-        MoveTo(p);
-        world.input().PushMouseButton(0, true);
-        Frames(1);
-        world.input().PushMouseButton(0, false);
-        Frames(2);
-    }
-    // Press at `from`, hold, move over a few frames (longer than the drop cool-down) to `to`,
-    // release.
-    void Drag(engine::Vec2 from, engine::Vec2 to) {
-        MoveTo(from);
-        world.input().PushMouseButton(0, true);
-        Frames(2);
-        for (int i = 1; i <= 12; ++i) MoveTo(from + (to - from) * (float(i) / 12));
-        Frames(4);
-        world.input().PushMouseButton(0, false);
-        Frames(2);
     }
 
     // ---- where things are on the screen ----
@@ -223,6 +196,7 @@ protected:
         EXPECT_EQ(TowerManager::GetDragNDropTower(), nullptr);
     }
 
+    engine::World& DrivenWorld() override { return world; }
     engine::World world{engine::WorldOptions{RINGHOLD_DATA_DIR, "", 11}};
     DataCreatePlayer ownProfile;  // the fixture's; the game keeps its own
 };
