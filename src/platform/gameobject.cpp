@@ -29,8 +29,7 @@ void Transform::SetRotation(Quat q) {
 }
 
 Vec3 Transform::TransformPoint(Vec3 local) const {
-    Vec3 p = rotation() * Vec3::Scale(lossyScale(), local) + Vec3{};
-    return position() + p;
+    return position() + rotation() * Vec3::Scale(lossyScale(), local);
 }
 
 Vec3 Transform::InverseTransformPoint(Vec3 world) const {

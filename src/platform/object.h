@@ -15,9 +15,8 @@ namespace engine {
 class World;
 class GameObject;
 
-struct LifeToken {
-    bool destroyed = false;
-};
+// Shared by an object and watched by its Refs: it expires with the object.
+struct LifeToken {};
 
 class Object {
 public:
@@ -25,7 +24,7 @@ public:
     // Copies get their own identity: a copy is a new object.
     Object(const Object&) : Object() {}
     Object& operator=(const Object&) { return *this; }
-    virtual ~Object() { life_->destroyed = true; }
+    virtual ~Object() = default;
 
     // Unique, increasing number of this object within the run.
     uint64_t InstanceId() const { return instanceId_; }

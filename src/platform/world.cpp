@@ -638,14 +638,8 @@ void World::Impl::Resume(size_t index) {
 
 void World::Impl::StartChild(std::shared_ptr<RoutineState> child) {
     if (!startingOwner) return;
-    size_t before = routines.size();
-    Add(*startingOwner, child);
-    (void)before;
-    for (size_t i = 0; i < routines.size(); ++i)
-        if (routines[i].state == child) {
-            Resume(i);
-            break;
-        }
+    Add(*startingOwner, std::move(child));
+    Resume(routines.size() - 1);  // Add appends
 }
 
 bool World::Impl::Ready(const RoutineEntry& e) const {
