@@ -13,9 +13,41 @@ void ReportBadContent(std::string_view source, std::string_view place, std::stri
         log::Errorf("{}: {}: {}", source, place, message);
 }
 
+namespace {
+// Writes the value in compact JSON until `out` holds more than `budget` characters, so a huge
+// or deep value costs no more than the few characters a message shows.
+void DescribeInto(const Json& value, std::string& out, size_t budget) {
+    if (out.size() > budget) return;
+    if (value.is_object() || value.is_array()) {
+        const bool object = value.is_object();
+        out += object ? '{' : '[';
+        bool first = true;
+        for (auto it = value.begin(); it != value.end() && out.size() <= budget; ++it) {
+            if (!first) out += ',';
+            first = false;
+            if (object) {
+                DescribeInto(Json(it.key()), out, budget);
+                out += ':';
+            }
+            DescribeInto(*it, out, budget);
+        }
+        out += object ? '}' : ']';
+    } else if (value.is_string()) {
+        const std::string& text = value.get_ref<const std::string&>();
+        // Only the start of a long text is shown; a cut inside a character is replaced.
+        Json start = text.size() > budget ? Json(text.substr(0, budget + 1)) : Json();
+        out +=
+            (start.is_null() ? value : start).dump(-1, ' ', false, Json::error_handler_t::replace);
+    } else {
+        out += value.dump();
+    }
+}
+}  // namespace
+
 std::string DescribeJson(const Json& value) {
     constexpr size_t kMax = 40;
-    std::string text = value.dump(-1, ' ', false, Json::error_handler_t::replace);
+    std::string text;
+    DescribeInto(value, text, kMax);
     if (text.size() > kMax) text = text.substr(0, kMax - 3) + "...";
     return text;
 }
