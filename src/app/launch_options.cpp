@@ -1,6 +1,8 @@
 #include "app/launch_options.h"
 
 #include <charconv>
+#include <cmath>
+#include <filesystem>
 
 namespace game {
 
@@ -15,6 +17,7 @@ bool ParseNumber(const std::string& text, T& out) {
 std::optional<LaunchOptions> LaunchOptions::Parse(const std::vector<std::string>& args,
                                                   std::string& error) {
     LaunchOptions o;
+    bool atGiven = false;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
         auto value = [&](const char* what) -> const std::string* {
@@ -46,11 +49,20 @@ std::optional<LaunchOptions> LaunchOptions::Parse(const std::vector<std::string>
         } else if (a == "--at") {
             const std::string* v = value("a number of seconds");
             if (!v) return std::nullopt;
-            if (!ParseNumber(*v, o.screenshotAt) || o.screenshotAt < 0)
-                return error = "--at needs a number of seconds, got \"" + *v + "\"", std::nullopt;
+            // nan and inf parse as numbers, and a game clock never reaches them.
+            if (!ParseNumber(*v, o.screenshotAt) || !std::isfinite(o.screenshotAt) ||
+                o.screenshotAt < 0 || o.screenshotAt > kMaxScreenshotAt)
+                return error = "--at needs a number of seconds from 0 to " +
+                               std::to_string(int(kMaxScreenshotAt)) + ", got \"" + *v + "\"",
+                       std::nullopt;
+            atGiven = true;
         } else if (a == "--profile-dir" || a == "--data-dir" || a == "--screenshot") {
-            const std::string* v = value(a == "--screenshot" ? "a file name" : "a folder");
+            const char* what = a == "--screenshot" ? "a file name" : "a folder";
+            const std::string* v = value(what);
             if (!v) return std::nullopt;
+            // An empty name would quietly mean the default: the player's own profile or data.
+            if (v->empty())
+                return error = a + " needs " + what + ", got an empty text", std::nullopt;
             (a == "--profile-dir" ? o.profileDir
              : a == "--data-dir"  ? o.dataDir
                                   : o.screenshotPath) = *v;
@@ -59,6 +71,11 @@ std::optional<LaunchOptions> LaunchOptions::Parse(const std::vector<std::string>
             return std::nullopt;
         }
     }
+    if (atGiven && o.screenshotPath.empty())
+        return error = "--at needs --screenshot FILE: it is the time of the picture", std::nullopt;
+    std::error_code ec;
+    if (!o.dataDir.empty() && !std::filesystem::is_directory(o.dataDir, ec))
+        return error = "--data-dir: there is no folder \"" + o.dataDir + "\"", std::nullopt;
     return o;
 }
 

@@ -19,6 +19,8 @@ struct LaunchOptions {
     bool json = false;  // print one JSON summary on stdout at the end
     bool help = false;
 
+    static constexpr double kMaxScreenshotAt = 86400;  // a day of game time
+
     static constexpr const char* kUsage =
         "Usage: ringhold [--headless] [--autoplay] [--seed N] [--battles N] [--profile-dir DIR]\n"
         "                [--data-dir DIR] [--screenshot FILE --at SECONDS] [--json] [--help]\n";
