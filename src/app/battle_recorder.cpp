@@ -47,6 +47,14 @@ void BattleRecorder::CreepLeft(bool reachedDestination, bool fieldClearing) {
 
 void BattleRecorder::AfterFrame() {
     if (inBattle_) ReportClearedWaves();
+    if (saveCheckPending_) CheckSaved();
+}
+
+void BattleRecorder::CheckSaved() {
+    saveCheckPending_ = false;
+    GameManager* gm = GameManager::Instance(world_);
+    if (!gm || battles_.empty()) return;
+    battles_.back().saved = gm->saves() > savesAtEnd_ && gm->failedSaves() == failedSavesAtEnd_;
 }
 
 void BattleRecorder::ReportClearedWaves() {
@@ -71,6 +79,11 @@ void BattleRecorder::BattleEnded(bool won) {
     FillTowers(current_);
     battles_.push_back(current_);
     inBattle_ = false;
+    if (GameManager* gm = GameManager::Instance(world_)) {
+        saveCheckPending_ = true;
+        savesAtEnd_ = gm->saves();
+        failedSavesAtEnd_ = gm->failedSaves();
+    }
     if (lines_) lines_(RunSummary::DescribeBattle(int(battles_.size()), current_));
 }
 

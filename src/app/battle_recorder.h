@@ -24,7 +24,8 @@ public:
     BattleRecorder(const BattleRecorder&) = delete;
     BattleRecorder& operator=(const BattleRecorder&) = delete;
 
-    // Once a frame, after World::Frame: notices waves that were cleared.
+    // Once a frame, after World::Frame: notices waves that were cleared, and whether the
+    // progress was stored at the end of the last battle.
     void AfterFrame();
 
     const std::vector<BattleRecord>& battles() const { return battles_; }
@@ -39,6 +40,7 @@ private:
     void ReportClearedWaves();
     int ClearedWaveCount() const;
     void FillTowers(BattleRecord& record) const;
+    void CheckSaved();
 
     engine::World& world_;
     LineSink lines_;
@@ -47,6 +49,9 @@ private:
     bool inBattle_ = false;
     double startTime_ = 0;
     int reportedCleared_ = 0;  // waves of this battle already reported cleared
+    // The end of a battle is stored by the game manager after this recorder hears of it.
+    bool saveCheckPending_ = false;
+    int savesAtEnd_ = 0, failedSavesAtEnd_ = 0;
     HubToken waveToken_ = 0, overToken_ = 0;
 };
 

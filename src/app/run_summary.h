@@ -17,6 +17,7 @@ struct BattleRecord {
     int towers = 0;             // towers standing on pedestals at the end
     int highestTowerLevel = 0;  // highest level among them (and on the bench)
     double gameSeconds = 0;     // game time from Battle to the end
+    bool saved = false;         // the progress was stored when the battle ended
 };
 
 struct RunSummary {

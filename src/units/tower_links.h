@@ -15,6 +15,8 @@ class Unit;
 struct TowerLinks {
     // ---- GameManager: the one profile of the app ----
     static inline std::function<DataCreatePlayer*()> profile;  // unset: nothing is recorded
+    // Stores the profile now (one transaction); false when that failed. Unset: nothing.
+    static inline std::function<bool()> saveProfile;
 
     // ---- PerkManager ----
     // GetModUnitBuildDur / GetMulUnitBuildDur folded from `start`.
@@ -37,9 +39,11 @@ struct TowerLinks {
 
     // The profile, or nullptr.
     static DataCreatePlayer* Profile() { return profile ? profile() : nullptr; }
+    static bool SaveProfile() { return saveProfile && saveProfile(); }
     // Disconnects every hook (between tests, when the battle scene unloads).
     static void Reset() {
         profile = nullptr;
+        saveProfile = nullptr;
         perkModBuildDur = perkMulBuildDur = nullptr;
         perkModCost = perkMulCost = nullptr;
         upgradeUnlockedList = nullptr;

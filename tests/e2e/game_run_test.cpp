@@ -72,6 +72,7 @@ TEST_F(GameRun, SameSeedAndFreshProfilesGiveTheSameSummary) {
             R"(\{"seed":7,"battles":\[.*\],"game_seconds":[0-9]+\.[0-9],"wall_seconds":[0-9]+\.[0-9]{2}\}\n)")))
         << a.out;
     EXPECT_EQ(Count(a.out, "\"won\":"), 2);
+    EXPECT_EQ(Count(a.out, "\"saved\":true"), 2) << "each battle's end is stored at once";
     EXPECT_EQ(WithoutWallTime(a.out), WithoutWallTime(b.out));
     // The bot wins its first battle from a new profile.
     EXPECT_NE(a.out.find("\"battles\":[{\"won\":true,\"waves_cleared\":15,\"waves_total\":15"),
