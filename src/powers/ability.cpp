@@ -2,8 +2,6 @@
 
 #include <fmt/format.h>
 
-#include <set>
-#include <utility>
 
 #include "battle/rsc_manager.h"
 #include "platform/gameobject.h"
@@ -151,8 +149,7 @@ std::vector<Effect> Ability::GetEffectOnHit(engine::World& world) const {
         const Effect* prefab = db ? db->GetPrefab(id) : nullptr;
         if (!prefab) {
             // Bad data names an effect that is not there: say so once, and leave it out.
-            static std::set<std::pair<int, int>> reported;
-            if (reported.insert({prefabID, id}).second)
+            if (missingEffectsReported_.insert(id).second)
                 engine::log::Warningf("Ability \"{}\" names effect {}, which is not in DB/EffectDB",
                                       name, id);
             continue;

@@ -7,6 +7,7 @@
 // Per ability: ready -> on cooldown (after activation; currentCD counts down in physics steps)
 // -> ready; a use limit, once reached, lasts for the battle.
 #include <memory>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -107,6 +108,8 @@ public:
 private:
     float Stat(AbilityStat stat, float base) const;
     std::vector<int> EffectIds() const;
+
+    mutable std::set<int> missingEffectsReported_;  // effect ids already warned about
 };
 
 // A targeting result: a valid point, a point that is not a valid target, or a unit.
