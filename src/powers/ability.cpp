@@ -2,7 +2,6 @@
 
 #include <fmt/format.h>
 
-
 #include "battle/rsc_manager.h"
 #include "platform/gameobject.h"
 #include "platform/log.h"
@@ -136,7 +135,8 @@ std::vector<int> Ability::EffectIds() const {
         if (auto ids = hooks.overrideOnHit(prefabID)) return *ids;
     std::vector<int> ids = stats.effectOnHitIDList;
     if (hooks.appendOnHit)
-        if (auto extra = hooks.appendOnHit(prefabID)) ids.insert(ids.end(), extra->begin(), extra->end());
+        if (auto extra = hooks.appendOnHit(prefabID))
+            ids.insert(ids.end(), extra->begin(), extra->end());
     return ids;
 }
 

@@ -102,7 +102,7 @@ public:
 
     // ---- state ----
     int useCount = 0;
-    float currentCD = 0;                            // seconds; > 0 on cooldown
+    float currentCD = 0;                           // seconds; > 0 on cooldown
     std::shared_ptr<engine::AudioClip> soundClip;  // made from soundOnActivate, shared
 
 private:

@@ -351,8 +351,8 @@ std::vector<Unit*> AbilityManager::CollectTargets(const Ability& ability, engine
         }
     }
     if (ability.targetType != Ability::_TargetType::Hostile) {
-        std::vector<Unit*> towers =
-            aimed ? TowerManager::GetUnitsWithinRange(pos, range) : TowerManager::GetActiveUnitList();
+        std::vector<Unit*> towers = aimed ? TowerManager::GetUnitsWithinRange(pos, range)
+                                          : TowerManager::GetActiveUnitList();
         units.insert(units.end(), towers.begin(), towers.end());
     }
     return units;

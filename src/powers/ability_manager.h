@@ -127,7 +127,7 @@ private:
 
     engine::Ref<engine::GameObject> sharedIndicator_;  // this manager's copy of the shared ring
     std::map<int, std::shared_ptr<engine::AudioClip>> clips_;  // by prefabID
-    bool inert_ = false;  // a second manager in the scene
+    bool inert_ = false;                                       // a second manager in the scene
 };
 
 }  // namespace game

@@ -5,8 +5,8 @@
 #include <cmath>
 
 #include "platform/log.h"
-#include "runtime/object_pool.h"
 #include "powers_fixture.h"
+#include "runtime/object_pool.h"
 
 namespace game::powers_test {
 namespace {

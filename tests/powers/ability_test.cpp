@@ -23,9 +23,9 @@ TEST_F(AbilityTest, ReadinessIsCheckedCooldownFirstThenLimitThenCost) {
         int energy;
         Status expected;
     } cases[] = {
-        {1, 2, 0, Status::OnCooldown},         {0, 2, 0, Status::UseLimitReached},
-        {0, 1, 49, Status::InsufficientRsc},   {0, 1, 50, Status::Ready},
-        {0.01f, 0, 100, Status::OnCooldown},   {-0.01f, 0, 100, Status::Ready},
+        {1, 2, 0, Status::OnCooldown},       {0, 2, 0, Status::UseLimitReached},
+        {0, 1, 49, Status::InsufficientRsc}, {0, 1, 50, Status::Ready},
+        {0.01f, 0, 100, Status::OnCooldown}, {-0.01f, 0, 100, Status::Ready},
     };
     for (const Case& c : cases) {
         quake.currentCD = c.cd;
