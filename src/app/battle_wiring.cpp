@@ -8,14 +8,14 @@
 #include "battle/rsc_manager.h"
 #include "building/tower_manager.h"
 #include "paths/path.h"
-#include "paths/spawn_manager.h"
-#include "paths/wave.h"
 #include "runtime/object_pool.h"
 #include "ui/hud/hud_seams.h"
 #include "units/combat_seams.h"
 #include "units/tower_links.h"
 #include "units/unit.h"
 #include "units/unit_tower.h"
+#include "waves/spawn_manager.h"
+#include "waves/wave.h"
 
 namespace game {
 
