@@ -9,6 +9,7 @@
 #include "paths/path_components.h"
 #include "platform/registry.h"
 #include "platform/world.h"
+#include "powers/powers_components.h"
 #include "runtime/runtime_components.h"
 #include "services/service_components.h"
 #include "ui/ui_components.h"
@@ -32,6 +33,7 @@ void RegisterGameComponents(engine::World& world) {
     RegisterTowerComponents(r);
     RegisterWaveComponents(r);
     RegisterBuildingComponents(r);
+    RegisterPowersComponents(r);
     RegisterUiComponents(r);
     r.Register<GameManager>();
     r.Register<SceneLoadData>();
