@@ -190,6 +190,41 @@ TEST_F(Robustness, BrokenCoreDataStopsWithOneLineNamingTheFileAndPlace) {
         {"creep template nested 100000 deep",
          [](const fs::path& d) { NestDeep(d / "Prefabs/Creeps/Wisp.json"); },
          {"Prefabs/Creeps/Wisp.json", "nested deeper than 100 levels"}},
+        {"a creep that dodges every attack",
+         [](const fs::path& d) {
+             EditJson(d / "Prefabs/Creeps/Wisp.json", [](Json& j) {
+                 for (Json& c : j["components"])
+                     if (c["type"] == "UnitCreep") c["statsList"][0]["dodge"] = 1e308;
+             });
+         },
+         {"Prefabs/Creeps/Wisp.json", "statsList[0].dodge", "expected a number from 0 to 1"}},
+        {"a collider of negative size",
+         [](const fs::path& d) {
+             EditJson(d / "Prefabs/Towers/Cannon.json", [](Json& j) {
+                 for (Json& c : j["components"])
+                     if (c["type"] == "SphereCollider") c["radius"] = -1e308;
+             });
+         },
+         {"Prefabs/Towers/Cannon.json", "components[0].radius", "expected a number at least 0"}},
+        {"a tower far outside the world",
+         [](const fs::path& d) {
+             EditJson(d / "Prefabs/Towers/Cannon.json", [](Json& j) {
+                 j["position"] = Json::array({2147483648.0, 0, 0});
+             });
+         },
+         {"Prefabs/Towers/Cannon.json", "position", "from -1000000 to 1000000"}},
+        {"a wave that waits 136 years",
+         [](const fs::path& d) {
+             EditJson(d / "Scenes/Map1.json", [](Json& j) {
+                 for (Json& o : j["objects"]) {
+                     if (!o.contains("components")) continue;
+                     for (Json& c : o["components"])
+                         if (c.contains("waveList"))
+                             c["waveList"][0]["subWaveList"][0]["delay"] = 4294967296.0;
+                 }
+             });
+         },
+         {"Scenes/Map1.json", "waveList[0].subWaveList[0].delay", "from 0 to 86400"}},
         {"the battle scene is missing",
          [](const fs::path& d) { fs::remove(d / "Scenes/Map1.json"); },
          {"Map1", "Scenes/Map1.json"}},

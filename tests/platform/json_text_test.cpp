@@ -34,6 +34,7 @@ TEST(ParseJson, RefusesNestingPastTheLimitWhereItHappens) {
         // Unclosed deep text is refused before the parser sees it.
         {std::string(5000, '['), false, "nested deeper than 100 levels"},
         {"[1, 2", false, "not valid JSON: parse error at line 1, column 6"},
+        {"[1e400]", false, "not valid JSON: number overflow"},
         {"", false, "not valid JSON"},
     };
     for (const Case& c : cases) {
