@@ -8,6 +8,7 @@
 #include "paths/path_components.h"
 #include "platform/registry.h"
 #include "platform/world.h"
+#include "profile/profile_components.h"
 #include "services/advertising.h"
 #include "services/analytics.h"
 #include "ui/camera_control.h"
@@ -20,6 +21,7 @@ namespace game {
 
 void RegisterGameComponents(engine::World& world) {
     engine::ComponentRegistry& r = world.registry();
+    RegisterProfileComponents(r);
     RegisterBattleCoreComponents(r);
     RegisterPathComponents(r);
     RegisterGridComponents(r);
