@@ -5,6 +5,7 @@
 #include "building/range_indicator.h"
 #include "building/tower_manager.h"
 #include "platform/registry.h"
+#include "ui/reward_components.h"
 #include "ui/screens.h"
 #include "ui/tab_system.h"
 #include "ui/turret_page.h"
@@ -32,6 +33,7 @@ void RegisterTowerComponents(engine::ComponentRegistry& registry) {
     registry.Register<LosePopup>();
     registry.Register<TabSystem>();
     registry.Register<TabItem>();
+    RegisterRewardComponents(registry);
 }
 
 }  // namespace game

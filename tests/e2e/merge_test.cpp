@@ -154,6 +154,10 @@ protected:
         ASSERT_NE(Bench(), nullptr);
         for (int i = 0; i < 19; ++i) EXPECT_TRUE(Manager()->GetPedestal(i)->IsShown()) << i;
 
+        // The plain bench (free purchases of the first tower): this flow is about merging; the
+        // shop's prices and kinds have their own runs.
+        Bench()->buyPriceBase = Bench()->buyPriceGrowth = 0;
+        Bench()->drawBuyKind = false;
         // Buy three: slots 0, 1 and 2 hold the first buildable tower at level 0.
         for (int i = 0; i < 3; ++i) Click(ScreenOfButton(ScreenIds::UnitMergePanel, "Buy"));
         for (int i = 0; i < 8; ++i)
