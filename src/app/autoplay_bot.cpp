@@ -6,6 +6,7 @@
 #include "building/tower_manager.h"
 #include "platform/camera.h"
 #include "platform/gameobject.h"
+#include "platform/log.h"
 #include "platform/ui/button.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/ui_frame.h"
@@ -194,6 +195,7 @@ void AutoplayBot::DecideBattle(engine::UiFrame& frame) {
         return;
     }
     if (!Click(popup->claimBtn.Get())) return Waiting("the Claim button");
+    engine::log::Infof("[bot] Claim pressed at {:.2f} game seconds", world_.time().time);
     claimPending_ = true;  // counted once the window has closed; pressed again if it stays
     settleUntil_ = world_.time().unscaledTime + kAfterClick;
 }

@@ -33,17 +33,21 @@ void UIGoldCounter::Update() {
     }
 }
 
-void UIGoldCounter::HoldFor(double seconds) {
+void UIGoldCounter::HoldFor(double seconds, int64_t meanwhile) {
     holdUntil_ = world().time().unscaledTime + seconds;
+    Show(meanwhile);
+}
+
+void UIGoldCounter::Show(int64_t gold) {
+    if (gold == shown_) return;
+    shown_ = gold;
+    if (engine::Label* text = label.Get()) text->SetText(std::to_string(gold));
 }
 
 void UIGoldCounter::Refresh() {
     if (holdUntil_ > 0) return;
     ResourcesUtil* resources = ResourcesUtil::Instance(world());
-    const int64_t gold = resources ? resources->GetResourceGold() : 0;
-    if (gold == shown_) return;
-    shown_ = gold;
-    if (engine::Label* text = label.Get()) text->SetText(std::to_string(gold));
+    Show(resources ? resources->GetResourceGold() : 0);
 }
 
 engine::GameObject& UIGoldCounter::CoinTarget() {

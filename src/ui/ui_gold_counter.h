@@ -22,8 +22,8 @@ public:
     void Update() override;
     void Fields(engine::FieldVisitor& v) override;
 
-    // Keeps the shown amount for `seconds` of real time, then shows the current one.
-    void HoldFor(double seconds);
+    // Shows `meanwhile` for `seconds` of real time, then the current amount.
+    void HoldFor(double seconds, int64_t meanwhile);
     // The amount on screen.
     int64_t shownGold() const { return shown_; }
     // Where the coins of a reward fly to (the icon, or the counter itself).
@@ -34,6 +34,7 @@ public:
 
 private:
     void Refresh();
+    void Show(int64_t gold);
     int64_t shown_ = -1;
     double holdUntil_ = 0;
     EventCallback onChange_;
