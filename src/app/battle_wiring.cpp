@@ -8,14 +8,16 @@
 #include "battle/rsc_manager.h"
 #include "building/tower_manager.h"
 #include "paths/path.h"
-#include "paths/spawn_manager.h"
-#include "paths/wave.h"
+#include "powers/ability_db.h"
+#include "powers/ability_manager.h"
 #include "runtime/object_pool.h"
 #include "ui/hud/hud_seams.h"
 #include "units/combat_seams.h"
 #include "units/tower_links.h"
 #include "units/unit.h"
 #include "units/unit_tower.h"
+#include "waves/spawn_manager.h"
+#include "waves/wave.h"
 
 namespace game {
 
@@ -57,6 +59,33 @@ void ConnectHud() {
     h.isDnDBuildMode = [] { return TowerManager::InDragNDropPhase(); };
     h.draggedTower = []() -> Unit* { return TowerManager::GetDragNDropTower(); };
     h.dndHasValidPos = [] { return TowerManager::DnDHasValidPos(); };
+    ConnectAbilityHud();
+}
+
+void ConnectAbilityHud() {
+    HudSeams& h = GetHudSeams();
+    h.usesAbilityRsc = [] {
+        return AbilityManager::IsEnabled() && !AbilityManager::UseRscManagerForCost();
+    };
+    h.abilityRsc = [] { return AbilityManager::GetRsc(); };
+    h.abilityRscCap = [] { return AbilityManager::GetRscCap(); };
+    h.abilityRscIcon = []() -> std::string {
+        AbilityManager* m = AbilityManager::instance.Get();
+        auto db = m ? Ability_DB::Load(m->world()) : nullptr;
+        return db ? db->rscIcon : std::string();
+    };
+    h.abilityTooltip = [](Ability* a) {
+        TooltipInfo info;
+        info.name = a->name;
+        info.desp = a->desp;
+        if (AbilityManager::UseRscManagerForCost()) {
+            info.cost = a->GetCostRsc();
+        } else {
+            info.cost = {float(a->GetCost())};
+            info.energyCost = true;
+        }
+        return info;
+    };
 }
 
 void DisconnectBattleSeams() {

@@ -8,6 +8,7 @@
 #include "platform/scene.h"
 #include "platform/world.h"
 #include "profile/utility_game.h"
+#include "services/advertising.h"
 #include "services/resources_util.h"
 
 namespace game {
@@ -26,6 +27,14 @@ void GameManager::Init() {
         {"sp", "Español", SystemLanguage::Spanish},
         {"vi", "Tiếng Việt", SystemLanguage::Vietnamese},
         {"th", "ไทย", SystemLanguage::Thai},
+    };
+}
+
+void GameManager::Awake() {
+    SingletonMonoDontDestroy<GameManager>::Awake();
+    AdsManager::isTestMode = [](engine::World& w) {
+        GameManager* gm = GameManager::Instance(w);
+        return gm && gm->isTest;
     };
 }
 
@@ -91,10 +100,12 @@ void GameManager::OnApplicationPause(bool paused) {
     SaveDataCreatePlayer();
 }
 
+// The base marks the manager as going: from then on Instance() gives nothing, so the tower
+// sent back would find no profile to be recorded in. The quit work comes first.
 void GameManager::OnApplicationQuit() {
-    SingletonMonoDontDestroy::OnApplicationQuit();
     TowerManager::ExitDragNDropPhase();
     SaveDataCreatePlayer();
+    SingletonMonoDontDestroy::OnApplicationQuit();
 }
 
 void GameManager::OnDestroy() {

@@ -11,11 +11,11 @@
 #include <string>
 #include <string_view>
 
-#include "app/singleton.h"
 #include "platform/http_client.h"
 #include "platform/routine.h"
 #include "platform/ui/image.h"
 #include "profile/time_in_game.h"
+#include "runtime/singleton.h"
 
 namespace game {
 

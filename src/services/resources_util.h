@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "app/singleton.h"
 #include "profile/inventory.h"
 #include "profile/user_resource.h"
+#include "runtime/singleton.h"
 
 namespace game {
 

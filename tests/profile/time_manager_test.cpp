@@ -12,6 +12,7 @@
 #include "../support/local_http_server.h"
 #include "platform/gameobject.h"
 #include "platform/log.h"
+#include "platform/ui/image.h"
 #include "platform/world.h"
 
 namespace game {
@@ -128,6 +129,26 @@ TEST_F(ServerTime, NoServerSetIsANetworkFailureWithOneInformationLine) {
     EXPECT_EQ(log.Count(engine::LogLevel::Warning), 0);
     EXPECT_EQ(Fetch(clock), false);
     EXPECT_FALSE(clock.check);
+}
+
+TEST(TimeValidTest, TheFillDrainsOverTheTimeAndCallsBackOnce) {
+    engine::World world;
+    engine::GameObject* bar = world.CreateObject("Bar");
+    auto* fill = world.CreateObject("Fill", &bar->transform())->AddComponent<engine::Image>();
+    fill->imageType = engine::Image::Type::Filled;
+    auto* valid = bar->AddComponent<TimeValid>();
+    world.Frame(1.f / 60);  // it finds its fill, the first child's image
+    int calls = 0;
+    valid->OnShow(2, [&] { ++calls; });
+    EXPECT_FLOAT_EQ(fill->fillAmount(), 1);
+    for (int i = 0; i < 60; ++i) world.Frame(1.f / 60);
+    EXPECT_NEAR(fill->fillAmount(), 0.5f, 0.02f);
+    EXPECT_EQ(calls, 0);
+    for (int i = 0; i < 65; ++i) world.Frame(1.f / 60);
+    EXPECT_EQ(fill->fillAmount(), 0);
+    EXPECT_EQ(calls, 1);
+    for (int i = 0; i < 30; ++i) world.Frame(1.f / 60);
+    EXPECT_EQ(calls, 1);
 }
 
 TEST(DateHeader, OnlyTheExactFormWithAFittingWeekdayIsRead) {

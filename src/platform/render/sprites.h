@@ -5,8 +5,9 @@
 // folder (name + ".png", e.g. "Towers/Cannon"), read the first time it is drawn. Nothing is
 // downloaded.
 //
-// Standard names: "circle", "square", "rounded", "ring", "star", "diamond", "triangle",
-// "hexagon", "plus", "arrow" (pointing up), "soft" (a round glow for particles), "heart".
+// Standard names (kStandardSpriteNames): "circle", "square", "rounded", "ring", "star",
+// "diamond", "triangle", "hexagon", "plus", "arrow" (pointing up), "soft" (a round glow for
+// particles), "heart".
 #include <SDL.h>
 
 #include <cstdint>
@@ -16,6 +17,8 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "platform/render/standard_sprites.h"
 
 namespace engine {
 

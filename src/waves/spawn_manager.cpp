@@ -1,0 +1,523 @@
+#include "waves/spawn_manager.h"
+
+#include <algorithm>
+
+#include "battle/game_control.h"
+#include "battle/kestrom.h"
+#include "paths/path.h"
+#include "platform/gameobject.h"
+#include "platform/log.h"
+#include "platform/world.h"
+#include "runtime/audio_manager.h"
+#include "runtime/live_instance.h"
+#include "runtime/object_pool.h"
+#include "units/combat_seams.h"
+#include "units/unit_creep.h"
+
+namespace game {
+
+SpawnManager::SpawnManager() {
+    SetTicks(engine::kTickFixedUpdate);
+}
+
+SpawnManager* SpawnManager::Live() {
+    SpawnManager* sm = instance.Get();
+    return sm && !sm->inert_ ? sm : nullptr;
+}
+
+// ---- creation ----
+
+void SpawnManager::Awake() {
+    if (SpawnManager* other = LiveInstance(instance); other && other != this) {
+        engine::log::Error("Error, there are multiple instance of SpawnManager in the scene");
+        inert_ = true;
+        return;
+    }
+    instance = this;
+    activeUnitList.clear();
+    ConnectSeams();
+}
+
+void SpawnManager::ConnectSeams() {
+    GameControl::seams.initSpawner = [](engine::World& w) { Init(w); };
+    CombatSeams& combat = CombatSeams::Get();
+    combat.creepsWithinRange = [](Unit& centre, float range, int group) {
+        return GetUnitsWithinRange(centre, range, group);
+    };
+    combat.isBetweenWaves = [] { return IsBetweenWaves(); };
+    combat.subCreepSpawned = [](UnitCreep& c) { SubUnitSpawned(c); };
+    combat.waveNotClean = [](int waveIdx) { ClearCleanWaveFlag(waveIdx); };
+    combat.creepLeft = [](UnitCreep& c, bool reachDest) { CreepDestroyed(c, reachDest); };
+    combat.isClearingField = [] { return IsClearingField(); };
+    combat.holdCreepStep = []() -> std::shared_ptr<void> {
+        return std::make_shared<CreepStepScope>();
+    };
+}
+
+void SpawnManager::OnDestroy() {
+    if (instance.Get() == this) instance = nullptr;
+}
+
+void SpawnManager::Init(engine::World& world) {
+    if (!instance) instance = world.FindObjectOfType<SpawnManager>();
+    SpawnManager* sm = Live();
+    if (!sm) return;
+    sm->pathList = Path::GetAllStartingPath();
+    for (size_t i = 0; i < sm->waveList.size(); ++i) sm->waveList[i].waveIdx = int(i);
+    sm->initialised_ = true;
+}
+
+void SpawnManager::Start() {
+    if (inert_) return;
+    if (!initialised_) Init(world());  // the game control came up before this spawner
+    if (endlessMode) {
+        StartEndlessWaves();
+    } else if (genWaveOnStart) {
+        std::vector<Wave> generated;
+        for (size_t i = 0; i < waveList.size(); ++i)
+            generated.push_back(generator.Generate(world().random(), int(i)));
+        waveList = std::move(generated);
+    }
+    if (autoStart) StartRoutine(AutoStartRoutine());
+}
+
+void SpawnManager::StartEndlessWaves() {
+    waveList.clear();
+    waveList.push_back(generator.Generate(world().random(), 0));
+    waveList.push_back(generator.Generate(world().random(), 1));
+}
+
+engine::Routine SpawnManager::AutoStartRoutine() {
+    co_await engine::WaitSeconds(startTimer);
+    if (!GameControl::HasGameStarted()) Spawn();
+}
+
+// ---- starting waves ----
+
+void SpawnManager::Spawn() {
+    SpawnManager* sm = Live();
+    if (!sm || GameControl::IsGameOver()) return;
+    if (!GameControl::HasGameStarted()) {
+        sm->ResetForNewBattle();
+        sm->ReadyToSpawn();
+        sm->SpawnNextWave();
+        return;
+    }
+    // During a battle the call brings the next wave forward.
+    if (sm->CanCallNextWave()) sm->SpawnNextWave();
+}
+
+bool SpawnManager::CanCallNextWave() const {
+    if (!readyToSpawn) return false;
+    if (spawnCDType != _SpawnCDType::None) return skippable;
+    return activeUnitList.empty();
+}
+
+void SpawnManager::ResetForNewBattle() {
+    ++battle_;
+    StopWaveRoutines();
+    if (!activeUnitList.empty()) {
+        engine::log::Warningf("{} creeps of the last battle were still on the field",
+                              activeUnitList.size());
+        std::vector<engine::Ref<Unit>> leftover;
+        leftover.swap(activeUnitList);
+        for (auto& ref : leftover)
+            if (UnitCreep* creep = ref ? ref->GetCreep() : nullptr) creep->Recall();
+    }
+    if (endlessMode && currentWaveIdx >= 0) StartEndlessWaves();
+    for (Wave& w : waveList) w.ResetProgress();
+    currentWaveIdx = -1;
+    readyToSpawn = true;
+    spawning = false;
+    subSpawning = 0;
+    timeToNextWave = timeToNextWaveFull = -1;
+}
+
+void SpawnManager::StopWaveRoutines() {
+    for (engine::RoutineHandle h : routines_) StopRoutine(h);
+    routines_.clear();
+}
+
+void SpawnManager::ReadyToSpawn() {
+    readyToSpawn = true;
+    Kestrom::OnEnableSpawn();
+}
+
+void SpawnManager::StartSpawnCountDown(float duration) {
+    timeToNextWaveFull = timeToNextWave = duration;
+    Kestrom::OnSpawnCountDown();
+}
+
+void SpawnManager::SpawnNextWave() {
+    if (inert_) return;
+    if (!GameControl::HasGameStarted()) GameControl::StartGame();
+    if (spawning) return;
+    if (!endlessMode && currentWaveIdx + 1 >= int(waveList.size())) {
+        if (waveList.empty()) engine::log::Warning("SpawnManager has no wave to spawn");
+        return;
+    }
+    readyToSpawn = false;
+    timeToNextWaveFull = timeToNextWave = -1;
+    currentWaveIdx += 1;
+    int listIdx = currentWaveIdx;
+    if (endlessMode) {
+        waveList.push_back(generator.Generate(world().random(), currentWaveIdx + 2));
+        listIdx = GetListIndexFromWaveIndex(currentWaveIdx);
+    }
+    StartWaveRoutine(listIdx);
+    Kestrom::OnNewWave(currentWaveIdx + 1);
+    AudioManager::OnNewWave();
+}
+
+void SpawnManager::FixedUpdate() {
+    if (inert_ || spawnCDType == _SpawnCDType::None) return;
+    // A count-down belongs to a running battle: it neither runs before the first wave nor
+    // after the end.
+    if (!GameControl::HasGameStarted() || GameControl::IsGameOver()) return;
+    if (timeToNextWave <= 0) return;
+    timeToNextWave -= world().time().fixedDeltaTime;
+    if (timeToNextWave <= 0) SpawnNextWave();
+}
+
+// ---- wave routines ----
+
+void SpawnManager::StartWaveRoutine(int listIdx) {
+    routines_.push_back(StartRoutine(WaveRoutine(listIdx, battle_)));
+}
+
+engine::Routine SpawnManager::WaveRoutine(int listIdx, uint64_t battle) {
+    spawning = true;
+    const int waveIdx = waveList[size_t(listIdx)].waveIdx;
+    engine::log::Infof("Spawning wave-{}", waveIdx);
+    const int subCount = int(waveList[size_t(listIdx)].subWaveList.size());
+    subSpawning = subCount;
+    for (int i = 0; i < subCount; ++i) {
+        if (!waveList[size_t(listIdx)].subWaveList[size_t(i)].prefab) {
+            subSpawning -= 1;
+            engine::log::Warning("Prefab for sub-wave is unassigned");
+            continue;
+        }
+        routines_.push_back(StartRoutine(SubWaveRoutine(listIdx, i, battle)));
+    }
+    co_await engine::WaitUntil([this] { return subSpawning <= 0; });
+    if (battle != battle_) co_return;
+
+    Wave& w = waveList[size_t(listIdx)];
+    w.spawned = true;
+    if (spawnCDType == _SpawnCDType::Spawned && !OnFinalWave()) {
+        StartSpawnCountDown(w.timeToNextWave);
+        if (skippable) ReadyToSpawn();
+    }
+    engine::log::Infof("Done spawning wave-{}", waveIdx);
+    spawning = false;
+    // Its last creeps may have left before this point (or it had none): nothing else would
+    // find the wave cleared.
+    if (waveList[size_t(listIdx)].CheckClear() && !waveList[size_t(listIdx)].cleared)
+        OnWaveCleared(waveList[size_t(listIdx)], waveIdx);
+}
+
+engine::Routine SpawnManager::SubWaveRoutine(int listIdx, int subIdx, uint64_t battle) {
+    auto sub = [&]() -> SubWave& { return waveList[size_t(listIdx)].subWaveList[size_t(subIdx)]; };
+    if (sub().delay > 0) co_await engine::WaitSeconds(sub().delay);
+    if (battle != battle_) co_return;
+
+    if (!sub().path && !pathList.empty())
+        sub().path = pathList[size_t(world().random().Range(0, int(pathList.size())))];
+    const int count = sub().spawnCount;
+    for (int i = 0; i < count; ++i) {
+        Wave& w = waveList[size_t(listIdx)];
+        if (w.cleared) co_return;
+        UnitCreep* prefab = sub().prefab.Get();
+        Path* path = sub().path.Get();
+        if (!prefab || !path) {
+            engine::log::Warningf("Sub-wave {} of wave-{} has no {} left; it stops spawning",
+                                  subIdx, w.waveIdx, prefab ? "start path" : "creep template");
+            break;
+        }
+        if (UnitCreep* creep = SpawnUnit(*prefab, w.waveIdx, *path, &sub())) {
+            AddActiveUnit(*creep);
+            w.activeUnitCount += 1;
+        }
+        if (i < count - 1) {
+            co_await engine::WaitSeconds(sub().spacing);
+            if (battle != battle_) co_return;
+        }
+    }
+    subSpawning -= 1;
+}
+
+// ---- spawning one creep ----
+
+UnitCreep* SpawnManager::SpawnUnit(UnitCreep& prefab, int waveIdx, Path& path,
+                                   const SubWave* subWave) {
+    engine::GameObject* obj = ObjectPoolManager::Spawn(&prefab.gameObject(), path.GetSpawnPoint(),
+                                                       engine::Quat::Identity(), -1);
+    UnitCreep* creep = obj ? obj->GetComponent<UnitCreep>() : nullptr;
+    if (!creep) {
+        engine::log::Warningf("Creep template {} has no UnitCreep", prefab.gameObject().name());
+        return nullptr;
+    }
+    creep->ResetHP();
+    creep->ResetSH();
+    creep->ResetSpeed();
+    creep->ResetRscGainOnDestroy();
+    ApplyOverrides(*creep, subWave);
+    creep->Init(waveIdx, &path, -1, -1, true, false, nullptr, nullptr);
+    totalCreepCount += 1;
+    creep->instanceID = totalCreepCount;
+    return creep;
+}
+
+void SpawnManager::ApplyOverrides(UnitCreep& creep, const SubWave* s) const {
+    if (!s) {
+        creep.SetHP(-1);
+        creep.SetSH(-1);
+        creep.SetSpeed(-1);
+        creep.SetRscGainOnDestroy(nullptr);
+        return;
+    }
+    if (s->IsOverrideMultiplier()) {
+        const Stats& base = creep.statsList.front();
+        creep.SetHP(s->HP > 0 ? s->HP * base.hp : -1);
+        creep.SetSH(s->SH > 0 ? s->SH * base.sh : -1);
+        creep.SetSpeed(s->speed > 0 ? s->speed * base.speed : -1);
+        if (s->overrideRscGain) {
+            const std::vector<int>& own = creep.rscGainOnDestroyed;
+            std::vector<int> list(std::min(own.size(), s->rscGain.size()));
+            for (size_t k = 0; k < list.size(); ++k) list[k] = own[k] * s->rscGain[k];
+            creep.SetRscGainOnDestroy(&list);
+        }
+        return;
+    }
+    creep.SetHP(s->HP > 0 ? s->HP : -1);
+    creep.SetSH(s->SH > 0 ? s->SH : -1);
+    creep.SetSpeed(s->speed > 0 ? s->speed : -1);
+    creep.SetRscGainOnDestroy(s->overrideRscGain ? &s->rscGain : nullptr);
+}
+
+// ---- reports from creeps ----
+
+void SpawnManager::SubUnitSpawned(UnitCreep& creep) {
+    SpawnManager* sm = Live();
+    if (!sm) return;
+    AddActiveUnit(creep);
+    sm->totalCreepCount += 1;
+    creep.instanceID = sm->totalCreepCount;
+    Wave* w = sm->GetWave(creep.waveIdx);
+    if (!w) return;
+    w->activeUnitCount += 1;
+    if (w->cleared) engine::log::Warning("Spawning subwave for cleared wave?");
+}
+
+void SpawnManager::ClearCleanWaveFlag(int waveIdx) {
+    if (SpawnManager* sm = Live())
+        if (Wave* w = sm->GetWave(waveIdx)) w->clean = false;
+}
+
+void SpawnManager::CreepDestroyed(UnitCreep& creep, bool reachDest) {
+    SpawnManager* sm = Live();
+    if (!sm) return;
+    if (onCreepLeft) onCreepLeft(creep, reachDest);
+    RemoveActiveUnit(creep);
+    Wave* w = sm->GetWave(creep.waveIdx);
+    if (!w) return;
+    if (reachDest) w->clean = false;
+    w->activeUnitCount -= 1;
+    if (!w->CheckClear()) return;
+    if (w->cleared) {
+        // The end-of-battle clearing marks the first wave cleared before its creeps go.
+        if (!sm->clearing_) engine::log::Warning("Error? Wave already cleared?");
+        return;
+    }
+    sm->OnWaveCleared(*w, creep.waveIdx);
+}
+
+void SpawnManager::OnWaveCleared(Wave& w, int waveIdx) {
+    const float nextWaveTime = w.timeToNextWave;
+    AudioManager::OnWaveCleared();
+    w.Cleared();
+    engine::log::Infof("Wave-{} cleared", waveIdx);
+    if (endlessMode || !OnFinalWave()) {
+        if (spawnCDType == _SpawnCDType::None) {
+            ReadyToSpawn();
+        } else if (spawnCDType == _SpawnCDType::Cleared) {
+            if (skippable) ReadyToSpawn();
+            timeToNextWaveFull = timeToNextWave = nextWaveTime;
+            Kestrom::OnSpawnCountDown();
+        }
+        return;
+    }
+    bool all = std::all_of(waveList.begin(), waveList.end(),
+                           [](const Wave& wave) { return wave.cleared; });
+    if (all) GameControl::EndGame();
+}
+
+// ---- clearing the field ----
+
+void SpawnManager::ClearAllCreep() {
+    SpawnManager* sm = Live();
+    if (!sm || sm->clearing_) return;
+    if (sm->creepSteps_ > 0) {  // a creep is arriving or being destroyed: clear after it
+        sm->clearPending_ = true;
+        return;
+    }
+    sm->clearing_ = true;
+    sm->StopWaveRoutines();
+    sm->spawning = false;
+    sm->subSpawning = 0;
+    if (!sm->waveList.empty() && !sm->waveList.front().cleared) sm->waveList.front().Cleared();
+    // Creeps destroyed here spawn nothing, so the list runs empty.
+    auto& list = sm->activeUnitList;
+    while (!list.empty()) {
+        engine::Ref<Unit> last = list.back();
+        UnitCreep* creep = last ? last->GetCreep() : nullptr;
+        if (creep) creep->Destroyed(true, true);
+        if (!list.empty() && list.back() == last) list.pop_back();  // it did not report back
+    }
+    sm->timeToNextWave = sm->timeToNextWaveFull = -1;
+    sm->clearing_ = false;
+}
+
+SpawnManager::CreepStepScope::CreepStepScope() {
+    if (SpawnManager* sm = Live()) {
+        spawner_ = sm;
+        ++sm->creepSteps_;
+    }
+}
+
+SpawnManager::CreepStepScope::~CreepStepScope() {
+    SpawnManager* sm = spawner_.Get();
+    if (!sm || --sm->creepSteps_ > 0 || !sm->clearPending_) return;
+    sm->clearPending_ = false;
+    ClearAllCreep();
+}
+
+bool SpawnManager::IsClearingField() {
+    SpawnManager* sm = Live();
+    return sm && sm->clearing_;
+}
+
+// ---- queries ----
+
+bool SpawnManager::IsEndlessMode() {
+    SpawnManager* sm = Live();
+    return sm && sm->endlessMode;
+}
+
+int SpawnManager::GetTotalWaveCount() {
+    SpawnManager* sm = Live();
+    return sm ? int(sm->waveList.size()) : 0;
+}
+
+int SpawnManager::GetCurrentWaveIndex() {
+    SpawnManager* sm = Live();
+    return sm ? sm->currentWaveIdx : 0;
+}
+
+float SpawnManager::GetTimeToNextWave() {
+    SpawnManager* sm = Live();
+    return sm ? sm->timeToNextWave : -1;
+}
+
+float SpawnManager::GetTimeToNextWaveRatio() {
+    SpawnManager* sm = Live();
+    return sm ? sm->timeToNextWave / sm->timeToNextWaveFull : 0;
+}
+
+bool SpawnManager::IsBetweenWaves() {
+    SpawnManager* sm = Live();
+    return sm && sm->spawnCDType == _SpawnCDType::None && !sm->spawning &&
+           sm->activeUnitList.empty();
+}
+
+bool SpawnManager::OnFinalWave() {
+    SpawnManager* sm = Live();
+    return sm && sm->currentWaveIdx >= int(sm->waveList.size()) - 1;
+}
+
+int SpawnManager::GetListIndexFromWaveIndex(int waveIdx) const {
+    if (!endlessMode) return waveIdx;
+    for (size_t i = 0; i < waveList.size(); ++i)
+        if (waveList[i].waveIdx == waveIdx) return int(i);
+    return 0;
+}
+
+Wave* SpawnManager::GetWave(int waveIdx) {
+    int i = GetListIndexFromWaveIndex(waveIdx);
+    return i >= 0 && i < int(waveList.size()) ? &waveList[size_t(i)] : nullptr;
+}
+
+// ---- the creeps on the field ----
+
+const std::vector<engine::Ref<Unit>>& SpawnManager::GetActiveUnitList() {
+    static const std::vector<engine::Ref<Unit>> none;
+    SpawnManager* sm = Live();
+    return sm ? sm->activeUnitList : none;
+}
+
+void SpawnManager::AddActiveUnit(Unit& unit) {
+    if (SpawnManager* sm = Live()) sm->activeUnitList.emplace_back(&unit);
+}
+
+void SpawnManager::RemoveActiveUnit(Unit& unit) {
+    SpawnManager* sm = Live();
+    if (!sm) return;
+    auto& list = sm->activeUnitList;
+    for (size_t i = list.size(); i-- > 0;)
+        if (list[i].Get() == &unit) {
+            list.erase(list.begin() + long(i));
+            return;
+        }
+}
+
+std::vector<Unit*> SpawnManager::GetUnitsWithinRange(Unit& srcUnit, float range, int tgtGroup) {
+    return GetUnitsWithinRange(srcUnit.GetPos(), range, tgtGroup);
+}
+
+std::vector<Unit*> SpawnManager::GetUnitsWithinRange(engine::Vec3 pos, float range, int tgtGroup) {
+    std::vector<Unit*> out;
+    SpawnManager* sm = Live();
+    if (!sm) return out;
+    for (const engine::Ref<Unit>& ref : sm->activeUnitList) {
+        Unit* u = ref.Get();
+        if (!u) continue;
+        float reach = u->GetRadius() + range;
+        if (reach <= 0 || (u->GetPos() - pos).SqrLength() >= reach * reach) continue;
+        if (tgtGroup == TargetGround && u->IsFlying()) continue;
+        if (tgtGroup == TargetAir && !u->IsFlying()) continue;
+        out.push_back(u);
+    }
+    return out;
+}
+
+// ---- tools ----
+
+void SpawnManager::GenerateWave() {
+    engine::log::Info("GenerateWave_________________");
+    for (size_t i = 0; i < waveList.size(); ++i)
+        waveList[i] = generator.Generate(world().random(), int(i));
+}
+
+void SpawnManager::UpdateGeneratorUnitList(const std::vector<UnitCreep*>& creepTemplates) {
+    generator.UpdateUnitList(creepTemplates);
+}
+
+void SpawnManager::SetTimeToNextWave(float value) {
+    timeToNextWaveFull = timeToNextWave = value;
+}
+
+void SpawnManager::Fields(engine::FieldVisitor& v) {
+    v("endlessMode", endlessMode);
+    v("spawnCDType", spawnCDType);
+    v("skippable", skippable);
+    v("genWaveOnStart", genWaveOnStart);
+    v("autoStart", autoStart);
+    v("startTimer", startTimer);
+    v("waveList", waveList);
+    v("generator", generator);
+    v("overrideHP", overrideHP);
+    v("overrideSH", overrideSH);
+    v("overrideSpd", overrideSpd);
+}
+
+}  // namespace game
