@@ -186,7 +186,9 @@ TEST_F(Economy, ADefeatPaysTheSmallerConsolation) {
     auto* lose = dynamic_cast<LosePopup*>(frame->GetScreen(ScreenIds::LosePopup, true));
     auto* win = dynamic_cast<WinPopup*>(frame->GetScreen(ScreenIds::WinPopup, true));
     EXPECT_GT(lose->rewardGold, 0);
-    if (win) EXPECT_LT(lose->rewardGold, win->rewardGold);
+    if (win) {
+        EXPECT_LT(lose->rewardGold, win->rewardGold);
+    }
     EXPECT_EQ(Gold(), lose->rewardGold);
 }
 
