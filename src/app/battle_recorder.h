@@ -24,10 +24,13 @@ public:
     BattleRecorder(const BattleRecorder&) = delete;
     BattleRecorder& operator=(const BattleRecorder&) = delete;
 
-    // Once a frame, after World::Frame: notices waves that were cleared, and whether the
-    // progress was stored at the end of the last battle.
+    // Once a frame, after World::Frame: notices waves that were cleared.
     void AfterFrame();
 
+    // Completes a battle that ended in the last frame; call before reading battles() at the end.
+    void Flush() {
+        if (finishPending_) FinishBattle();
+    }
     const std::vector<BattleRecord>& battles() const { return battles_; }
     bool inBattle() const { return inBattle_; }
 
@@ -40,7 +43,9 @@ private:
     void ReportClearedWaves();
     int ClearedWaveCount() const;
     void FillTowers(BattleRecord& record) const;
-    void CheckSaved();
+    // Gold and purchases, read from the profile once the result window has paid its reward.
+    void FillEconomy(BattleRecord& record);
+    void FinishBattle();
 
     engine::World& world_;
     LineSink lines_;
@@ -48,10 +53,10 @@ private:
     BattleRecord current_;
     bool inBattle_ = false;
     double startTime_ = 0;
-    int reportedCleared_ = 0;  // waves of this battle already reported cleared
-    // The end of a battle is stored by the game manager after this recorder hears of it.
-    bool saveCheckPending_ = false;
-    int savesAtEnd_ = 0, failedSavesAtEnd_ = 0;
+    int reportedCleared_ = 0;     // waves of this battle already reported cleared
+    bool finishPending_ = false;  // a battle ended; its record is completed next frame
+    int boughtBefore_ = -1;       // the profile's purchase count after the previous battle
+    int savesAtEnd_ = 0, failedSavesAtEnd_ = 0;  // the game manager's counts at the end
     HubToken waveToken_ = 0, overToken_ = 0;
 };
 

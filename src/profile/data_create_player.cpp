@@ -248,6 +248,7 @@ std::string DataCreatePlayer::ToJson() const {
     inv["fragments"] = Json::array();
     for (auto& s : inventoryNew.fragments) inv["fragments"].push_back(StackToJson(s));
     j["inventoryNew"] = std::move(inv);
+    if (towersBought > 0) j["towersBought"] = towersBought;
     return j.dump();
 }
 
@@ -295,6 +296,8 @@ ProfileRead DataCreatePlayer::ReadJson(std::string_view text) {
         p.inventoryNew.artifacts = r.List(*inv, "inventoryNew", "artifacts", stack, artifact);
         p.inventoryNew.fragments = r.List(*inv, "inventoryNew", "fragments", stack, fragment);
     }
+    r.Number(j, {}, "towersBought", p.towersBought, /*optional=*/true);
+    if (p.towersBought < 0) p.towersBought = 0;
     *this = std::move(p);
     result.readable = true;
     result.problems = std::move(r.problems);
