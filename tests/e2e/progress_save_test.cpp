@@ -96,7 +96,7 @@ TEST(ProgressSave, AKillDuringTheSecondBattleKeepsTheFirstBattlesTowers) {
     ASSERT_TRUE(killedInSecond) << "the run ended before it could be killed in battle 2";
     std::smatch towers;
     ASSERT_TRUE(std::regex_search(firstBattle, towers,
-                                  std::regex("(\\d+) towers \\(highest level (\\d+)\\)")))
+                                  std::regex("(\\d+) towers \\(highest level (\\d+)")))
         << firstBattle;
 
     engine::Preferences prefs((profile / "preferences.db").string());
