@@ -9,6 +9,7 @@
 #include "battle/kestrom.h"
 #include "building/tower_manager.h"
 #include "paths/spawn_manager.h"
+#include "powers/ability_manager.h"
 #include "platform/world.h"
 #include "units/unit_creep.h"
 #include "units/unit_tower.h"
@@ -24,12 +25,20 @@ BattleRecorder::BattleRecorder(engine::World& world, LineSink lines)
     SpawnManager::onCreepLeft = [this](UnitCreep&, bool reachDest) {
         CreepLeft(reachDest, SpawnManager::IsClearingField());
     };
+    abilityToken_ = Kestrom::onActivateAbilityE.Subscribe([this](Ability*) {
+        if (inBattle_) ++current_.abilitiesUsed;
+    });
+    AbilityManager::onCreepDestroyed = [this](Ability&, Unit&) {
+        if (inBattle_) ++current_.creepsDestroyedByAbilities;
+    };
 }
 
 BattleRecorder::~BattleRecorder() {
     Kestrom::onNewWaveE.Unsubscribe(waveToken_);
     Kestrom::onGameOverE.Unsubscribe(overToken_);
     SpawnManager::onCreepLeft = nullptr;
+    Kestrom::onActivateAbilityE.Unsubscribe(abilityToken_);
+    AbilityManager::onCreepDestroyed = nullptr;
 }
 
 void BattleRecorder::BattleStarted() {

@@ -47,7 +47,7 @@ private:
     bool inBattle_ = false;
     double startTime_ = 0;
     int reportedCleared_ = 0;  // waves of this battle already reported cleared
-    HubToken waveToken_ = 0, overToken_ = 0;
+    HubToken waveToken_ = 0, overToken_ = 0, abilityToken_ = 0;
 };
 
 }  // namespace game

@@ -27,9 +27,12 @@ std::string RunSummary::ToJson() const {
         out += fmt::format(
             "{{\"won\":{},\"waves_cleared\":{},\"waves_total\":{},\"life\":{},\"creeps_destroyed\":"
             "{},"
-            "\"creeps_arrived\":{},\"towers\":{},\"highest_tower_level\":{},\"game_seconds\":{}}}",
+            "\"creeps_arrived\":{},\"towers\":{},\"highest_tower_level\":{},\"game_seconds\":{}",
             Bool(b.won), b.wavesCleared, b.wavesTotal, b.life, b.creepsDestroyed, b.creepsArrived,
             b.towers, b.highestTowerLevel, Fixed(b.gameSeconds, 1));
+        out += fmt::format(",\"abilities_used\":{},\"creeps_destroyed_by_abilities\":{}", b.abilitiesUsed,
+                           b.creepsDestroyedByAbilities);
+        out += '}';
     }
     out += fmt::format("],\"game_seconds\":{},\"wall_seconds\":{}}}", Fixed(gameSeconds, 1),
                        Fixed(wallSeconds, 2));
@@ -39,9 +42,10 @@ std::string RunSummary::ToJson() const {
 std::string RunSummary::DescribeBattle(int number, const BattleRecord& b) {
     return fmt::format(
         "Battle {}: {}, {}/{} waves cleared, life {}, {} creeps destroyed, {} arrived, {} towers "
-        "(highest level {}), {:.1f} game seconds",
+        "(highest level {}), {:.1f} game seconds, {} abilities used ({} creeps destroyed by them)",
         number, b.won ? "won" : "lost", b.wavesCleared, b.wavesTotal, b.life, b.creepsDestroyed,
-        b.creepsArrived, b.towers, b.highestTowerLevel, b.gameSeconds);
+        b.creepsArrived, b.towers, b.highestTowerLevel, b.gameSeconds, b.abilitiesUsed,
+        b.creepsDestroyedByAbilities);
 }
 
 }  // namespace game
