@@ -57,7 +57,7 @@ private:
     bool finishPending_ = false;  // a battle ended; its record is completed next frame
     int boughtBefore_ = -1;       // the profile's purchase count after the previous battle
     int savesAtEnd_ = 0, failedSavesAtEnd_ = 0;  // the game manager's counts at the end
-    HubToken waveToken_ = 0, overToken_ = 0;
+    HubToken waveToken_ = 0, overToken_ = 0, abilityToken_ = 0;
 };
 
 }  // namespace game
