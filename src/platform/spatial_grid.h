@@ -50,12 +50,12 @@ private:
     int CellOf(Vec3 p) const { return RowOf(p.z) * columns_ + ColumnOf(p.x); }
 
     float cellSize_;
-    float minX_ = 0, minZ_ = 0;    // corner of the grid (the positions' bounding box)
-    int columns_ = 1, rows_ = 1;   // cells along x and z; positions outside go to the edge cells
-    std::vector<int> cellStart_;   // items_[cellStart_[c] .. cellStart_[c + 1]) are filed in c
-    std::vector<int> items_;       // item indices, grouped by cell
-    std::vector<int> cellOf_;      // per item: the cell it is filed in, or -1 for a stray
-    std::vector<int> strays_;      // items that left their cell since the rebuild
+    float minX_ = 0, minZ_ = 0;   // corner of the grid (the positions' bounding box)
+    int columns_ = 1, rows_ = 1;  // cells along x and z; positions outside go to the edge cells
+    std::vector<int> cellStart_;  // items_[cellStart_[c] .. cellStart_[c + 1]) are filed in c
+    std::vector<int> items_;      // item indices, grouped by cell
+    std::vector<int> cellOf_;     // per item: the cell it is filed in, or -1 for a stray
+    std::vector<int> strays_;     // items that left their cell since the rebuild
 };
 
 }  // namespace engine

@@ -158,10 +158,10 @@ private:
 
     // range queries (RefreshRangeGrid)
     engine::SpatialGrid rangeGrid_;
-    bool rangeGridValid_ = false;           // the grid files activeUnitList as it is now
-    double rangeGridStep_ = -1;             // fixed-step time it was built in
-    int64_t rangeGridFrame_ = -1;           // frame it was built in
-    float rangeGridMaxRadius_ = 0;          // largest creep radius filed
+    bool rangeGridValid_ = false;                   // the grid files activeUnitList as it is now
+    double rangeGridStep_ = -1;                     // fixed-step time it was built in
+    int64_t rangeGridFrame_ = -1;                   // frame it was built in
+    float rangeGridMaxRadius_ = 0;                  // largest creep radius filed
     std::vector<engine::Vec3> rangeGridPositions_;  // scratch for the rebuild
     std::vector<int> rangeGridFound_;               // scratch for a query
 };

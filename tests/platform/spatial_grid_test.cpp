@@ -51,7 +51,9 @@ TEST(SpatialGrid, AQueryMissesNothingInRangeAndVisitsEachItemOnce) {
         std::vector<int> got = Near(grid, c, r);
         std::set<int> unique(got.begin(), got.end());
         ASSERT_EQ(unique.size(), got.size()) << "an item was visited twice";
-        for (int want : Within(pos, c, r)) ASSERT_TRUE(unique.contains(want)) << "missed " << want;
+        for (int want : Within(pos, c, r)) {
+            ASSERT_TRUE(unique.contains(want)) << "missed " << want;
+        }
         // A query near the centre stays small: the grid really narrows the search.
         if (round == 0) EXPECT_LT(Near(grid, {0, 0, 0}, 2).size(), pos.size() / 4);
     }
