@@ -55,7 +55,9 @@ TEST(SpatialGrid, AQueryMissesNothingInRangeAndVisitsEachItemOnce) {
             ASSERT_TRUE(unique.contains(want)) << "missed " << want;
         }
         // A query near the centre stays small: the grid really narrows the search.
-        if (round == 0) EXPECT_LT(Near(grid, {0, 0, 0}, 2).size(), pos.size() / 4);
+        if (round == 0) {
+            EXPECT_LT(Near(grid, {0, 0, 0}, 2).size(), pos.size() / 4);
+        }
     }
 }
 
