@@ -329,10 +329,6 @@ TEST_F(SpawnManagerTest, ASecondSpawnerStaysInert) {
     (void)second;
 }
 
-}  // namespace
-}  // namespace spawn_test
-
-namespace {
 struct RangeProbe : engine::ComponentOf<RangeProbe> {
     RangeProbe() { SetTicks(engine::kTickFixedUpdate); }
     void FixedUpdate() override {
@@ -340,7 +336,6 @@ struct RangeProbe : engine::ComponentOf<RangeProbe> {
     }
     std::function<void()> ask;
 };
-}  // namespace
 
 // The range query narrows its search with a grid; whatever the creeps do (walk at different
 // speeds along crossing paths, arrive, turn into others), its answer must be the walk over the
@@ -390,3 +385,6 @@ TEST_F(SpawnManagerTest, RangeQueryMatchesAWalkOverEveryCreepWhileTheyMove) {
     EXPECT_EQ(mismatches, 0) << "of " << queries << " queries";
     EXPECT_GT(nonEmpty, 300) << "the queries should find creeps most of the time";
 }
+
+}  // namespace
+}  // namespace spawn_test
