@@ -9,6 +9,7 @@
 #include "battle/kestrom.h"
 #include "building/tower_manager.h"
 #include "paths/spawn_manager.h"
+#include "platform/localization.h"
 #include "platform/world.h"
 #include "units/unit_creep.h"
 #include "units/unit_tower.h"
@@ -38,6 +39,8 @@ void BattleRecorder::BattleStarted() {
     reportedCleared_ = 0;
     startTime_ = world_.time().time;
     current_.wavesTotal = SpawnManager::GetTotalWaveCount();
+    current_.language = engine::Localization::Current().localCultureInfo();
+    missingAtStart_ = engine::Localization::Current().missingCount();
 }
 
 void BattleRecorder::CreepLeft(bool reachedDestination, bool fieldClearing) {
@@ -68,6 +71,7 @@ void BattleRecorder::BattleEnded(bool won) {
     current_.wavesCleared = ClearedWaveCount();
     current_.life = GameControl::GetLife();
     current_.gameSeconds = world_.time().time - startTime_;
+    current_.missingTexts = engine::Localization::Current().missingCount() - missingAtStart_;
     FillTowers(current_);
     battles_.push_back(current_);
     inBattle_ = false;

@@ -14,6 +14,7 @@
 #include "app/game_manager.h"
 #include "app/scene_load_data.h"
 #include "battle/kestrom.h"
+#include "platform/localization.h"
 #include "platform/log.h"
 #include "platform/prefs.h"
 #include "platform/render/offscreen_target.h"
@@ -52,6 +53,13 @@ bool GameSession::HasDisplay() {
 std::string GameSession::PreferencesPath(const std::string& profileDir) {
     std::string dir = profileDir.empty() ? engine::Preferences::DefaultDirectory() : profileDir;
     return dir + "/preferences.db";
+}
+
+void GameSession::StoreLanguageSetting(engine::World& world, const std::string& code) {
+    if (auto language = GameManager::FindLanguage(code)) {
+        world.prefs().SetString("LanguageSetting",
+                                std::string(engine::Locale::LanguageName(language->systemLanguage)));
+    }
 }
 
 bool GameSession::Boot(engine::World& world) {
@@ -111,6 +119,7 @@ int GameSession::Run() {
     int code;
     {
         engine::World world(worldOptions);
+        if (!options_.language.empty()) StoreLanguageSetting(world, options_.language);
         // The towers are the game: without their table (and every tower template it names)
         // there is nothing to buy or place. The run ends before anything is saved.
         if (!Boot(world) || !Tower_DB::Load(world)) {
@@ -129,6 +138,8 @@ int GameSession::Run() {
             code = RunHeadless(world);
         }
         summary_.gameSeconds = world.time().time;
+        summary_.language = engine::Localization::Current().localCultureInfo();
+        summary_.missingTexts = engine::Localization::Current().missingCount();
     }
     DisconnectBattleSeams();
     summary_.wallSeconds =

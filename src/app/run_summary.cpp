@@ -27,12 +27,14 @@ std::string RunSummary::ToJson() const {
         out += fmt::format(
             "{{\"won\":{},\"waves_cleared\":{},\"waves_total\":{},\"life\":{},\"creeps_destroyed\":"
             "{},"
-            "\"creeps_arrived\":{},\"towers\":{},\"highest_tower_level\":{},\"game_seconds\":{}}}",
+            "\"creeps_arrived\":{},\"towers\":{},\"highest_tower_level\":{},\"game_seconds\":{},"
+            "\"language\":\"{}\",\"missing_texts\":{}}}",
             Bool(b.won), b.wavesCleared, b.wavesTotal, b.life, b.creepsDestroyed, b.creepsArrived,
-            b.towers, b.highestTowerLevel, Fixed(b.gameSeconds, 1));
+            b.towers, b.highestTowerLevel, Fixed(b.gameSeconds, 1), b.language, b.missingTexts);
     }
-    out += fmt::format("],\"game_seconds\":{},\"wall_seconds\":{}}}", Fixed(gameSeconds, 1),
-                       Fixed(wallSeconds, 2));
+    out += fmt::format(
+        "],\"game_seconds\":{},\"wall_seconds\":{},\"language\":\"{}\",\"missing_texts\":{}}}",
+        Fixed(gameSeconds, 1), Fixed(wallSeconds, 2), language, missingTexts);
     return out;
 }
 

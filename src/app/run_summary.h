@@ -17,6 +17,8 @@ struct BattleRecord {
     int towers = 0;             // towers standing on pedestals at the end
     int highestTowerLevel = 0;  // highest level among them (and on the bench)
     double gameSeconds = 0;     // game time from Battle to the end
+    std::string language;       // the culture the battle was shown in
+    int missingTexts = 0;       // texts looked up during the battle that no table has
 };
 
 struct RunSummary {
@@ -24,6 +26,8 @@ struct RunSummary {
     std::vector<BattleRecord> battles;
     double gameSeconds = 0;  // game time of the whole run
     double wallSeconds = 0;  // real time of the whole run
+    std::string language;    // the culture at the end of the run
+    int missingTexts = 0;    // texts of the whole run that no table has
 
     // One line of JSON, keys in a fixed order; seconds rounded to a tenth (wall: a hundredth).
     std::string ToJson() const;

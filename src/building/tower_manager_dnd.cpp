@@ -15,6 +15,7 @@
 #include "platform/world.h"
 #include "profile/data_create_player.h"
 #include "runtime/object_pool.h"
+#include "runtime/r.h"
 #include "ui/camera_control.h"
 #include "ui/ui_turret_item.h"
 #include "units/tower_links.h"
@@ -240,7 +241,7 @@ bool TowerManager::DropFreeForm() {
         return false;
     std::vector<float> cost = t->GetCost(-1);
     if (!RscManager::HasSufficientRsc(cost)) {
-        GameControl::InvalidAction("Insufficient Resources");
+        GameControl::InvalidAction(R::localize::insufficient_resources());
         SendBack();
         return true;
     }
@@ -267,7 +268,7 @@ bool TowerManager::TryMergeOnPedestal() {
     if (target->InConstruction()) {
         // An upgrade (or build) already runs there: merging now would restart it and lose
         // the dragged tower.
-        GameControl::InvalidAction("The tower is still under construction");
+        GameControl::InvalidAction(R::localize::under_construction());
         SendBack();
         return true;
     }
@@ -301,7 +302,7 @@ bool TowerManager::PlaceOnPedestal(PedestalTurret& pedestal) {
     // Paid only once it stands there: a tower sent back never costs anything.
     std::vector<float> cost = t->GetCost(-1);
     if (!RscManager::HasSufficientRsc(cost)) {
-        GameControl::InvalidAction("Insufficient Resources");
+        GameControl::InvalidAction(R::localize::insufficient_resources());
         SendBack();
         return false;
     }
