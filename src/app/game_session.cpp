@@ -138,8 +138,6 @@ int GameSession::Run() {
             code = RunHeadless(world);
         }
         summary_.gameSeconds = world.time().time;
-        summary_.language = engine::Localization::Current().localCultureInfo();
-        summary_.missingTexts = engine::Localization::Current().missingCount();
     }
     DisconnectBattleSeams();
     summary_.wallSeconds =

@@ -32,9 +32,8 @@ std::string RunSummary::ToJson() const {
             Bool(b.won), b.wavesCleared, b.wavesTotal, b.life, b.creepsDestroyed, b.creepsArrived,
             b.towers, b.highestTowerLevel, Fixed(b.gameSeconds, 1), b.language, b.missingTexts);
     }
-    out += fmt::format(
-        "],\"game_seconds\":{},\"wall_seconds\":{},\"language\":\"{}\",\"missing_texts\":{}}}",
-        Fixed(gameSeconds, 1), Fixed(wallSeconds, 2), language, missingTexts);
+    out += fmt::format("],\"game_seconds\":{},\"wall_seconds\":{}}}", Fixed(gameSeconds, 1),
+                       Fixed(wallSeconds, 2));
     return out;
 }
 

@@ -26,8 +26,6 @@ struct RunSummary {
     std::vector<BattleRecord> battles;
     double gameSeconds = 0;  // game time of the whole run
     double wallSeconds = 0;  // real time of the whole run
-    std::string language;    // the culture at the end of the run
-    int missingTexts = 0;    // texts of the whole run that no table has
 
     // One line of JSON, keys in a fixed order; seconds rounded to a tenth (wall: a hundredth).
     std::string ToJson() const;
