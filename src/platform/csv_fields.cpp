@@ -65,8 +65,8 @@ bool ConvertInteger(std::string_view text, I& v, std::string& error) {
     double rounded = std::nearbyint(real);  // the default rounding: halves to even
     // 2^63 is the first double past int64's range; int32's limits are exact doubles.
     constexpr double kLow = double(std::numeric_limits<I>::min());
-    constexpr double kHigh = sizeof(I) == 8 ? 9223372036854775808.0
-                                            : double(std::numeric_limits<I>::max()) + 1.0;
+    constexpr double kHigh =
+        sizeof(I) == 8 ? 9223372036854775808.0 : double(std::numeric_limits<I>::max()) + 1.0;
     if (!std::isfinite(rounded) || rounded < kLow || rounded >= kHigh) {
         error = Quoted(text) + " is out of range";
         return false;

@@ -32,8 +32,8 @@ public:
     static bool Convert(std::string_view text, int64_t& v, std::string& error);
     static bool Convert(std::string_view text, float& v, std::string& error);
     static bool Convert(std::string_view text, double& v, std::string& error);
-    static bool ConvertEnum(std::string_view text, int& v, const std::string_view* names,
-                            int count, std::string& error);
+    static bool ConvertEnum(std::string_view text, int& v, const std::string_view* names, int count,
+                            std::string& error);
     // The pieces of a list cell, cut at every "," and "~" (empty pieces kept).
     static std::vector<std::string> SplitList(std::string_view cell);
 };
@@ -70,8 +70,7 @@ public:
     bool BeginRecordOf(std::string_view name, DescribeFn describe) override;
     void EndRecord() override;
     size_t BeginList(std::string_view name, size_t currentSize) override;
-    size_t BeginRecordList(std::string_view name, size_t currentSize,
-                           DescribeFn describe) override;
+    size_t BeginRecordList(std::string_view name, size_t currentSize, DescribeFn describe) override;
     void EndList() override;
     using FieldVisitor::Visit;
 
@@ -79,8 +78,8 @@ private:
     enum class FrameKind { Record, Pieces, Keep, Records };
     struct Frame {
         FrameKind kind = FrameKind::Record;
-        size_t row = 0;          // Record: the row it reads
-        size_t parentIndex = 0;  // Record: the column its own lists of records stop at
+        size_t row = 0;                   // Record: the row it reads
+        size_t parentIndex = 0;           // Record: the column its own lists of records stop at
         std::vector<std::string> pieces;  // Pieces: one per element
         std::vector<size_t> rows;         // Records: one row per element
         size_t objectIndex = 0;           // Records: where the element type starts

@@ -133,8 +133,7 @@ std::map<std::string, std::vector<std::string>, std::less<>> CSVReader::ReadPro(
     std::vector<std::string> header = SplitCells(lines[0], pattern);
     std::vector<std::vector<std::string>*> byColumn(header.size(), nullptr);
     for (size_t k = 0; k < header.size(); ++k)
-        if (!header[k].empty() && !columns.contains(header[k]))
-            byColumn[k] = &columns[header[k]];
+        if (!header[k].empty() && !columns.contains(header[k])) byColumn[k] = &columns[header[k]];
     for (size_t i = 1; i < lines.size(); ++i) {
         std::vector<std::string> cells = SplitCells(lines[i], pattern);
         if (AllEmpty(cells)) continue;

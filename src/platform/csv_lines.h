@@ -44,9 +44,9 @@ public:
                                               std::string_view tagSeparator);
     // The same with integer tags; nullopt and the reason in `error` when a tag is no integer
     // or no group results ("result must not null").
-    static std::optional<std::vector<Group>> getListGroupCSV(
-        const std::vector<CsvLineRow>& csvData, std::string_view tagSeparator,
-        std::string& error);
+    static std::optional<std::vector<Group>> getListGroupCSV(const std::vector<CsvLineRow>& csvData,
+                                                             std::string_view tagSeparator,
+                                                             std::string& error);
     // The number after the first "_" of a file name (12 for wave_12); nullopt and a reason
     // naming the file when there is none.
     static std::optional<int> GetIdFromFileName(std::string_view filename, std::string& error);

@@ -84,8 +84,8 @@ std::string ErrorOf(const std::string& text) {
 }
 
 TEST(CsvRecords, ContinuationRowsFillListsOfRecords) {
-    auto towers = Read<Tower>(
-        "id,name,level_hp,level_cost\n1,Archer,100,10\n,,150,20\n2,Mage,80,15\n");
+    auto towers =
+        Read<Tower>("id,name,level_hp,level_cost\n1,Archer,100,10\n,,150,20\n2,Mage,80,15\n");
     ASSERT_EQ(towers.size(), 2u);
     EXPECT_EQ(towers[0].name, "Archer");
     ASSERT_EQ(towers[0].levels.size(), 2u);
@@ -190,8 +190,10 @@ TEST(CsvCells, BadCellsFailTheRead) {
 TEST(CsvRecords, SheetFaultsAreErrorsNotCrashes) {
     EXPECT_EQ(ErrorOf<Tower>("id,level_hp,level_cost\n1,2,3\n"), "row 2: Key is not exist: name");
     EXPECT_EQ(ErrorOf<Tower>(""), "the sheet has no rows");
-    EXPECT_EQ(ErrorOf<Tower>("id,name\n1,a\n"), "row 2: levels: no column of the sheet belongs to its records");
-    EXPECT_EQ(ErrorOf<Holder>("id\n1\n"), "row 2: level: no column of the sheet belongs to this record");
+    EXPECT_EQ(ErrorOf<Tower>("id,name\n1,a\n"),
+              "row 2: levels: no column of the sheet belongs to its records");
+    EXPECT_EQ(ErrorOf<Holder>("id\n1\n"),
+              "row 2: level: no column of the sheet belongs to this record");
     EXPECT_EQ(ErrorOf<Tower>("Id,name\n"), "Key is not valid: Id");
 }
 
@@ -225,9 +227,8 @@ struct Settings {
 TEST(CsvIdValue, FillsFieldsByNameAndLogsMisses) {
     LogCapture log;
     std::string error;
-    auto settings =
-        CsvReader::DeserializeIdValue<Settings>("key,value\nhp  ,100\nspeed,2.5\nsteps,4~5\n",
-                                                error);
+    auto settings = CsvReader::DeserializeIdValue<Settings>(
+        "key,value\nhp  ,100\nspeed,2.5\nsteps,4~5\n", error);
     ASSERT_TRUE(settings) << error;
     EXPECT_EQ(settings->hp, 100);
     EXPECT_FLOAT_EQ(settings->speed, 2.5f);

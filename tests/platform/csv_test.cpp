@@ -28,9 +28,7 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{"TrailingEmptyCellDropped", "a,b,\nc", {{"a", "b"}, {"c"}}},
         ParseCase{"CrLfAndBlankLinesLikeLf", "a,b\r\n\r\n\r\nc,d\r\n", {{"a", "b"}, {"c", "d"}}},
         ParseCase{"LfAndBlankLines", "a,b\n\n\nc,d\n", {{"a", "b"}, {"c", "d"}}},
-        ParseCase{"QuotedSeparatorAndDoubledQuote",
-                  "\"x,\"\"y\"\"\",z",
-                  {{"x,\"y\"", "z"}}},
+        ParseCase{"QuotedSeparatorAndDoubledQuote", "\"x,\"\"y\"\"\",z", {{"x,\"y\"", "z"}}},
         ParseCase{"EscapedQuote", "\"say \\\"hi\\\"\"", {{"say \"hi\""}}},
         ParseCase{"BackslashNInsideQuotesIsLineFeed", "\"a\\nb\",c", {{"a\nb", "c"}}},
         ParseCase{"BackslashNOutsideQuotesStays", "a\\nb,c", {{"a\\nb", "c"}}},
@@ -39,8 +37,7 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{"TextAfterClosingQuoteIsANewCell", "\"a\"b,c", {{"a", "b", "c"}}},
         ParseCase{"EmptyQuotedCellKept", "\"\",x", {{"", "x"}}},
         ParseCase{"UnclosedQuoteRunsToTheEnd", "a,\"b,c\nd", {{"a", "b,c\nd"}}},
-        ParseCase{"NothingAtAll", "", {}},
-        ParseCase{"OnlyLineBreaks", "\r\n\n\r", {}},
+        ParseCase{"NothingAtAll", "", {}}, ParseCase{"OnlyLineBreaks", "\r\n\n\r", {}},
         ParseCase{"LoneSeparator", ",", {{""}}}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -83,8 +80,8 @@ TEST(CsvHeader, BadHeadersAreErrors) {
 }
 
 TEST(CountNumberElement, StopsAtTheNextParentRow) {
-    CsvRows rows = ParseCsv(
-        "id,name,level_hp,level_cost\n1,Archer,100,10\n,,150,20\n,,,\n2,Mage,80,15\n");
+    CsvRows rows =
+        ParseCsv("id,name,level_hp,level_cost\n1,Archer,100,10\n,,150,20\n,,,\n2,Mage,80,15\n");
     EXPECT_EQ(CountNumberElement(1, 0, 0, rows), (std::vector<size_t>{1, 4}));
     EXPECT_EQ(CountNumberElement(1, 2, 0, rows), (std::vector<size_t>{1, 2}));
     EXPECT_EQ(CountNumberElement(4, 2, 0, rows), (std::vector<size_t>{4}));
@@ -146,8 +143,8 @@ TEST(CSVHelper, NoTagGivesOneGroupWithAWarning) {
 
 TEST(CSVHelper, IntegerTags) {
     std::string error;
-    auto groups = CSVHelper::getListGroupCSV(CSVReader::Read("w,v\n1,a\n,b\n01,c\n2,d\n"), "w",
-                                             error);
+    auto groups =
+        CSVHelper::getListGroupCSV(CSVReader::Read("w,v\n1,a\n,b\n01,c\n2,d\n"), "w", error);
     ASSERT_TRUE(groups) << error;
     ASSERT_EQ(groups->size(), 2u);  // 01 is the same tag as 1
     EXPECT_EQ((*groups)[0].size(), 3u);

@@ -109,8 +109,8 @@ void LocalizeHelper::Localize() {
 }
 
 void LocalizeHelper::SetValue(std::string_view value) {
-    value_ = value.empty() ? Localization::Placeholder(Category, Key)
-                           : ApplyTextCase(value, caseSelect);
+    value_ =
+        value.empty() ? Localization::Placeholder(Category, Key) : ApplyTextCase(value, caseSelect);
     if (label_) label_->SetText(value_);
 }
 
