@@ -57,8 +57,8 @@ std::string GameSession::PreferencesPath(const std::string& profileDir) {
 
 void GameSession::StoreLanguageSetting(engine::World& world, const std::string& code) {
     if (auto language = GameManager::FindLanguage(code)) {
-        world.prefs().SetString("LanguageSetting",
-                                std::string(engine::Locale::LanguageName(language->systemLanguage)));
+        world.prefs().SetString(
+            "LanguageSetting", std::string(engine::Locale::LanguageName(language->systemLanguage)));
     }
 }
 

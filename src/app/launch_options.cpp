@@ -56,8 +56,10 @@ std::optional<LaunchOptions> LaunchOptions::Parse(const std::vector<std::string>
             if (!v) return std::nullopt;
             auto language = GameManager::FindLanguage(*v);
             if (!language)
-                return error = "--language needs one of en, fr, ja, ko, zh-CN, zh-TW, ru, pt, id, "
-                               "es, vi, th; got \"" + *v + "\"",
+                return error =
+                           "--language needs one of en, fr, ja, ko, zh-CN, zh-TW, ru, pt, id, "
+                           "es, vi, th; got \"" +
+                           *v + "\"",
                        std::nullopt;
             o.language = engine::Locale::CultureOf(language->systemLanguage);
         } else if (a == "--profile-dir" || a == "--data-dir" || a == "--screenshot") {

@@ -118,7 +118,7 @@ public:
     template <class T>
     void Visit(std::string_view name, std::vector<T>& list) {
         size_t n = 0;
-        if constexpr (requires(T& t, FieldVisitor& v) { t.Fields(v); })
+        if constexpr (requires(T & t, FieldVisitor & v) { t.Fields(v); })
             n = BeginRecordList(name, list.size(), DescribeOf<T>());
         else
             n = BeginList(name, list.size());

@@ -98,8 +98,7 @@ std::optional<std::string> Resources::LoadText(std::string_view path, std::strin
 
 std::optional<std::string> Resources::ReadDataFile(const std::string& dataDir,
                                                    std::string_view path,
-                                                   std::string_view extension,
-                                                   std::string& error) {
+                                                   std::string_view extension, std::string& error) {
     std::string source = SourceName(path, extension);
     if (!StaysInside(path)) {
         error = source + ": not a path inside the data folder";

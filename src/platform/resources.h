@@ -78,8 +78,7 @@ public:
     // path leaves the folder or the file cannot be read. For readers that outlive a World.
     static std::optional<std::string> ReadDataFile(const std::string& dataDir,
                                                    std::string_view path,
-                                                   std::string_view extension,
-                                                   std::string& error);
+                                                   std::string_view extension, std::string& error);
 
     // ---- records ----
     // A record of type T filled from the file by T::Fields; nullptr on failure. Cached per path.

@@ -136,9 +136,10 @@ std::string FontLibrary::Drawable(TTF_Font* font, std::string_view text) {
             continue;
         }
         if (!warnedGlyphs_[c])
-            log::Warningf("render: no installed font draws U+{:04X}; it shows as \"?\" (install "
-                          "the fonts scripts/setup lists)",
-                          c);
+            log::Warningf(
+                "render: no installed font draws U+{:04X}; it shows as \"?\" (install "
+                "the fonts scripts/setup lists)",
+                c);
         warnedGlyphs_[c] = true;
         out += '?';
     }

@@ -116,7 +116,9 @@ void UIGameOverScreen::OnDestroy() {
 void UIGameOverScreen::Show(bool playerWon) {
     UIGameOverScreen* s = LiveInstance(instance);
     if (!s) return;
-    if (s->lbGameOverMsg) s->lbGameOverMsg->SetText(playerWon ? R::localize::level_completed() : R::localize::game_over());
+    if (s->lbGameOverMsg)
+        s->lbGameOverMsg->SetText(playerWon ? R::localize::level_completed()
+                                            : R::localize::game_over());
     // Only a won level continues, and only where a next level is set.
     if (s->buttonContinue)
         s->buttonContinue->SetInteractable(playerWon && GameControl::HasNextLevel());
