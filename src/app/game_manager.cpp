@@ -8,6 +8,7 @@
 #include "platform/scene.h"
 #include "platform/world.h"
 #include "profile/utility_game.h"
+#include "services/advertising.h"
 
 namespace game {
 
@@ -46,6 +47,14 @@ std::optional<Language> GameManager::FindLanguage(std::string_view code) {
 
 void GameManager::Init() {
     systemLanguages = LanguageTable();
+}
+
+void GameManager::Awake() {
+    SingletonMonoDontDestroy<GameManager>::Awake();
+    AdsManager::isTestMode = [](engine::World& w) {
+        GameManager* gm = GameManager::Instance(w);
+        return gm && gm->isTest;
+    };
 }
 
 void GameManager::SetCheat() {

@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "app/singleton.h"
 #include "app/type_scene.h"
 #include "platform/localization.h"
 #include "platform/object.h"
 #include "profile/data_create_player.h"
+#include "runtime/singleton.h"
 
 namespace game {
 
@@ -36,6 +36,7 @@ public:
     static inline std::function<void(engine::World&, DataCreatePlayer&)> initResources;
 
     // ---- set-up ----
+    void Awake() override;
     void Init();
     bool IsEditor() const { return false; }
     void SetCheat();
