@@ -4,6 +4,9 @@
 #include <cmath>
 #include <filesystem>
 
+#include "app/game_manager.h"
+#include "platform/localization.h"
+
 namespace game {
 
 namespace {
@@ -56,6 +59,17 @@ std::optional<LaunchOptions> LaunchOptions::Parse(const std::vector<std::string>
                                std::to_string(int(kMaxScreenshotAt)) + ", got \"" + *v + "\"",
                        std::nullopt;
             atGiven = true;
+        } else if (a == "--language") {
+            const std::string* v = value("a language code");
+            if (!v) return std::nullopt;
+            auto language = GameManager::FindLanguage(*v);
+            if (!language)
+                return error =
+                           "--language needs one of en, fr, ja, ko, zh-CN, zh-TW, ru, pt, id, "
+                           "es, vi, th; got \"" +
+                           *v + "\"",
+                       std::nullopt;
+            o.language = engine::Locale::CultureOf(language->systemLanguage);
         } else if (a == "--profile-dir" || a == "--data-dir" || a == "--screenshot") {
             const char* what = a == "--screenshot" ? "a file name" : "a folder";
             const std::string* v = value(what);
