@@ -116,8 +116,10 @@ std::optional<std::string> Resources::ReadDataFile(const std::string& dataDir,
         error = source + ": not a path inside the data folder";
         return std::nullopt;
     }
-    auto text = ReadFile((fs::path(dataDir) / source).string());
-    if (!text) error = "no file " + source + " in " + dataDir;
+    bool tooLarge = false;
+    auto text = ReadFile((fs::path(dataDir) / source).string(), kMaxTextBytes, tooLarge);
+    if (!text)
+        error = tooLarge ? TooLarge(source, kMaxTextBytes) : "no file " + source + " in " + dataDir;
     return text;
 }
 
