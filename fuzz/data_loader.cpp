@@ -13,10 +13,12 @@
 #include "platform/log.h"
 #include "platform/resources.h"
 #include "platform/world.h"
+#include "powers/ability.h"
 #include "powers/ability_db.h"
 #include "units/damage_table.h"
 #include "units/effect.h"
 #include "units/tower_db.h"
+#include "units/unit_tower.h"
 
 namespace {
 
