@@ -1,11 +1,11 @@
 #pragma once
 // AutoplayBot: plays the replay cycle as a person would, only through the input path. On the
 // main panel it presses Edit; on the merge panel it buys towers while the bench has room, drags
-// bench towers onto free pedestals, merges equal towers (from the bench onto a pedestal, on
-// the bench, between pedestals), presses Done; back on the main panel it presses Battle;
-// when the win or lose window opens it presses Claim; it repeats for the given number of
-// battles. It reads the screen the way a player looks at it (which slots and pedestals hold
-// which towers), finds buttons by the interface's rectangles and pedestals through the
+// bench towers onto free pedestals while the coins pay for them, merges equal towers (from the
+// bench onto a pedestal, on the bench, between pedestals), presses Done; back on the main panel it
+// presses Battle; when the win or lose window opens it presses Claim; it repeats for the given
+// number of battles. It reads the screen the way a player looks at it (which slots and pedestals
+// hold which towers), finds buttons by the interface's rectangles and pedestals through the
 // camera's projection, and moves and presses the mouse there.
 #include <set>
 #include <string>
