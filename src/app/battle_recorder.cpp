@@ -8,10 +8,10 @@
 #include "battle/game_control.h"
 #include "battle/kestrom.h"
 #include "building/tower_manager.h"
-#include "paths/spawn_manager.h"
 #include "platform/world.h"
 #include "units/unit_creep.h"
 #include "units/unit_tower.h"
+#include "waves/spawn_manager.h"
 
 namespace game {
 

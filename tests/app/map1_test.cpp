@@ -9,11 +9,10 @@
 #include "app/game_manager.h"
 #include "app/game_session.h"
 #include "battle/game_control.h"
-#include "building/build_platform.h"
 #include "building/pedestal_turret.h"
 #include "building/tower_manager.h"
+#include "grid/build_platform.h"
 #include "paths/path.h"
-#include "paths/spawn_manager.h"
 #include "platform/prefs.h"
 #include "platform/scene.h"
 #include "platform/ui/label.h"
@@ -26,6 +25,7 @@
 #include "ui/screens.h"
 #include "units/unit_creep.h"
 #include "units/unit_tower.h"
+#include "waves/spawn_manager.h"
 
 namespace game {
 namespace {
