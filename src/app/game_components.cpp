@@ -12,6 +12,7 @@
 #include "services/analytics.h"
 #include "ui/camera_control.h"
 #include "ui/hud/hud_components.h"
+#include "ui/input/input_components.h"
 #include "units/creep_components.h"
 #include "units/tower_components.h"
 #include "units/unit_components.h"
@@ -28,6 +29,7 @@ void RegisterGameComponents(engine::World& world) {
     RegisterTowerComponents(r);
     RegisterCameraComponents(r);
     RegisterHudComponents(r);
+    RegisterBattleInputComponents(r);
     // app and services
     r.Register<GameManager>();
     r.Register<SceneLoadData>();
