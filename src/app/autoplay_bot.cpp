@@ -124,6 +124,8 @@ void AutoplayBot::DecideMainPanel(engine::UiFrame& frame) {
     }
     if (!Click(panel->battleBtn.Get())) return Waiting("the Battle button");
     editedThisRound_ = false;
+    targetModeSet_ = false;
+    nextLook_ = world_.time().unscaledTime + kBattleGlance;
     phase_ = Phase::Battle;
     settleUntil_ = world_.time().unscaledTime + kAfterClick;
 }
@@ -189,6 +191,7 @@ void AutoplayBot::DecideBattle(engine::UiFrame& frame) {
         return;
     }
     if (!popup) {
+        if (BattleStep()) return;
         // A battle takes as long as it takes (the session limits it); look again in a while.
         settleUntil_ = world_.time().unscaledTime + kBattleGlance;
         return;

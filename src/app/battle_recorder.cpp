@@ -7,6 +7,7 @@
 #include "app/game_manager.h"
 #include "battle/game_control.h"
 #include "battle/kestrom.h"
+#include "battle/rsc_manager.h"
 #include "building/tower_manager.h"
 #include "paths/spawn_manager.h"
 #include "platform/world.h"
@@ -21,6 +22,10 @@ BattleRecorder::BattleRecorder(engine::World& world, LineSink lines)
         if (!inBattle_ && wave == 1) BattleStarted();
     });
     overToken_ = Kestrom::onGameOverE.Subscribe([this](bool won) { BattleEnded(won); });
+    rscToken_ = Kestrom::onRscChangedE.Subscribe(
+        [this](const std::vector<int>& list) { CountSpending(list); });
+    constructToken_ =
+        Kestrom::onTowerConstructingE.Subscribe([this](UnitTower* t) { CountConstruction(t); });
     SpawnManager::onCreepLeft = [this](UnitCreep&, bool reachDest) {
         CreepLeft(reachDest, SpawnManager::IsClearingField());
     };
@@ -29,6 +34,8 @@ BattleRecorder::BattleRecorder(engine::World& world, LineSink lines)
 BattleRecorder::~BattleRecorder() {
     Kestrom::onNewWaveE.Unsubscribe(waveToken_);
     Kestrom::onGameOverE.Unsubscribe(overToken_);
+    Kestrom::onRscChangedE.Unsubscribe(rscToken_);
+    Kestrom::onTowerConstructingE.Unsubscribe(constructToken_);
     SpawnManager::onCreepLeft = nullptr;
 }
 
@@ -38,6 +45,21 @@ void BattleRecorder::BattleStarted() {
     reportedCleared_ = 0;
     startTime_ = world_.time().time;
     current_.wavesTotal = SpawnManager::GetTotalWaveCount();
+    lastResources_ = RscManager::GetResourceList();
+}
+
+// Coins (the first resource) that went down were paid: gains only ever raise them.
+void BattleRecorder::CountSpending(const std::vector<int>& resources) {
+    if (inBattle_ && !resources.empty() && !lastResources_.empty() &&
+        resources[0] < lastResources_[0])
+        current_.coinsSpent += lastResources_[0] - resources[0];
+    lastResources_ = resources;
+}
+
+void BattleRecorder::CountConstruction(UnitTower* tower) {
+    if (!inBattle_ || !tower) return;
+    if (tower->constructState == UnitTower::_ConstructState::Upgrade) ++current_.upgrades;
+    if (tower->constructState == UnitTower::_ConstructState::Sell) ++current_.sells;
 }
 
 void BattleRecorder::CreepLeft(bool reachedDestination, bool fieldClearing) {

@@ -15,6 +15,8 @@ class World;
 
 namespace game {
 
+class UnitTower;
+
 class BattleRecorder {
 public:
     using LineSink = std::function<void(const std::string&)>;
@@ -39,6 +41,9 @@ private:
     void ReportClearedWaves();
     int ClearedWaveCount() const;
     void FillTowers(BattleRecord& record) const;
+    // What the battle's economy did: coins paid and towers upgraded or sold.
+    void CountSpending(const std::vector<int>& resources);
+    void CountConstruction(UnitTower* tower);
 
     engine::World& world_;
     LineSink lines_;
@@ -47,7 +52,8 @@ private:
     bool inBattle_ = false;
     double startTime_ = 0;
     int reportedCleared_ = 0;  // waves of this battle already reported cleared
-    HubToken waveToken_ = 0, overToken_ = 0;
+    std::vector<int> lastResources_;  // the amounts at the last change, to see what was paid
+    HubToken waveToken_ = 0, overToken_ = 0, rscToken_ = 0, constructToken_ = 0;
 };
 
 }  // namespace game

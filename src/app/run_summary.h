@@ -17,6 +17,9 @@ struct BattleRecord {
     int towers = 0;             // towers standing on pedestals at the end
     int highestTowerLevel = 0;  // highest level among them (and on the bench)
     double gameSeconds = 0;     // game time from Battle to the end
+    int coinsSpent = 0;         // coins paid during the battle (builds, upgrades)
+    int upgrades = 0;           // tower upgrades started during the battle
+    int sells = 0;              // towers sold during the battle
 };
 
 struct RunSummary {

@@ -3,10 +3,12 @@
 #include "battle/kestrom.h"
 #include "battle/live_instance.h"
 #include "building/build_platform.h"
+#include "building/pedestal_turret.h"
 #include "building/select_info.h"
 #include "building/tower_manager.h"
 #include "platform/input.h"
 #include "platform/log.h"
+#include "platform/physics.h"
 #include "platform/world.h"
 #include "ui/hud/hud_seams.h"
 #include "ui/hud/ui_screens.h"
@@ -31,6 +33,16 @@ bool Hook(const std::function<bool()>& fn) {
 
 engine::Vec3 ScreenPoint(engine::Vec2 p) {
     return {p.x, p.y, 0};
+}
+
+// The tower whose body or pedestal the pointer is on. A tower raised on its pedestal covers
+// nodes behind its own on the ground, so the ground point alone can name the wrong tower.
+UnitTower* TowerUnderPointer(engine::World& world) {
+    engine::Collider* hovered = world.physics().hovered();
+    if (!hovered) return nullptr;
+    engine::GameObject& obj = hovered->gameObject();
+    if (auto* pedestal = obj.GetComponent<PedestalTurret>()) return pedestal->TowerOnNode();
+    return obj.GetComponentInParent<UnitTower>();
 }
 
 }  // namespace
@@ -272,8 +284,9 @@ void UIControl::Update() {
 void UIControl::OnCursorDown(engine::Vec2 pointer) {
     const SelectInfo info = TowerManager::GetSelectInfo(ScreenPoint(pointer), -1, 1);
     const bool pointNBuild = buildMode == _BuildMode::PointNBuild;
-    UnitTower* tower = info.HasValidPoint() ? info.GetTower() : nullptr;
-    if (tower && tower->IsPreview()) tower = nullptr;
+    UnitTower* tower = TowerUnderPointer(world());
+    if (!tower && info.HasValidPoint()) tower = info.GetTower();
+    if (tower && (tower->IsPreview() || tower->IsRemoved())) tower = nullptr;
     if (tower) {
         SelectControl::SelectUnit(tower);
         UITowerSelect::Show(tower);

@@ -147,7 +147,7 @@ void UITowerSelect::Hide(bool instant) {
 
 bool UITowerSelect::IsShowing() {
     UITowerSelect* p = Live();
-    return p && p->showing;
+    return p && p->showing && p->LiveTower();
 }
 
 UnitTower* UITowerSelect::ShownTower() {
