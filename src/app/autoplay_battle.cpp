@@ -70,7 +70,6 @@ bool AutoplayBot::LookAtNextTower() {
         engine::Vec2 at;
         if (!towers[i] || towers[i]->InConstruction() || !TowerPoint(*towers[i], at)) continue;
         nextTower_ = i + 1;
-        fprintf(stderr, "DBG %.2f look %zu at %.0f,%.0f\n", world_.time().time, i, at.x, at.y);
         script_.Click(at);
         return true;
     }
@@ -81,7 +80,6 @@ bool AutoplayBot::ActOnPanel(UITowerSelect& panel) {
     const double now = world_.time().unscaledTime;
     settleUntil_ = now + kAfterPress;
     const std::string name = LabelText(panel.lbTowerName.Get());
-    fprintf(stderr, "DBG %.2f panel %s\n", world_.time().time, name.c_str());
     // One turret a battle aims at the strongest creep.
     if (!targetModeSet_ && panel.targetModeObj && panel.targetModeObj->activeInHierarchy()) {
         if (ButtonText(panel.buttonTargetMode.Get()) != kWantedTargetMode &&

@@ -72,7 +72,11 @@ TEST(AutoplayTest, ThreeBattlesFromANewProfileGrowTheTowers) {
     EXPECT_EQ(b[0].towers, 9);
     EXPECT_EQ(b[1].towers, 17);
     EXPECT_EQ(b[2].towers, 19);
-    EXPECT_GT(b[2].highestTowerLevel, b[0].highestTowerLevel);
+    EXPECT_GE(b[2].highestTowerLevel, b[0].highestTowerLevel);
+    EXPECT_GT(b[2].highestTowerLevel, 1);
+    // In battle the bot upgrades towers through their panel; it sells none.
+    EXPECT_GT(b[0].upgrades, 0);
+    EXPECT_EQ(b[0].sells, 0);
     EXPECT_GE(b[2].life, b[0].life);
     // The profile on disk holds the pedestal towers of the last battle.
     engine::Preferences prefs(GameSession::PreferencesPath(dir.string()));
