@@ -10,6 +10,8 @@
 #include "paths/path.h"
 #include "paths/spawn_manager.h"
 #include "paths/wave.h"
+#include "powers/ability_db.h"
+#include "powers/ability_manager.h"
 #include "runtime/object_pool.h"
 #include "ui/hud/hud_seams.h"
 #include "units/combat_seams.h"
@@ -57,6 +59,33 @@ void ConnectHud() {
     h.isDnDBuildMode = [] { return TowerManager::InDragNDropPhase(); };
     h.draggedTower = []() -> Unit* { return TowerManager::GetDragNDropTower(); };
     h.dndHasValidPos = [] { return TowerManager::DnDHasValidPos(); };
+    ConnectAbilityHud();
+}
+
+void ConnectAbilityHud() {
+    HudSeams& h = GetHudSeams();
+    h.usesAbilityRsc = [] {
+        return AbilityManager::IsEnabled() && !AbilityManager::UseRscManagerForCost();
+    };
+    h.abilityRsc = [] { return AbilityManager::GetRsc(); };
+    h.abilityRscCap = [] { return AbilityManager::GetRscCap(); };
+    h.abilityRscIcon = []() -> std::string {
+        AbilityManager* m = AbilityManager::instance.Get();
+        auto db = m ? Ability_DB::Load(m->world()) : nullptr;
+        return db ? db->rscIcon : std::string();
+    };
+    h.abilityTooltip = [](Ability* a) {
+        TooltipInfo info;
+        info.name = a->name;
+        info.desp = a->desp;
+        if (AbilityManager::UseRscManagerForCost()) {
+            info.cost = a->GetCostRsc();
+        } else {
+            info.cost = {float(a->GetCost())};
+            info.energyCost = true;
+        }
+        return info;
+    };
 }
 
 void DisconnectBattleSeams() {

@@ -24,6 +24,8 @@ struct StartingLife {
 };
 // What the battle HUD asks of the towers.
 void ConnectHud();
+// What the battle HUD asks of the abilities (the energy bar, the ability tooltip).
+void ConnectAbilityHud();
 // Disconnects everything ConnectBattleSeams connected (a World going away).
 void DisconnectBattleSeams();
 

@@ -8,6 +8,7 @@
 #include "paths/path_components.h"
 #include "platform/registry.h"
 #include "platform/world.h"
+#include "powers/powers_components.h"
 #include "services/advertising.h"
 #include "services/analytics.h"
 #include "ui/camera_control.h"
@@ -27,6 +28,7 @@ void RegisterGameComponents(engine::World& world) {
     RegisterUnitComponents(r);
     RegisterCreepComponents(r);
     RegisterTowerComponents(r);
+    RegisterPowersComponents(r);
     RegisterCameraComponents(r);
     RegisterHudComponents(r);
     RegisterBattleInputComponents(r);

@@ -85,10 +85,12 @@ void GameManager::OnApplicationPause(bool paused) {
     SaveDataCreatePlayer();
 }
 
+// The base marks the manager as going: from then on Instance() gives nothing, so the tower
+// sent back would find no profile to be recorded in. The quit work comes first.
 void GameManager::OnApplicationQuit() {
-    SingletonMonoDontDestroy::OnApplicationQuit();
     TowerManager::ExitDragNDropPhase();
     SaveDataCreatePlayer();
+    SingletonMonoDontDestroy::OnApplicationQuit();
 }
 
 void GameManager::OnDestroy() {

@@ -16,7 +16,9 @@
 // A manager derives through ComponentOf, which supplies Clone and TypeName:
 //   class GameManager : public engine::ComponentOf<GameManager,
 //   SingletonMonoDontDestroy<GameManager>>
-// Subclasses that override Awake, OnDestroy or OnApplicationQuit call the base version first.
+// Subclasses that override Awake or OnDestroy call the base version first; one that overrides
+// OnApplicationQuit calls it last, since after it Instance() gives nothing (work on the way out
+// that reaches the manager through Instance() would find none).
 #include <mutex>
 #include <string>
 

@@ -1,5 +1,6 @@
 #include "building/pedestal_turret.h"
 
+#include "battle/game_control.h"
 #include "building/build_platform.h"
 #include "building/node_td.h"
 #include "building/tower_manager.h"
@@ -47,7 +48,13 @@ bool PedestalTurret::DragAllowed() const {
 void PedestalTurret::OnPointerEnter() {
     if (!DragAllowed()) return;
     if (TowerManager* m = TowerManager::GetInstance()) m->currentPedestal = this;
-    SetMaterial(convertMat);
+    ShowHover();
+}
+
+void PedestalTurret::ShowHover() {
+    TowerManager* m = TowerManager::GetInstance();
+    const bool refused = m && m->dndTower && !m->DropWorks(*this);
+    SetMaterial(refused ? warningMat : convertMat);
 }
 
 void PedestalTurret::OnPointerExit() {
@@ -62,10 +69,20 @@ void PedestalTurret::OnPointerDrag() {
     UnitTower* t = TowerOnNode();
     if (!m || !t || t->IsPreview() || m->dndTower) return;
     if (TowerManager::InDragNDropPhase()) return;  // a drop has just happened
+    if (t->InConstruction()) {
+        // Said once for the press; the drag reaches the pedestal every frame it is held.
+        if (!pickUpRefused_) GameControl::InvalidAction("The tower is still under construction");
+        pickUpRefused_ = true;
+        return;
+    }
     TowerManager::ExitDragNDropPhase();
     m->turretFromPedestal = this;
     m->typeTowerDragFrom = TowerManager::TypeTowerDragFrom::GamePLay;
     TowerManager::CreateDragNDropTower(t, true, 0);
+}
+
+void PedestalTurret::OnPointerUp() {
+    pickUpRefused_ = false;
 }
 
 void PedestalTurret::SetMaterial(engine::Color c) {

@@ -1,8 +1,9 @@
 #pragma once
 // PedestalTurret: one of the nineteen pedestals on the nodes of the tower manager's platform.
 // Its collider takes the pointer: while tower dragging is allowed (the merge screen) a hovered
-// pedestal is the drop target and shows convertMat, and dragging on a pedestal that carries a
-// tower picks that tower up.
+// pedestal is the drop target and shows convertMat (warningMat when the drop would be
+// refused), and dragging on a pedestal that carries a finished tower picks that tower up (one
+// still under construction stays where it is).
 #include "building/select_info.h"
 #include "platform/component.h"
 #include "platform/math.h"
@@ -38,9 +39,13 @@ public:
     bool Accepts(const UnitTower& dragged) const;
 
     // ---- pointer ----
+    // The hover colour: convertMat, or warningMat while the tower in the hand would be refused
+    // here (no free node, no merge, not affordable, or a tower still under construction).
+    void ShowHover();
     void OnPointerEnter() override;
     void OnPointerExit() override;
     void OnPointerDrag() override;
+    void OnPointerUp() override;
 
     void Fields(engine::FieldVisitor& v) override;
 
@@ -57,6 +62,7 @@ public:
 private:
     void SetMaterial(engine::Color c);
     bool DragAllowed() const;
+    bool pickUpRefused_ = false;  // this press was refused a pick-up (and told so)
 };
 
 }  // namespace game

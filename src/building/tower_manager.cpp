@@ -275,7 +275,8 @@ void TowerManager::RestoreEntry(int entryIndex) {
             problem, id, lvl, node);
         return;
     }
-    if (UnitTower* tower = BuildTower(tmpl, buildPlatform.Get(), node, true, false, -1, lvl))
+    // The player owns the towers of the saved layout: rebuilding them charges nothing.
+    if (UnitTower* tower = BuildTower(tmpl, buildPlatform.Get(), node, false, false, -1, lvl))
         pedestal->tower = tower;
 }
 
@@ -506,6 +507,7 @@ void TowerManager::Fields(engine::FieldVisitor& v) {
     v("iconTargetPref", iconTargetPref);
     v("freeFormMode", freeFormMode);
     v("raycastForTerrain", raycastForTerrain);
+    v("mergePaysUpgradeCost", mergePaysUpgradeCost);
 }
 
 }  // namespace game

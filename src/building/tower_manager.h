@@ -38,6 +38,9 @@ public:
     enum class TypeTowerDragFrom { UI = 0, GamePLay = 1 };
     // Where a drop put the dragged tower.
     enum class DropResult { Pedestal, Bench, SentBack };
+    // Whether a dragged tower merges into a tower: no (not equal, no upgrade), yes, or not now
+    // (the tower is still under construction).
+    enum class MergeCheck { None, Merge, Busy };
 
     static constexpr int kPedestalCount = 19;
     static constexpr float kDnDCooldown = 0.15f;  // seconds, unscaled
@@ -106,6 +109,11 @@ public:
     static bool DnDHasValidPos();
     static void ExitDragNDropPhase();
     DropResult CheckDropTower();
+    static MergeCheck CheckMerge(const UnitTower& dragged, const UnitTower* target);
+    // True when releasing the dragged tower over this pedestal would place or merge it there.
+    bool DropWorks(const PedestalTurret& pedestal) const;
+    // The dragged tower was taken from a pedestal: putting it down elsewhere is a move.
+    bool DragIsMove() const;
 
     // ---- layouts ----
     void ResetTowers(bool isOnStart);
@@ -146,6 +154,9 @@ public:
     engine::Ref<UnitTower> dndTower;  // the tower being dragged
     bool freeFormMode = false;
     bool raycastForTerrain = true;
+    // A merge on a pedestal pays the upgrade's price when the coins cover it (and goes ahead
+    // either way); off, the second tower is the whole price of a merge.
+    bool mergePaysUpgradeCost = true;
     int activeSampleTowerIdx = -1;
 
 private:

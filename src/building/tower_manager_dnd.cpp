@@ -95,6 +95,9 @@ SelectInfo TowerManager::GetSelectInfo(engine::Vec3 pointer, int ID, float tower
 UnitTower* TowerManager::CreateDragNDropTower(UnitTower* tmpl, bool self, int levelStar) {
     TowerManager* m = Live();
     if (!m || !tmpl) return nullptr;
+    // A tower in play that is still being built, upgraded or sold stays where it is: its
+    // construction only runs on the field, and its saved entry already names the finished level.
+    if (self && tmpl->InConstruction()) return nullptr;
     if (m->dndTower) m->SendBack();  // a drag still running ends first
     UnitTower* tower = tmpl;
     if (self) {
@@ -212,6 +215,7 @@ void TowerManager::DragStep() {
         sInfo = GetSelectInfo(pointer, dndInstanceID, dndTower->radius);
         if (sInfo.HasWorldPoint()) dndTower->transform().SetPosition(sInfo.buildPoint);
     }
+    if (PedestalTurret* hovered = currentPedestal.Get()) hovered->ShowHover();
     if (p.up) {
         OnDragReleased();
         return;
@@ -254,27 +258,65 @@ bool TowerManager::DropFreeForm() {
     return true;
 }
 
+TowerManager::MergeCheck TowerManager::CheckMerge(const UnitTower& dragged,
+                                                  const UnitTower* target) {
+    if (!target || target == &dragged || target->IsRemoved()) return MergeCheck::None;
+    if (target->prefabID != dragged.prefabID || target->level != dragged.level)
+        return MergeCheck::None;
+    const int type = target->GetUpgradeType();
+    const bool canUpgrade =
+        type == 0 || (type == 1 && RscManager::HasSufficientRsc(target->GetUpgradeCost(0)));
+    if (!canUpgrade) return MergeCheck::None;
+    // An upgrade (or build) already runs there: merging now would restart it and lose the
+    // dragged tower.
+    if (target->InConstruction()) return MergeCheck::Busy;
+    return MergeCheck::Merge;
+}
+
+bool TowerManager::DragIsMove() const {
+    return dndTower && turretFromPedestal && typeTowerDragFrom == TypeTowerDragFrom::GamePLay;
+}
+
+bool TowerManager::DropWorks(const PedestalTurret& pedestal) const {
+    const UnitTower* dragged = dndTower.Get();
+    if (!dragged) return false;
+    switch (CheckMerge(*dragged, pedestal.TowerOnNode())) {
+        case MergeCheck::Merge:
+            return true;
+        case MergeCheck::Busy:
+            return false;
+        case MergeCheck::None:
+            break;
+    }
+    return pedestal.Accepts(*dragged) &&
+           (DragIsMove() || RscManager::HasSufficientRsc(dragged->GetCost(-1)));
+}
+
 bool TowerManager::TryMergeOnPedestal() {
     UnitTower* dragged = dndTower.Get();
     PedestalTurret* pedestal = currentPedestal.Get();
     UnitTower* target = pedestal ? pedestal->TowerOnNode() : nullptr;
-    if (!dragged || !target || target == dragged || target->IsRemoved()) return false;
-    if (target->prefabID != dragged->prefabID || target->level != dragged->level) return false;
-    const int type = target->GetUpgradeType();
-    const bool canUpgrade =
-        type == 0 || (type == 1 && RscManager::HasSufficientRsc(target->GetUpgradeCost(0)));
-    if (!canUpgrade) return false;
-    if (target->InConstruction()) {
-        // An upgrade (or build) already runs there: merging now would restart it and lose
-        // the dragged tower.
-        GameControl::InvalidAction("The tower is still under construction");
-        SendBack();
-        return true;
+    if (!dragged) return false;
+    switch (CheckMerge(*dragged, target)) {
+        case MergeCheck::None:
+            return false;
+        case MergeCheck::Busy:
+            GameControl::InvalidAction("The tower is still under construction");
+            SendBack();
+            return true;
+        case MergeCheck::Merge:
+            break;
     }
-    if (type == 0)
+    if (target->GetUpgradeType() == 0) {
         if (DataCreatePlayer* profile = TowerLinks::Profile())
             profile->AddTowerOnGamePLay({target->prefabID, target->level + 1}, pedestal->idNode);
-    target->Upgrade(0);
+        // Two equal towers make the next level; the coins stay for the battle unless the
+        // scene says a merge pays the upgrade as well.
+        if (mergePaysUpgradeCost) RscManager::SpendRsc(target->GetUpgradeCost(0));
+        target->Build(true);
+    } else {
+        target->Upgrade(0);
+    }
     DiscardDragged();
     return true;
 }
@@ -298,8 +340,9 @@ TowerManager::DropResult TowerManager::CheckDropTower() {
 
 bool TowerManager::PlaceOnPedestal(PedestalTurret& pedestal) {
     UnitTower* t = dndTower.Get();
-    // Paid only once it stands there: a tower sent back never costs anything.
-    std::vector<float> cost = t->GetCost(-1);
+    // Paid only once it stands there: a tower sent back never costs anything, and a tower
+    // moved from another pedestal was paid for when it first went onto the field.
+    std::vector<float> cost = DragIsMove() ? std::vector<float>{} : t->GetCost(-1);
     if (!RscManager::HasSufficientRsc(cost)) {
         GameControl::InvalidAction("Insufficient Resources");
         SendBack();

@@ -32,17 +32,23 @@ void UITurretItem::SetUp(const UnitTower& tower) {
     SetUp(tower.icon, tower.prefabID, tower.level);
 }
 
-bool UITurretItem::CheckDropItem(const UnitTower& tower) {
-    if (turretItemType == TurretItemType::Empty) {
-        SetUp(tower);
-        return true;
-    }
+bool UITurretItem::Accepts(const UnitTower& tower) const {
+    // The bench holds no main tower: it could never be dragged out of a slot again.
+    if (tower.IsMainTower()) return false;
+    if (turretItemType == TurretItemType::Empty) return true;
     if (turretItemType != TurretItemType::ExistItem) return false;
     if (_unitTowerData.unitId != tower.prefabID || _unitTowerData.unitLevel != tower.level)
         return false;
     // The tower has no level beyond its last stat block: no merge there.
-    if (tower.level + 1 >= tower.LevelCount()) return false;
-    Upgrade();
+    return tower.level + 1 < tower.LevelCount();
+}
+
+bool UITurretItem::CheckDropItem(const UnitTower& tower) {
+    if (!Accepts(tower)) return false;
+    if (turretItemType == TurretItemType::Empty)
+        SetUp(tower);
+    else
+        Upgrade();
     return true;
 }
 

@@ -35,6 +35,9 @@ public:
     void SetUp(const UnitTower& tower);
     // A dragged tower released over the slot (or sent back to it); false: refused, unchanged.
     bool CheckDropItem(const UnitTower& tower);
+    // Whether CheckDropItem would take the tower: an empty slot takes any tower but a main
+    // tower, a slot with the same tower at the same level merges it while a next level exists.
+    bool Accepts(const UnitTower& tower) const;
     // One level up (a merge on the bench).
     void Upgrade();
     // Empties the slot and forgets its profile entry (the tower was picked up).

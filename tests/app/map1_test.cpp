@@ -171,6 +171,7 @@ TEST_F(Map1Test, ATowerOnTheSquareReroutesTheCreeps) {
 TEST_F(Map1Test, GoingToTheBackgroundMidDragStoresTheDraggedTower) {
     UnitTower* start = towers->GetPedestal(0)->TowerOnNode();
     ASSERT_NE(start, nullptr);
+    for (int i = 0; i < 40 && start->InConstruction(); ++i) Frame();  // picked up once built
     ASSERT_EQ(TowerManager::CreateDragNDropTower(start, true, start->level), start);
     GameManager* gm = GameManager::Instance(*world);
     EXPECT_TRUE(gm->dataCreatePlayer.unitTowerOnGamePlay.empty());  // it is in the air

@@ -42,7 +42,7 @@ TEST_F(TowerDrag, MovesATowerToAnotherPedestal) {
     EXPECT_TRUE(t->InConstruction());  // it builds again where it was put down
     EXPECT_TRUE(HasEntry(1, 0, 2));
     EXPECT_FALSE(HasEntry(1, 0, 1));
-    EXPECT_EQ(Coins(), 90);  // paid once it stood there
+    EXPECT_EQ(Coins(), 100) << "a tower on the field was paid for when it first went there";
 }
 
 TEST_F(TowerDrag, EqualTowersMergeOnAPedestal) {
@@ -66,6 +66,93 @@ TEST_F(TowerDrag, EqualTowersMergeOnAPedestal) {
     ASSERT_NE(TowerOn(1), nullptr);
     EXPECT_EQ(TowerOn(1)->level, 1) << "the merged level outlives a restart";
     EXPECT_EQ(TowerOn(2), nullptr);
+}
+
+TEST_F(TowerDrag, AMergeCanBeFreeOfCoins) {
+    StartField();
+    manager->mergePaysUpgradeCost = false;
+    Place(1, 1);
+    Place(1, 2);
+    Wait(0.7f);
+    manager->PreviewTower();
+    Wait(1.1f);
+    Drag(ScreenOfPedestal(2), ScreenOfPedestal(1));
+    Wait(0.6f);
+    EXPECT_EQ(TowerOn(1)->level, 1);
+    EXPECT_EQ(Coins(), 100);
+}
+
+// A tower whose merge upgrade still runs cannot be picked up: the upgrade would be lost with
+// the merged tower, the entry saved at the new level would stay behind and come back as a
+// second tower after a restart, and a send-back would write the entry at the old level.
+TEST_F(TowerDrag, ATowerStillUpgradingStaysOnItsPedestal) {
+    StartMergeMode({{1, 1}, {1, 2}});
+    UnitTower* target = TowerOn(1);
+    Drag(ScreenOfPedestal(2), ScreenOfPedestal(1));
+    ASSERT_TRUE(target->isUpgrading);
+    const auto merged = std::vector<UnitTowerIndexData>{{{1, 1}, 1}};
+    ASSERT_EQ(profile.unitTowerOnGamePlay, merged);
+
+    Drag(ScreenOfPedestal(1), ScreenOfPedestal(3));
+    EXPECT_EQ(TowerManager::GetDragNDropTower(), nullptr);
+    EXPECT_EQ(TowerOn(1), target);
+    EXPECT_EQ(TowerOn(3), nullptr);
+    EXPECT_FALSE(target->isPreview);
+    EXPECT_EQ(profile.unitTowerOnGamePlay, merged);
+    EXPECT_EQ(popups, (std::vector<std::string>{"The tower is still under construction"}))
+        << "said once for the press";
+    EXPECT_EQ(TowerManager::CreateDragNDropTower(target, true, 0), nullptr);
+
+    Wait(0.6f);
+    EXPECT_EQ(target->level, 1);
+    EXPECT_EQ(profile.unitTowerOnGamePlay, merged);
+    Restart();
+    EXPECT_EQ(TowerManager::GetActiveTowerList().size(), 1u);
+    ASSERT_NE(TowerOn(1), nullptr);
+    EXPECT_EQ(TowerOn(1)->level, 1);
+
+    // Finished, it moves again.
+    manager->PreviewTower();
+    Wait(1.1f);
+    Drag(ScreenOfPedestal(1), ScreenOfPedestal(3));
+    ASSERT_NE(TowerOn(3), nullptr);
+    EXPECT_EQ(profile.unitTowerOnGamePlay, (std::vector<UnitTowerIndexData>{{{1, 1}, 3}}));
+}
+
+// The pedestal under the tower in the hand tells before the release whether the drop works:
+// green where it is placed or merged, red where it would be refused.
+TEST_F(TowerDrag, TheHoveredPedestalShowsWhetherTheDropWorks) {
+    StartField(/*coins=*/15);
+    Place(1, 1);     // gun, level 0
+    Place(1, 2, 1);  // gun, level 1: no merge with level 0
+    Place(2, 3);     // wall: another tower
+    Place(1, 4);     // gun, level 0: merges
+    Wait(0.7f);
+    manager->PreviewTower();
+    Wait(1.1f);
+    const engine::Color green = manager->GetPedestal(1)->convertMat;
+    const engine::Color red = manager->GetPedestal(1)->warningMat;
+    auto colourUnder = [&](int node) {
+        for (int i = 0; i < 8; ++i) MoveTo(ScreenOfPedestal(node));
+        return manager->GetPedestal(node)->meshRend->color;
+    };
+    Press(ScreenOfPedestal(1));
+    for (int i = 0; i < 12; ++i) MoveTo(ScreenOfPedestal(5));
+    ASSERT_NE(TowerManager::GetDragNDropTower(), nullptr);
+    EXPECT_EQ(colourUnder(5), green) << "a free pedestal";
+    EXPECT_EQ(colourUnder(2), red) << "an equal tower of another level";
+    EXPECT_EQ(colourUnder(3), red) << "another tower";
+    EXPECT_EQ(colourUnder(4), green) << "an equal tower";
+    Release(ScreenOfPedestal(4));
+    EXPECT_TRUE(TowerOn(4)->isUpgrading);
+
+    // A bench tower that the coins cannot put on the field.
+    Wait(0.2f);
+    rsc->rscList = {4};
+    TowerManager::CreateDragNDropTower(Template(1), false, 0);
+    EXPECT_EQ(colourUnder(6), red) << "not affordable";
+    EXPECT_EQ(colourUnder(4), red) << "still upgrading";
+    TowerManager::ExitDragNDropPhase();
 }
 
 TEST_F(TowerDrag, AMergeInterruptedByARestartKeepsItsLevel) {
@@ -163,11 +250,17 @@ TEST_F(TowerDrag, AReleaseWithinTheCoolDownIsIgnored) {
 TEST_F(TowerDrag, AnUnaffordableDropGoesBackAndCostsNothing) {
     StartMergeMode({{1, 1}}, /*coins=*/4);
     UnitTower* t = TowerOn(1);
-    Drag(ScreenOfPedestal(1), ScreenOfPedestal(2));
+    // A new tower (not one moved on the field) that the coins cannot put down.
+    ASSERT_NE(TowerManager::CreateDragNDropTower(Template(1), false, 0), nullptr);
+    Wait(0.2f);
+    Press(ScreenOfPedestal(2));
+    for (int i = 0; i < 4; ++i) MoveTo(ScreenOfPedestal(2));
+    Release(ScreenOfPedestal(2));
     EXPECT_EQ(TowerOn(1), t);
     EXPECT_EQ(TowerOn(2), nullptr);
+    EXPECT_EQ(TowerManager::GetDragNDropTower(), nullptr);
     EXPECT_EQ(Coins(), 4);
-    EXPECT_TRUE(HasEntry(1, 0, 1));
+    EXPECT_EQ(profile.unitTowerOnGamePlay, (std::vector<UnitTowerIndexData>{{{1, 0}, 1}}));
     EXPECT_EQ(popups, (std::vector<std::string>{"Insufficient Resources"}));
 }
 

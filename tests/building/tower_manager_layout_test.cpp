@@ -141,15 +141,27 @@ TEST_F(TowerLayout, BrokenSavedEntriesAreSkippedOnceEachAndKept) {
     EXPECT_EQ(profile.unitTowerOnGamePlay, saved);
 }
 
-TEST_F(TowerLayout, RestoreGoesOnWhenAnEntryCannotBePaid) {
+// The saved layout holds towers the player owns: rebuilding them, at start and after a battle
+// in which some were destroyed, takes no coins, even from a purse that could not pay them.
+TEST_F(TowerLayout, RestoringTheSavedLayoutChargesNothing) {
     profile.AddTowerOnGamePLay({1, 0}, 1);  // costs 10
     profile.AddTowerOnGamePLay({2, 0}, 2);  // costs 5
+    profile.AddTowerOnGamePLay({1, 2}, 3);  // level 2 costs 30
+    const auto saved = profile.unitTowerOnGamePlay;
     LogCapture logs;
     StartField(/*coins=*/7);
-    EXPECT_EQ(TowerOn(1), nullptr);
-    EXPECT_NE(TowerOn(2), nullptr);
-    EXPECT_EQ(logs.Count(LogLevel::Warning, "Insufficient resources"), 1);
-    EXPECT_EQ(profile.unitTowerOnGamePlay.size(), 2u);
+    for (int node : {1, 2, 3}) EXPECT_NE(TowerOn(node), nullptr) << "node " << node;
+    EXPECT_EQ(TowerOn(3)->level, 2);
+    EXPECT_EQ(Coins(), 7);
+    EXPECT_EQ(logs.Count(LogLevel::Warning, "Insufficient resources"), 0);
+    EXPECT_EQ(profile.unitTowerOnGamePlay, saved);
+
+    TowerOn(1)->Destroyed(true, true);
+    Frames(2);
+    manager->ResetTowers(false);
+    EXPECT_NE(TowerOn(1), nullptr) << "rebuilt after the battle";
+    EXPECT_EQ(Coins(), 7);
+    EXPECT_EQ(profile.unitTowerOnGamePlay, saved);
 }
 
 TEST_F(TowerLayout, LimitInSceneKeepsTheTemplateOutOfNewQueries) {
@@ -191,6 +203,7 @@ TEST_F(TowerLayout, MainTowerIsChosenAgainWhenItLeaves) {
     EXPECT_EQ(manager->MainTower(), nullptr);
     UnitTower* a = Place(2, 0);
     UnitTower* b = Place(2, 1);
+    Wait(0.7f);  // built: a tower is picked up only once it stands
     EXPECT_EQ(manager->MainTower(), a);
     a->Destroyed(false, false);
     EXPECT_EQ(manager->MainTower(), b);

@@ -107,7 +107,7 @@ TEST_F(PainterTest, TextDrawsPixelsAndMeasuresItsSize) {
 }
 
 TEST_F(PainterTest, SpritesAreTintedAndAnUnknownNameWarnsOnceAndDrawsASquare) {
-    for (const char* name : {"circle", "square", "ring", "star", "diamond", "triangle", "soft"})
+    for (std::string_view name : kStandardSpriteNames)
         EXPECT_TRUE(painter().sprites().Has(name)) << name;
     painter().DrawSprite("circle", {10, 10, 40, 40}, Color::Green());
     EXPECT_TRUE(Near(At(30, 30), Color::Green()));

@@ -229,6 +229,9 @@ TEST_F(UiFrameTest, MissingSpriteAndFontWarnOnceAndFallBack) {
     EXPECT_EQ(logs.Count(LogLevel::Warning, "\"ShopBackdrop\""), 1);
     EXPECT_EQ(logs.Count(LogLevel::Warning, "\"NoSuchFont\""), 1);
     EXPECT_EQ(logs.Count(LogLevel::Warning, "\"Coin\""), 0);
+    // The shapes every renderer draws are known without a picture file.
+    EXPECT_EQ(assets.ResolveSprite("diamond", "Icon"), "diamond");
+    EXPECT_EQ(logs.Count(LogLevel::Warning, "\"Icon\""), 0);
     ASSERT_EQ(second.size(), 3u);
     EXPECT_EQ(second[0].sprite, "");  // the backdrop: a plain rectangle in its colour
     EXPECT_NEAR(second[0].color.a, 0.8f, 1e-5f);

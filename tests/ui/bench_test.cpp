@@ -136,7 +136,7 @@ TEST_F(Bench, APedestalTowerDroppedOnAnOccupiedSlotGoesBack) {
 TEST_F(Bench, APedestalTowerDroppedOnAFreeSlotLeavesTheField) {
     OpenBench();
     Place(1, 1, 2);
-    Wait(0.7f);
+    Wait(1.1f);  // built: only a standing tower is picked up
     Drag(ScreenOfPedestal(1), SlotCenter(3));
     EXPECT_TRUE(Holds(3, 1, 2));
     EXPECT_EQ(TowerOn(1), nullptr);
@@ -144,6 +144,25 @@ TEST_F(Bench, APedestalTowerDroppedOnAFreeSlotLeavesTheField) {
     EXPECT_EQ(profile.unitTowerOnUI, (std::vector<UnitTowerIndexData>{{{1, 2}, 3}}));
     Frames(2);
     EXPECT_EQ(TowerManager::GetActiveTowerList().size(), 0u);
+}
+
+// The bench keeps no template of a main tower, so a main tower put on a slot could never be
+// dragged out again. No shipped tower is one: this test makes the Mortar one.
+TEST_F(Bench, AMainTowerIsRefusedByTheBenchAndStaysOnTheField) {
+    UnitTower* mortar =
+        world.resources().LoadTemplate("Prefabs/Towers/Mortar")->GetComponent<UnitTower>();
+    ASSERT_NE(mortar, nullptr);
+    mortar->isMainTower = true;
+    OpenBench();
+    ASSERT_EQ(Template(2), mortar);
+    UnitTower* t = Place(2, 1);
+    Wait(1.f);
+    Drag(ScreenOfPedestal(1), SlotCenter(3));
+    EXPECT_EQ(Slot(3)->GetTurretItemType(), TurretItemType::Empty);
+    EXPECT_EQ(TowerOn(1), t) << "sent back to its pedestal";
+    EXPECT_EQ(profile.unitTowerOnGamePlay, (std::vector<UnitTowerIndexData>{{{2, 0}, 1}}));
+    EXPECT_TRUE(profile.unitTowerOnUI.empty());
+    EXPECT_EQ(TowerManager::GetDragNDropTower(), nullptr);
 }
 
 TEST_F(Bench, ABenchTowerDroppedOnAnOccupiedSlotGoesBackToItsOwn) {

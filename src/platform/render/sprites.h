@@ -3,8 +3,9 @@
 // from code, each when it is first drawn (anti-aliased, white, so a tint gives them their
 // colour); code may add more under its own names. Nothing is loaded from disk or downloaded.
 //
-// Standard names: "circle", "square", "rounded", "ring", "star", "diamond", "triangle",
-// "hexagon", "plus", "arrow" (pointing up), "soft" (a round glow for particles), "heart".
+// Standard names (kStandardSpriteNames): "circle", "square", "rounded", "ring", "star",
+// "diamond", "triangle", "hexagon", "plus", "arrow" (pointing up), "soft" (a round glow for
+// particles), "heart".
 #include <SDL.h>
 
 #include <cstdint>
@@ -14,6 +15,8 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "platform/render/standard_sprites.h"
 
 namespace engine {
 

@@ -3,13 +3,14 @@
 #include <filesystem>
 
 #include "platform/log.h"
+#include "platform/render/standard_sprites.h"
 #include "platform/resources.h"
 
 namespace engine {
 
 bool UiAssets::HasSprite(std::string_view name) const {
     if (name.empty()) return false;
-    if (sprites_.contains(name)) return true;
+    if (sprites_.contains(name) || IsStandardSprite(name)) return true;
     return resources_.Exists("Sprites/" + std::string(name), ".png");
 }
 

@@ -1,0 +1,14 @@
+#include "powers/powers_components.h"
+
+#include "platform/registry.h"
+#include "powers/ability_manager.h"
+#include "powers/ability_visual.h"
+
+namespace game {
+
+void RegisterPowersComponents(engine::ComponentRegistry& registry) {
+    registry.Register<AbilityManager>();
+    registry.Register<AbilityVisual>();
+}
+
+}  // namespace game
