@@ -14,6 +14,7 @@
 #include "powers/ability_manager.h"
 #include "runtime/object_pool.h"
 #include "ui/hud/hud_seams.h"
+#include "ui/input/ability_input.h"
 #include "units/combat_seams.h"
 #include "units/tower_links.h"
 #include "units/unit.h"
@@ -56,7 +57,6 @@ void ConnectBattleSeams(engine::World& world) {
 void ConnectHud() {
     HudSeams& h = GetHudSeams();
     h.towerAsUnit = [](UnitTower* t) -> Unit* { return t; };
-    h.isDnDBuildMode = [] { return TowerManager::InDragNDropPhase(); };
     h.draggedTower = []() -> Unit* { return TowerManager::GetDragNDropTower(); };
     h.dndHasValidPos = [] { return TowerManager::DnDHasValidPos(); };
     ConnectAbilityHud();
@@ -92,6 +92,7 @@ void DisconnectBattleSeams() {
     GameControl::seams = {};
     TowerLinks::Reset();
     GetHudSeams() = {};
+    GetAbilityInput() = {};
     CombatSeams::Reset();
     Wave::rewardHooks = {};
     Kestrom::ClearAll();

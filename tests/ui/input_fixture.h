@@ -28,6 +28,8 @@
 #include "platform/render/render_components.h"
 #include "platform/scene.h"
 #include "platform/ui/button.h"
+#include "platform/ui/image.h"
+#include "platform/ui/layout_group.h"
 #include "platform/ui/label.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/ui_find.h"
@@ -35,7 +37,7 @@
 #include "ui/hud/hud_components.h"
 #include "ui/hud/hud_seams.h"
 #include "ui/hud/ui_tooltip.h"
-#include "ui/input/ability_seams.h"
+#include "ui/input/ability_input.h"
 #include "ui/input/input_components.h"
 #include "ui/input/select_control.h"
 #include "ui/input/ui_build_button.h"
@@ -61,7 +63,7 @@ protected:
         CombatSeams::Reset();
         TowerLinks::Reset();
         GetHudSeams() = {};
-        GetAbilitySeams() = {};
+        GetAbilityInput() = {};
         Rsc_DB::instance = nullptr;
         RscManager::cachedList.clear();
         GameControl::seams = {};
@@ -124,6 +126,9 @@ protected:
     int Coins() { return RscManager::GetResourceList().at(0); }
 
     // ---- where things are on the screen ----
+    // The pedestal nodes lie in rings while the node query snaps to grid tiles, so only some
+    // nodes are found at their own screen point: tests press 3, 9 and 12 (and 7, which the
+    // pointer finds by the tower standing there).
     engine::Vec2 ScreenOfNode(int node) {
         engine::Vec3 s = world.mainCamera()->WorldToScreenPoint(Platform()->GetNode(node)->GetPos());
         return {s.x, s.y};

@@ -17,7 +17,7 @@
 #include "platform/world.h"
 #include "ui/hud/ui_tooltip.h"
 #include "ui/hud/ui_utility.h"
-#include "ui/input/ability_seams.h"
+#include "ui/input/ability_input.h"
 #include "ui/input/select_control.h"
 #include "ui/input/ui_control.h"
 #include "ui/input/ui_tower_select.h"
@@ -103,7 +103,10 @@ void UIBuildButton::SetButtonTower(UIButton& b, UnitTower* tower) {
 void UIBuildButton::WireButton(UIButton& b) {
     const bool touch = UIControl::InTouchMode();
     const bool pointNBuild = UIControl::UsePointNBuildMode();
-    auto press = [this](engine::GameObject* obj, int id) { OnBuildButton(obj, id); };
+    auto press = [this](engine::GameObject* obj, int id) {
+        pressedOnDown_ = obj;
+        OnBuildButton(obj, id);
+    };
     if (touch && pointNBuild) {
         b.SetCallback(nullptr, nullptr, nullptr, nullptr);
     } else {
@@ -113,8 +116,12 @@ void UIBuildButton::WireButton(UIButton& b) {
     if (touch && !pointNBuild) return;  // touch with drag-and-drop: the press starts the drag
     if (engine::Button* button = b.button.Get()) {
         engine::Ref<engine::GameObject> root = b.rootObj;
+        // A press the pointer-down already ran is not run again by its click (an
+        // unaffordable tower would be reported twice).
         button->onClick.AddListener([this, root] {
-            if (root) OnBuildButton(root.Get(), -1);
+            const bool ranOnDown = pressedOnDown_ && pressedOnDown_ == root;
+            pressedOnDown_ = nullptr;
+            if (root && !ranOnDown) OnBuildButton(root.Get(), -1);
         });
     }
 }
@@ -222,7 +229,7 @@ void UIBuildButton::OnBuildButton(engine::GameObject* butObj, int /*pointerId*/)
     if (idx >= int(buildButtons.size()) || !buildButtons[size_t(idx)].IsInteractable()) return;
     const bool pointNBuild = UIControl::UsePointNBuildMode();
     if (!pointNBuild)
-        if (auto& clear = GetAbilitySeams().clearBarSelection) clear();
+        if (auto& clear = GetAbilityInput().clearBarSelection) clear();
     if (UIControl::InTouchMode() && pointNBuild) {
         if (idx != touchModeButtonIdx) {
             DisarmTouchButton();

@@ -74,6 +74,8 @@ private:
     bool Affordable(UnitTower& tower) const;
     UnitTower* TowerOfButton(int idx) const;
     void LayOutRing();
+
+    engine::Ref<engine::GameObject> pressedOnDown_;  // the button whose press the down ran
 };
 
 }  // namespace game

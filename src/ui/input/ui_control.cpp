@@ -13,7 +13,7 @@
 #include "ui/hud/hud_seams.h"
 #include "ui/hud/ui_screens.h"
 #include "ui/hud/ui_utility.h"
-#include "ui/input/ability_seams.h"
+#include "ui/input/ability_input.h"
 #include "ui/input/select_control.h"
 #include "ui/input/ui_build_button.h"
 #include "ui/input/ui_tower_select.h"
@@ -125,14 +125,14 @@ float UIControl::GetScaleReferenceWidth() {
 // ---- abilities ----
 
 bool UIControl::InTargetSelectionMode() {
-    return Hook(GetAbilitySeams().inTargetSelection) || pendingAbilityIdx >= 0;
+    return Hook(GetAbilityInput().inTargetSelection) || pendingAbilityIdx >= 0;
 }
 
 void UIControl::SelectAbility(int idx) {
     UIControl* c = Live();
     if (!c) return;
     if (c->targetMode == _TargetMode::DragNDrop) {
-        if (auto& select = GetAbilitySeams().selectAbility) select(idx);
+        if (auto& select = GetAbilityInput().selectAbility) select(idx);
         return;
     }
     c->StartRoutine(c->SelectNDeployRoutine(idx));
@@ -151,12 +151,12 @@ engine::Routine UIControl::SelectNDeployRoutine(int idx) {
 
 void UIControl::ClearSelectedAbility() {
     pendingAbilityIdx = -1;
-    auto& s = GetAbilitySeams();
+    auto& s = GetAbilityInput();
     if (Hook(s.inTargetSelection) && s.clearTargetSelection) s.clearTargetSelection();
 }
 
 void UIControl::AbilityTarget(int idx, engine::Vec2 pointer) {
-    auto& s = GetAbilitySeams();
+    auto& s = GetAbilityInput();
     engine::Vec3 pos;
     if (!s.targetAt || !s.targetAt(pointer, idx, pos)) {
         engine::log::Info("target not valid");
@@ -176,7 +176,7 @@ void UIControl::OnReplaceBuildable(int idx, UnitTower* tower) {
 }
 
 void UIControl::OnNewAbility(Ability* ability) {
-    if (auto& add = GetAbilitySeams().newAbility) add(ability);
+    if (auto& add = GetAbilityInput().newAbility) add(ability);
 }
 
 void UIControl::OnGameOver(bool playerWon) {
@@ -309,7 +309,7 @@ void UIControl::OnCursorDown(engine::Vec2 pointer) {
 }
 
 void UIControl::OnPrimaryRelease(engine::Vec2 pointer) {
-    auto& s = GetAbilitySeams();
+    auto& s = GetAbilityInput();
     if (Hook(s.inTargetSelection)) {
         AbilityTarget(-1, pointer);
     } else if (pendingAbilityIdx >= 0) {
@@ -321,7 +321,7 @@ void UIControl::OnPrimaryRelease(engine::Vec2 pointer) {
 }
 
 void UIControl::SecondaryClick() {
-    if (auto& clear = GetAbilitySeams().clearBarSelection) clear();
+    if (auto& clear = GetAbilityInput().clearBarSelection) clear();
     if (buildMode == _BuildMode::PointNBuild) {
         SelectControl::ClearNode();
         UIBuildButton::Hide();

@@ -11,7 +11,7 @@ namespace game {
 
 class Ability;
 
-struct AbilitySeams {
+struct AbilityInput {
     // ---- ability manager ----
     std::function<bool()> inTargetSelection;   // an ability is being aimed (drag-and-drop)
     std::function<int()> pendingTargetIdx;     // the ability being aimed, -1 for none
@@ -27,8 +27,8 @@ struct AbilitySeams {
 };
 
 // The hooks of this process; connected by the abilities, reset with the battle's other seams.
-inline AbilitySeams& GetAbilitySeams() {
-    static AbilitySeams seams;
+inline AbilityInput& GetAbilityInput() {
+    static AbilityInput seams;
     return seams;
 }
 
