@@ -8,12 +8,12 @@
 #include "battle/kestrom.h"
 #include "battle/rsc_manager.h"
 #include "paths/path.h"
-#include "paths/spawn_manager.h"
 #include "platform/log.h"
 #include "platform/world.h"
 #include "runtime/object_pool.h"
 #include "units/combat_seams.h"
 #include "units/unit_creep.h"
+#include "waves/spawn_manager.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 
 #include <vector>
 
-#include "building/astar.h"
-#include "building/build_platform.h"
+#include "grid/astar.h"
+#include "grid/build_platform.h"
 #include "paths/path.h"
 #include "platform/gameobject.h"
 #include "platform/world.h"

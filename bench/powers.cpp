@@ -6,13 +6,13 @@
 
 #include "battle/game_control.h"
 #include "battle/kestrom.h"
-#include "paths/spawn_manager.h"
 #include "platform/world.h"
 #include "powers/ability_db.h"
 #include "powers/ability_manager.h"
 #include "powers/powers_components.h"
 #include "units/combat_seams.h"
 #include "units/unit.h"
+#include "waves/spawn_manager.h"
 
 namespace {
 

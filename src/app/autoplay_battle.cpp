@@ -3,7 +3,7 @@
 #include <string>
 
 #include "app/autoplay_bot.h"
-#include "battle/live_instance.h"
+#include "runtime/live_instance.h"
 #include "building/pedestal_turret.h"
 #include "building/tower_manager.h"
 #include "platform/camera.h"

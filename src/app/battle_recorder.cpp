@@ -9,10 +9,10 @@
 #include "battle/kestrom.h"
 #include "battle/rsc_manager.h"
 #include "building/tower_manager.h"
-#include "paths/spawn_manager.h"
 #include "platform/world.h"
 #include "units/unit_creep.h"
 #include "units/unit_tower.h"
+#include "waves/spawn_manager.h"
 
 namespace game {
 

@@ -8,8 +8,6 @@
 #include "battle/rsc_manager.h"
 #include "building/tower_manager.h"
 #include "paths/path.h"
-#include "paths/spawn_manager.h"
-#include "paths/wave.h"
 #include "powers/ability_db.h"
 #include "powers/ability_manager.h"
 #include "runtime/object_pool.h"
@@ -19,6 +17,8 @@
 #include "units/tower_links.h"
 #include "units/unit.h"
 #include "units/unit_tower.h"
+#include "waves/spawn_manager.h"
+#include "waves/wave.h"
 
 namespace game {
 

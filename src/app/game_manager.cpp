@@ -8,6 +8,7 @@
 #include "platform/scene.h"
 #include "platform/world.h"
 #include "profile/utility_game.h"
+#include "services/advertising.h"
 
 namespace game {
 
@@ -25,6 +26,14 @@ void GameManager::Init() {
         {"sp", "Español", SystemLanguage::Spanish},
         {"vi", "Tiếng Việt", SystemLanguage::Vietnamese},
         {"th", "ไทย", SystemLanguage::Thai},
+    };
+}
+
+void GameManager::Awake() {
+    SingletonMonoDontDestroy<GameManager>::Awake();
+    AdsManager::isTestMode = [](engine::World& w) {
+        GameManager* gm = GameManager::Instance(w);
+        return gm && gm->isTest;
     };
 }
 

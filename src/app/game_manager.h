@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "app/localization.h"
-#include "app/singleton.h"
 #include "app/type_scene.h"
 #include "platform/object.h"
 #include "profile/data_create_player.h"
+#include "runtime/singleton.h"
 
 namespace game {
 
@@ -30,6 +30,7 @@ public:
     static inline std::function<void(engine::World&, DataCreatePlayer&)> initResources;
 
     // ---- set-up ----
+    void Awake() override;
     void Init();
     bool IsEditor() const { return false; }
     void SetCheat();

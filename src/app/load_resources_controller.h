@@ -9,9 +9,9 @@
 #include <typeinfo>
 #include <vector>
 
-#include "app/singleton.h"
 #include "app/type_scene.h"
 #include "platform/resources.h"
+#include "runtime/singleton.h"
 
 namespace game {
 

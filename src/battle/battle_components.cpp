@@ -6,8 +6,6 @@
 #include "battle/rsc_manager.h"
 #include "battle/td_save.h"
 #include "platform/registry.h"
-#include "runtime/audio_manager.h"
-#include "runtime/object_pool.h"
 
 namespace game {
 
@@ -17,9 +15,6 @@ void RegisterBattleCoreComponents(engine::ComponentRegistry& registry) {
     registry.Register<EventDispatcher>();
     registry.Register<RscManager>();
     registry.Register<TDSave>();
-    registry.Register<ObjectPoolManager>();
-    registry.Register<PoolIdentify>();
-    registry.Register<AudioManager>();
 }
 
 }  // namespace game

@@ -1,6 +1,6 @@
 #pragma once
 // Makes the battle core's components known to the component registry, so that scene and
-// template files can name them ("GameControl", "RscManager", "AudioManager", ...).
+// template files can name them ("GameControl", "RscManager", "TDSave", ...).
 namespace engine {
 class ComponentRegistry;
 }

@@ -12,8 +12,8 @@
 #include <memory>
 #include <vector>
 
-#include "app/singleton.h"
 #include "platform/object.h"
+#include "runtime/singleton.h"
 
 namespace game {
 

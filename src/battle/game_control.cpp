@@ -4,13 +4,13 @@
 #include <cmath>
 
 #include "battle/kestrom.h"
-#include "battle/live_instance.h"
 #include "battle/rsc_manager.h"
 #include "platform/gameobject.h"
 #include "platform/log.h"
 #include "platform/scene.h"
 #include "platform/world.h"
 #include "runtime/audio_manager.h"
+#include "runtime/live_instance.h"
 #include "runtime/object_pool.h"
 
 namespace game {

@@ -1,7 +1,7 @@
 #pragma once
 // GameStates: a process-wide record of the game's coarse state, kept on the Singleton base.
-#include "app/singleton.h"
 #include "battle/game_control.h"
+#include "runtime/singleton.h"
 
 namespace game {
 

@@ -3,11 +3,11 @@
 #include <cmath>
 
 #include "battle/kestrom.h"
-#include "battle/live_instance.h"
 #include "platform/gameobject.h"
 #include "platform/log.h"
 #include "platform/math.h"
 #include "platform/world.h"
+#include "runtime/live_instance.h"
 
 namespace game {
 

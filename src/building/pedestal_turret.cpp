@@ -1,11 +1,11 @@
 #include "building/pedestal_turret.h"
 
 #include "battle/game_control.h"
-#include "building/build_platform.h"
-#include "building/node_td.h"
 #include "building/tower_manager.h"
+#include "grid/build_platform.h"
+#include "grid/node_td.h"
 #include "platform/render/shape_renderer.h"
-#include "ui/ui_controller.h"
+#include "units/tower_links.h"
 #include "units/unit_tower.h"
 
 namespace game {
@@ -42,7 +42,7 @@ bool PedestalTurret::Accepts(const UnitTower& dragged) const {
 // ---- pointer ----
 
 bool PedestalTurret::DragAllowed() const {
-    return UIController::PedestalDragAllowed(world());
+    return TowerLinks::pedestalDragAllowed && TowerLinks::pedestalDragAllowed(world());
 }
 
 void PedestalTurret::OnPointerEnter() {

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "building/build_platform.h"
 #include "building/tower_manager.h"
+#include "grid/build_platform.h"
 #include "units/unit_tower.h"
 
 namespace game {

@@ -4,19 +4,16 @@
 
 #include "battle/game_control.h"
 #include "battle/kestrom.h"
-#include "battle/live_instance.h"
 #include "battle/rsc_manager.h"
-#include "building/build_platform.h"
-#include "building/building_links.h"
 #include "building/icon_target.h"
 #include "building/pedestal_turret.h"
+#include "grid/build_platform.h"
+#include "grid/building_links.h"
 #include "platform/log.h"
 #include "platform/physics.h"
 #include "platform/world.h"
 #include "profile/data_create_player.h"
-#include "ui/camera_control.h"
-#include "ui/screen_ids.h"
-#include "ui/ui_controller.h"
+#include "runtime/live_instance.h"
 #include "units/combat_seams.h"
 #include "units/tower_db.h"
 #include "units/tower_links.h"
@@ -87,7 +84,16 @@ void TowerManager::ConnectLinks() {
     CombatSeams::Get().towersWithinRange = [](Unit& centre, float range) {
         return GetUnitsWithinRange(centre, range);
     };
-    CameraControl::isTowerDragged = [] { return InDragNDropPhase(); };
+    TowerLinks::activeTowers = [] { return GetActiveTowerList(); };
+    TowerLinks::supportTowers = [] { return GetSupportTowerList(); };
+    TowerLinks::preBuildTower = [](UnitTower& t) { PreBuildTower(t); };
+    TowerLinks::removeTower = [](UnitTower& t) { RemoveTower(t); };
+    TowerLinks::towerUpgraded = [](UnitTower& t) { OnTowerUpgraded(t); };
+    TowerLinks::freeFormMode = [] { return UseFreeFormMode(); };
+    TowerLinks::buildUpgrade = [](UnitTower* tmpl, BuildPlatform* platform, int nodeID,
+                                  int typeID) {
+        BuildTower(tmpl, platform, nodeID, true, true, typeID);
+    };
 }
 
 // ---- set-up ----
@@ -199,7 +205,7 @@ void TowerManager::Start() {
     CreatePedestals();
     ResetTowers(true);
     GrowthTower();
-    UIController::ShowPanelIn(world(), ScreenIds::MainPanel);
+    if (TowerLinks::showMainPanel) TowerLinks::showMainPanel(world());
 }
 
 void TowerManager::CreatePedestals() {
@@ -300,7 +306,7 @@ void TowerManager::GrowthTower() {
         pedestal->SetShown(tower != nullptr || i == 0);  // the centre pedestal always shows
         if (tower) tower->UpdateHeightLevel(i == 0 ? 10 : 9 - (((i - 1) / 6) % 6), 1);
     }
-    if (CameraControl* camera = CameraControl::instance) camera->ZoomOverview();
+    if (TowerLinks::cameraOverview) TowerLinks::cameraOverview();
 }
 
 void TowerManager::PreviewTower() {
@@ -310,8 +316,8 @@ void TowerManager::PreviewTower() {
         if (UnitTower* tower = pedestal->TowerOnNode()) tower->UpdateHeightLevel(0, 1);
         pedestal->SetShown(true);
     }
-    if (CameraControl* camera = CameraControl::instance) camera->ZoomTurret();
-    UIController::ShowPanelIn(world(), ScreenIds::UnitMergePanel);
+    if (TowerLinks::cameraMergeBench) TowerLinks::cameraMergeBench();
+    if (TowerLinks::showMergePanel) TowerLinks::showMergePanel(world());
 }
 
 // ---- registering towers ----

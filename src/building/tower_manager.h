@@ -31,7 +31,7 @@ class IconTarget;
 class PedestalTurret;
 class Unit;
 class UnitTower;
-class UITurretItem;
+class BenchSlot;
 
 class TowerManager : public engine::ComponentOf<TowerManager> {
 public:
@@ -139,14 +139,14 @@ public:
     std::vector<int> towerCounterTypeID;          // type ids counted
     std::vector<int> towerCounterList;            // towers of each counted type
     engine::Ref<BuildPlatform> buildPlatform;     // carries the pedestals
-    engine::Ref<UITurretItem> towerTrigger;       // bench slot under the pointer
+    engine::Ref<BenchSlot> towerTrigger;          // bench slot under the pointer
     engine::Ref<PedestalTurret> pedestalPref;     // pedestal template
     engine::Ref<PedestalTurret> currentPedestal;  // pedestal under the pointer
     engine::Ref<IconTarget> iconTargetPref, iconTarget;
     engine::Ref<UnitTower> mainTower;  // fires at the player's chosen target
     std::vector<engine::Ref<PedestalTurret>> _pedestalTurrets;  // index = node index
     TypeTowerDragFrom typeTowerDragFrom = TypeTowerDragFrom::UI;
-    engine::Ref<UITurretItem> turretFromUI;          // bench slot a drag started from
+    engine::Ref<BenchSlot> turretFromUI;             // bench slot a drag started from
     engine::Ref<PedestalTurret> turretFromPedestal;  // pedestal a drag started from
     engine::Vec3 lastDnDCursorPos;
     bool hasLastDnDCursorPos = false;  // lastDnDCursorPos holds a position of this drag
@@ -176,7 +176,6 @@ private:
     void SendBack();
     void DiscardDragged();
     void EndDrag();
-    bool PointerOverSlot(const UITurretItem& slot) const;
     // always step
     void BattleStep();
     void PickMainTowerTarget();

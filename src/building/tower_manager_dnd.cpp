@@ -4,10 +4,11 @@
 #include "battle/game_control.h"
 #include "battle/kestrom.h"
 #include "battle/rsc_manager.h"
-#include "building/build_platform.h"
+#include "building/bench_slot.h"
 #include "building/icon_target.h"
 #include "building/pedestal_turret.h"
 #include "building/tower_manager.h"
+#include "grid/build_platform.h"
 #include "platform/camera.h"
 #include "platform/input.h"
 #include "platform/log.h"
@@ -15,8 +16,6 @@
 #include "platform/world.h"
 #include "profile/data_create_player.h"
 #include "runtime/object_pool.h"
-#include "ui/camera_control.h"
-#include "ui/ui_turret_item.h"
 #include "units/tower_links.h"
 #include "units/unit_tower.h"
 
@@ -31,10 +30,7 @@ double Now(engine::World& world) {
 }
 
 void CameraDragScroll(bool enabled) {
-    if (enabled)
-        CameraControl::EnableScrollCursorDrag();
-    else
-        CameraControl::DisableScrollCursorDrag();
+    if (TowerLinks::towerDragChanged) TowerLinks::towerDragChanged(!enabled);
 }
 
 void ClearSelection() {
@@ -183,9 +179,10 @@ void TowerManager::SendBack() {
         AddTower(*t, buildPlatform.Get(), pedestal->idNode, true);
         dndTower = nullptr;  // it stands again: not discarded below
     } else if (t) {
-        UITurretItem* slot = turretFromUI.Get();
-        if (!(slot && slot->CheckDropItem(*t)) && !UITurretItem::ReturnToAnySlot(world(), *t))
-            engine::log::Warningf("No bench slot took {} back", t->unitName);
+        BenchSlot* slot = turretFromUI.Get();
+        const bool taken = (slot && slot->CheckDropItem(*t)) ||
+                           (TowerLinks::returnToBench && TowerLinks::returnToBench(world(), *t));
+        if (!taken) engine::log::Warningf("No bench slot took {} back", t->unitName);
         t->DestroyThis();
         dndTower = nullptr;
     }
@@ -230,8 +227,8 @@ void TowerManager::OnDragReleased() {
         CheckDropTower();
         return;
     }
-    UITurretItem* slot = towerTrigger.Get();
-    if (!slot || !PointerOverSlot(*slot)) return;  // over the interface elsewhere: drag goes on
+    BenchSlot* slot = towerTrigger.Get();
+    if (!slot || !slot->IsPointerOver()) return;  // over the interface elsewhere: drag goes on
     if (slot->CheckDropItem(*dndTower))
         DiscardDragged();
     else
@@ -329,8 +326,8 @@ TowerManager::DropResult TowerManager::CheckDropTower() {
             return DropResult::SentBack;
         }
     }
-    UITurretItem* slot = towerTrigger.Get();
-    if (slot && PointerOverSlot(*slot) && slot->CheckDropItem(*dndTower)) {
+    BenchSlot* slot = towerTrigger.Get();
+    if (slot && slot->IsPointerOver() && slot->CheckDropItem(*dndTower)) {
         DiscardDragged();
         return DropResult::Bench;
     }
@@ -360,10 +357,6 @@ bool TowerManager::PlaceOnPedestal(PedestalTurret& pedestal) {
     dndTower = nullptr;
     EndDrag();
     return true;
-}
-
-bool TowerManager::PointerOverSlot(const UITurretItem& slot) const {
-    return slot.IsPointerOver();
 }
 
 // ---- battle checks ----

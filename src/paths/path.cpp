@@ -10,7 +10,7 @@ namespace game {
 using engine::Vec3;
 
 Path::Path(const Path& other)
-    : engine::ComponentOf<Path>(other),
+    : engine::ComponentOf<Path, PlatformCrossing>(other),
       dynamicOffset(other.dynamicOffset),
       loop(other.loop),
       warpToStart(other.warpToStart),

@@ -10,6 +10,7 @@
 #include <limits>
 #include <vector>
 
+#include "grid/platform_crossing.h"
 #include "paths/wp_section.h"
 #include "platform/component.h"
 #include "platform/math.h"
@@ -24,7 +25,7 @@ namespace game {
 class BuildPlatform;
 class PathWalker;
 
-class Path : public engine::ComponentOf<Path> {
+class Path : public engine::ComponentOf<Path, PlatformCrossing> {
 public:
     Path() = default;
     // A copy (a template instance) takes the scene values only; Init builds the rest.
@@ -98,13 +99,13 @@ public:
     bool HasCreep() const { return !GetCreepOnPath().empty(); }
 
     // ---- platform changes ----
-    void UpdatePlatformPath(BuildPlatform* platform, engine::Component* tower);
+    void UpdatePlatformPath(BuildPlatform* platform, engine::Component* tower) override;
     void UpdateCreepPathInBranchingPlatformEnd();
-    bool CheckForNode(BuildPlatform* platform, int nodeIdx);
+    bool CheckForNode(BuildPlatform* platform, int nodeIdx) override;
     // A section of this path on `platform` enters or leaves it through the node.
-    bool IsEndNodeOn(BuildPlatform* platform, int nodeIdx) const;
+    bool IsEndNodeOn(BuildPlatform* platform, int nodeIdx) const override;
     bool CheckForNodeAltPath(BuildPlatform* platform, int nodeIdx,
-                             const std::vector<Path*>& ignoreList);
+                             const std::vector<PlatformCrossing*>& ignoreList) override;
 
     static constexpr float kInfinity = std::numeric_limits<float>::infinity();
 

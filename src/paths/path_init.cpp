@@ -4,9 +4,9 @@
 #include <map>
 
 #include "battle/kestrom.h"
-#include "building/astar.h"
-#include "building/build_platform.h"
-#include "building/building_links.h"
+#include "grid/astar.h"
+#include "grid/build_platform.h"
+#include "grid/building_links.h"
 #include "paths/path.h"
 #include "platform/gameobject.h"
 #include "platform/log.h"
@@ -20,6 +20,7 @@ using engine::Ref;
 using engine::Vec3;
 
 void Path::Init(engine::World& world) {
+    BuildingLinks::routesChanged = [] { UpdateDistToEndOnAllPath(); };
     individualPathList.clear();
     completePathList.clear();
     std::vector<Path*> paths = world.FindObjectsOfType<Path>();

@@ -2,9 +2,9 @@
 // its creeps re-plan or turn back, and the build check that keeps creeps from being trapped.
 #include <cmath>
 
-#include "building/astar.h"
-#include "building/build_platform.h"
-#include "building/building_links.h"
+#include "grid/astar.h"
+#include "grid/build_platform.h"
+#include "grid/building_links.h"
 #include "paths/path.h"
 #include "paths/path_walker.h"
 #include "platform/gameobject.h"
@@ -89,10 +89,12 @@ bool Path::IsEndNodeOn(BuildPlatform* platform, int nodeIdx) const {
 }
 
 bool Path::CheckForNodeAltPath(BuildPlatform* platform, int nodeIdx,
-                               const std::vector<Path*>& ignoreList) {
+                               const std::vector<PlatformCrossing*>& ignoreList) {
+    std::vector<Path*> ignored;
+    for (PlatformCrossing* c : ignoreList)
+        if (auto* p = dynamic_cast<Path*>(c)) ignored.push_back(p);
     for (WPSection& sec : wpSecList)
-        if (sec.GetPlatform() == platform && !sec.CheckForNodeAlt(nodeIdx, ignoreList))
-            return false;
+        if (sec.GetPlatform() == platform && !sec.CheckForNodeAlt(nodeIdx, ignored)) return false;
     return true;
 }
 

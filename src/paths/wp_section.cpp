@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "building/build_platform.h"
+#include "grid/build_platform.h"
 #include "paths/path.h"
 #include "paths/path_walker.h"
 

@@ -16,6 +16,10 @@ World& Component::world() const {
     return owner_->world();
 }
 
+Physics& Component::physics() const {
+    return world().physics();
+}
+
 void Component::SetEnabled(bool enabled) {
     if (enabled_ == enabled) return;
     enabled_ = enabled;

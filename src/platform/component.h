@@ -26,6 +26,7 @@ namespace engine {
 
 class GameObject;
 class Transform;
+class Physics;
 class World;
 
 // Which per-step callbacks a component receives; components with none cost nothing per step.
@@ -46,6 +47,7 @@ public:
     GameObject& gameObject() const { return *owner_; }
     Transform& transform() const;
     World& world() const;
+    Physics& physics() const;  // the world's physics queries
 
     // ---- enabling ----
     bool enabled() const { return enabled_; }

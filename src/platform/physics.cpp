@@ -5,7 +5,6 @@
 #include "platform/camera.h"
 #include "platform/gameobject.h"
 #include "platform/input.h"
-#include "platform/world.h"
 
 namespace engine {
 namespace {
@@ -66,10 +65,10 @@ SlabResult IntersectSlabs(Vec3 origin, Vec3 dir, Vec3 half) {
 // ---- Collider ----
 
 void Collider::OnEnable() {
-    world().physics().Register(this);
+    physics().Register(this);
 }
 void Collider::OnDisable() {
-    world().physics().Unregister(this);
+    physics().Unregister(this);
 }
 
 Vec3 Collider::worldCenter() const {
@@ -251,16 +250,14 @@ void Send(Collider* collider, PointerEvent event) {
 
 }  // namespace
 
-Collider* Physics::ColliderUnderPointer(Vec2 screen) const {
-    Camera* camera = world_.mainCamera();
+Collider* Physics::ColliderUnderPointer(Vec2 screen, const Camera* camera) const {
     if (!camera || !camera->isActiveAndEnabled()) return nullptr;
     auto hit = Raycast(camera->ScreenPointToRay(screen), camera->farClipPlane, pointerMask_);
     return hit ? hit->collider : nullptr;
 }
 
-void Physics::RoutePointer() {
-    Pointer p = world_.input().pointer();
-    Collider* under = ColliderUnderPointer(p.position);
+void Physics::RoutePointer(const Pointer& p, const Camera* camera) {
+    Collider* under = ColliderUnderPointer(p.position, camera);
 
     if (under != Live(hovered_)) {
         Collider* previous = Live(hovered_);

@@ -13,7 +13,8 @@
 
 namespace engine {
 
-class World;
+class Camera;
+struct Pointer;
 class Collider;
 
 // Layer masks: bit n stands for layer n.
@@ -97,7 +98,7 @@ public:
 
 class Physics {
 public:
-    explicit Physics(World& world) : world_(world) {}
+    Physics() = default;
 
     // ---- queries ----
     std::optional<RaycastHit> Raycast(const Ray& ray, float maxDistance = 1e9f,
@@ -113,10 +114,11 @@ public:
 
     // ---- pointer ----
     // Delivers enter/exit/down/up/drag to PointerHandlers on the collider under the pointer,
-    // through the main camera. Called by the World once a frame unless the interface took
-    // the pointer. Per frame: exit, enter, down, drag (frames after the press while held),
-    // up (to the collider pressed, wherever the pointer is).
-    void RoutePointer();
+    // seen through the camera (none: nothing is under it). Called by the World once a frame,
+    // with the frame's pointer and main camera, unless the interface took the pointer. Per frame:
+    // exit, enter, down, drag (frames after the press while held), up (to the collider pressed,
+    // wherever the pointer is).
+    void RoutePointer(const Pointer& pointer, const Camera* camera);
     // Forgets the pointer state (e.g. when the interface took the pointer): the hovered
     // collider gets its exit and the pressed one its up.
     void ResetPointer();
@@ -130,9 +132,8 @@ public:
     size_t colliderCount() const { return colliders_.size(); }
 
 private:
-    Collider* ColliderUnderPointer(Vec2 screen) const;
+    Collider* ColliderUnderPointer(Vec2 screen, const Camera* camera) const;
 
-    World& world_;
     std::vector<Ref<Collider>> colliders_;  // in registration order
     Ref<Collider> hovered_;                 // under the pointer last frame
     Ref<Collider> pressed_;                 // took the press still held

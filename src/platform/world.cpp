@@ -108,7 +108,7 @@ struct World::Impl : RoutineContext {
 
 World::World(WorldOptions options) : impl_(std::make_unique<Impl>(*this)), random_(options.seed) {
     input_ = std::make_unique<Input>();
-    physics_ = std::make_unique<Physics>(*this);
+    physics_ = std::make_unique<Physics>();
     registry_ = std::make_unique<ComponentRegistry>();
     resources_ = std::make_unique<Resources>(*this, options.dataDir);
     prefs_ = std::make_unique<Preferences>(options.preferencesPath);
@@ -156,7 +156,7 @@ void World::Frame(float realSeconds) {
     if (taken)
         physics_->ResetPointer();
     else
-        physics_->RoutePointer();
+        physics_->RoutePointer(input().pointer(), mainCamera());
     // 2. start
     RunStarts();
     // 3. fixed steps

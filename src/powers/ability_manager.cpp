@@ -5,9 +5,7 @@
 
 #include "battle/game_control.h"
 #include "battle/kestrom.h"
-#include "battle/live_instance.h"
 #include "building/tower_manager.h"
-#include "paths/spawn_manager.h"
 #include "platform/camera.h"
 #include "platform/gameobject.h"
 #include "platform/input.h"
@@ -15,8 +13,10 @@
 #include "platform/physics.h"
 #include "platform/world.h"
 #include "powers/ability_db.h"
+#include "runtime/live_instance.h"
 #include "units/unit.h"
 #include "units/unit_tower.h"
+#include "waves/spawn_manager.h"
 
 namespace game {
 

@@ -2,12 +2,12 @@
 
 #include <cmath>
 
-#include "battle/live_instance.h"
 #include "platform/camera.h"
 #include "platform/gameobject.h"
 #include "platform/log.h"
 #include "platform/prefs.h"
 #include "platform/world.h"
+#include "runtime/live_instance.h"
 
 namespace game {
 

@@ -1,12 +1,11 @@
 #include "runtime/object_pool.h"
 
-#include "battle/live_instance.h"
-
 #include <algorithm>
 
 #include "platform/log.h"
 #include "platform/routine.h"
 #include "platform/world.h"
+#include "runtime/live_instance.h"
 
 namespace game {
 

@@ -1,6 +1,5 @@
 #include "services/advertising.h"
 
-#include "app/game_manager.h"
 #include "platform/log.h"
 
 namespace game {
@@ -66,9 +65,8 @@ void AdsManager::Init() {
 
 void AdsManager::ShowInterstitial(const std::string& location, const std::string& buttonName,
                                   std::function<void()> done) {
-    GameManager* gm = GameManager::Instance(world());
     AdvertisementManager* ads = AdvertisementManager::Instance(world());
-    if ((gm && gm->isTest) || !ads) {
+    if ((isTestMode && isTestMode(world())) || !ads) {
         if (done) done();
         return;
     }

@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "app/singleton.h"
+#include "runtime/singleton.h"
 
 namespace game {
 
@@ -72,6 +72,9 @@ public:
     void ShowInterstitial(const std::string& location, const std::string& buttonName,
                           std::function<void()> done);
     bool initialized() const { return initialized_; }
+    // Whether the app runs in test mode (the game manager's flag, connected by the app).
+    // Unset: not in test mode.
+    static inline std::function<bool(engine::World&)> isTestMode;
 
 private:
     bool initialized_ = false;

@@ -8,7 +8,7 @@
 #include <variant>
 #include <vector>
 
-#include "app/singleton.h"
+#include "runtime/singleton.h"
 
 namespace game {
 

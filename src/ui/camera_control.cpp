@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "building/tower_manager.h"
 #include "platform/camera.h"
 #include "platform/gameobject.h"
 #include "platform/input.h"
@@ -9,6 +10,7 @@
 #include "platform/physics.h"
 #include "platform/tween/tweens.h"
 #include "platform/world.h"
+#include "units/tower_links.h"
 
 namespace game {
 
@@ -18,7 +20,6 @@ using engine::Vec3;
 CameraControl* CameraControl::instance = nullptr;
 engine::Camera* CameraControl::mainCam_ = nullptr;
 bool CameraControl::tempDisableScrollCursorDrag = false;
-std::function<bool()> CameraControl::isTowerDragged;
 
 void CameraControl::Fields(engine::FieldVisitor& v) {
     v("useTouchInput", useTouchInput);
@@ -77,6 +78,18 @@ void CameraControl::EnableScrollCursorDrag() {
 
 void CameraControl::Awake() {
     instance = this;
+    TowerLinks::cameraOverview = [] {
+        if (CameraControl* camera = instance) camera->ZoomOverview();
+    };
+    TowerLinks::cameraMergeBench = [] {
+        if (CameraControl* camera = instance) camera->ZoomTurret();
+    };
+    TowerLinks::towerDragChanged = [](bool dragging) {
+        if (dragging)
+            DisableScrollCursorDrag();
+        else
+            EnableScrollCursorDrag();
+    };
 }
 
 void CameraControl::Start() {
@@ -126,7 +139,7 @@ void CameraControl::TouchInput() {
         }
         Zoom();
     }
-    bool dragged = isTowerDragged && isTowerDragged();
+    bool dragged = TowerManager::InDragNDropPhase();
     if (!enableRotate || dragged) {
         dragRotating = false;
         return;

@@ -27,8 +27,6 @@ public:
     static bool IsCursorOnUI(engine::World& world, int inputID = -1);
     static void DisableScrollCursorDrag();
     static void EnableScrollCursorDrag();
-    // Answers whether a tower is being dragged; connected by the tower manager.
-    static std::function<bool()> isTowerDragged;
 
     // ---- canned moves (1 s tween sequences) ----
     void ZoomTurret();

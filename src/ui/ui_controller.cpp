@@ -10,6 +10,7 @@
 #include "platform/world.h"
 #include "ui/camera_control.h"
 #include "ui/screen_ids.h"
+#include "ui/ui_turret_item.h"
 #include "units/tower_links.h"
 
 namespace game {
@@ -28,6 +29,19 @@ void CameraZoomRotate(bool enabled) {
 void UIController::Awake() {
     SingletonMono<UIController>::Awake();
     if (!UiFrame) UiFrame = world().FindObjectOfType<engine::UiFrame>();
+    ConnectTowerLinks();
+}
+
+// The tower manager asks for the panels, the drag permission and the bench through these.
+void UIController::ConnectTowerLinks() {
+    TowerLinks::showMainPanel = [](engine::World& w) { ShowPanelIn(w, ScreenIds::MainPanel); };
+    TowerLinks::showMergePanel = [](engine::World& w) {
+        ShowPanelIn(w, ScreenIds::UnitMergePanel);
+    };
+    TowerLinks::pedestalDragAllowed = [](engine::World& w) { return PedestalDragAllowed(w); };
+    TowerLinks::returnToBench = [](engine::World& w, const UnitTower& t) {
+        return UITurretItem::ReturnToAnySlot(w, t);
+    };
 }
 
 void UIController::Start() {

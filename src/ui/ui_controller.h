@@ -6,10 +6,10 @@
 #include <set>
 #include <string>
 
-#include "app/singleton.h"
 #include "battle/hub_event.h"
 #include "platform/component.h"
 #include "platform/object.h"
+#include "runtime/singleton.h"
 
 namespace engine {
 class UiFrame;
@@ -45,6 +45,7 @@ public:
     DragManageTower dragManageTower = DragManageTower::Locked;
 
 private:
+    static void ConnectTowerLinks();
     void OnGameOver(bool playerWon);
     engine::UiFrame* Frame();
     // Makes a click on the stand-in of a missing screen lead back to the main panel, so a

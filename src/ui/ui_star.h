@@ -7,14 +7,15 @@
 #include "platform/component.h"
 #include "platform/gameobject.h"
 #include "platform/object.h"
+#include "units/level_display.h"
 
 namespace game {
 
-class UIStar : public engine::ComponentOf<UIStar> {
+class UIStar : public engine::ComponentOf<UIStar, LevelDisplay> {
 public:
     // ---- level ----
     int StarLevel() const { return starLevel; }
-    void SetStarLevel(int value);
+    void SetStarLevel(int value) override;
     // Stars currently shown.
     int VisibleStars() const;
 

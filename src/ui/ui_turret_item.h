@@ -6,6 +6,7 @@
 #include <functional>
 #include <string>
 
+#include "building/bench_slot.h"
 #include "platform/component.h"
 #include "platform/object.h"
 #include "platform/ui/pointer_events.h"
@@ -24,7 +25,7 @@ class UnitTower;
 
 enum class TurretItemType { Hover = 0, ExistItem = 1, Empty = 2, Locked = 3 };
 
-class UITurretItem : public engine::ComponentOf<UITurretItem> {
+class UITurretItem : public engine::ComponentOf<UITurretItem, BenchSlot> {
 public:
     using SlotCallback = std::function<void(engine::GameObject*)>;
     using DownCallback = std::function<void(engine::GameObject*, int pointerID)>;
@@ -34,7 +35,7 @@ public:
     void SetUp(const std::string& iconSprite, int prefabID, int level);
     void SetUp(const UnitTower& tower);
     // A dragged tower released over the slot (or sent back to it); false: refused, unchanged.
-    bool CheckDropItem(const UnitTower& tower);
+    bool CheckDropItem(const UnitTower& tower) override;
     // Whether CheckDropItem would take the tower: an empty slot takes any tower but a main
     // tower, a slot with the same tower at the same level merges it while a next level exists.
     bool Accepts(const UnitTower& tower) const;
@@ -51,7 +52,7 @@ public:
     virtual void SetCallback(SlotCallback enter, SlotCallback exit, DownCallback down,
                              SlotCallback up);
     // True while the pointer is over this slot.
-    bool IsPointerOver() const;
+    bool IsPointerOver() const override;
 
     // ---- state ----
     TurretItemType GetTurretItemType() const { return turretItemType; }

@@ -1,9 +1,10 @@
 #pragma once
-// Calls from combat into parts that are built elsewhere and not yet in the game: the spawner's
-// and the tower manager's range queries, the perk manager, and sounds named by clip path. Each
-// is a hook that the owner connects when it starts; an unconnected hook falls back to the
-// behaviour noted beside it, so combat runs on its own in tests and tools.
+// Calls from combat into parts that are built elsewhere or not yet in the game: the spawner's
+// and the tower manager's range queries, what creeps report to the spawner, the perk manager, and
+// sounds named by clip path. Each is a hook that the owner connects when it starts; an unconnected
+// hook falls back to the behaviour noted beside it, so combat runs on its own in tests and tools.
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -14,6 +15,7 @@
 namespace game {
 
 class Unit;
+class UnitCreep;
 class Effect;
 
 // The four effect-on-hit lists of a unit.
@@ -25,6 +27,15 @@ struct CombatSeams {
     std::function<std::vector<Unit*>(Unit& centre, float range, int targetGroup)>
         creepsWithinRange;                 // unset: none
     std::function<bool()> isBetweenWaves;  // SpawnManager::IsBetweenWaves; unset: false
+
+    // ---- SpawnManager: what a creep reports to the spawner that owns it ----
+    std::function<void(UnitCreep&)> subCreepSpawned;  // unset: nothing
+    std::function<void(int waveIdx)> waveNotClean;    // ClearCleanWaveFlag; unset: nothing
+    std::function<void(UnitCreep&, bool reachDest)> creepLeft;  // CreepDestroyed; unset: nothing
+    std::function<bool()> isClearingField;                      // unset: false
+    // Held by a creep while it arrives or is destroyed (SpawnManager::CreepStepScope): a
+    // clearing of the field asked for meanwhile waits until it is released. Unset: nothing held.
+    std::function<std::shared_ptr<void>()> holdCreepStep;
     // Registered towers within range of a unit (TowerManager::GetUnitsWithinRange).
     std::function<std::vector<Unit*>(Unit& centre, float range)> towersWithinRange;  // unset: none
 

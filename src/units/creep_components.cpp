@@ -1,6 +1,5 @@
 #include "units/creep_components.h"
 
-#include "paths/spawn_manager.h"
 #include "platform/registry.h"
 #include "units/creep_sprite_animation.h"
 #include "units/unit_creep.h"
@@ -8,7 +7,6 @@
 namespace game {
 
 void RegisterCreepComponents(engine::ComponentRegistry& registry) {
-    registry.Register<SpawnManager>();
     registry.Register<UnitCreep>();
     registry.Register<CreepSpriteAnimation>();
 }

@@ -4,11 +4,19 @@
 #include <limits>
 
 #include "battle/game_control.h"
-#include "paths/spawn_manager.h"
 #include "platform/world.h"
+#include "units/combat_seams.h"
 #include "units/unit_creep.h"
 
 namespace game {
+
+namespace {
+// Every creep within range of a unit, whatever it walks or flies on.
+std::vector<Unit*> CreepsWithinRange(Unit& centre, float range) {
+    auto& find = CombatSeams::Get().creepsWithinRange;
+    return find ? find(centre, range, 0) : std::vector<Unit*>{};
+}
+}  // namespace
 
 // ---- per step ----
 
@@ -98,7 +106,7 @@ void UnitCreep::SupportStep() {
     supportTgtList = std::move(keep);
     for (UnitCreep* t : dropped) ClearBuffOnTarget(*t);
 
-    for (Unit* u : SpawnManager::GetUnitsWithinRange(*this, range, SpawnManager::TargetAll)) {
+    for (Unit* u : CreepsWithinRange(*this, range)) {
         UnitCreep* c = u ? u->GetCreep() : nullptr;
         if (!c || c == this || c->IsSupport() || c->GetPhase() != _Phase::Walking) continue;
         bool listed = std::any_of(supportTgtList.begin(), supportTgtList.end(),

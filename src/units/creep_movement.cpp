@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "building/astar.h"
-#include "building/building_links.h"
+#include "grid/astar.h"
+#include "grid/building_links.h"
 #include "paths/path.h"
 #include "platform/log.h"
 #include "platform/world.h"

@@ -1,6 +1,5 @@
 #pragma once
-// Makes the towers, the tower manager's scene parts and the battle screens known to data files
-// by their type names.
+// Makes the tower type known to data files by its type name.
 namespace engine {
 class ComponentRegistry;
 }

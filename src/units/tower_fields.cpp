@@ -1,6 +1,6 @@
 // The data fields of a tower, in declaration order after those of the unit.
-#include "building/build_platform.h"
-#include "ui/ui_star.h"
+#include "grid/build_platform.h"
+#include "units/level_display.h"
 #include "units/unit_tower.h"
 
 namespace game {

@@ -1,10 +1,10 @@
 // Support buffs between towers and the pedestal height animation.
 #include <limits>
 
-#include "building/tower_manager.h"
 #include "platform/log.h"
 #include "platform/tween/tweens.h"
 #include "platform/world.h"
+#include "units/tower_links.h"
 #include "units/unit_tower.h"
 
 namespace game {
@@ -21,13 +21,13 @@ float Distance(const UnitTower& a, const UnitTower& b) {
 
 void UnitTower::NewTower(UnitTower& tower) {
     if (tower.IsSupport()) {
-        for (UnitTower* other : TowerManager::GetActiveTowerList())
+        for (UnitTower* other : TowerLinks::ActiveTowers())
             if (other != &tower && !other->IsSupport() &&
                 Distance(*other, tower) < tower.GetAttackRange_Support())
                 tower.SupportBuffTower(*other);
         return;
     }
-    for (UnitTower* support : TowerManager::GetSupportTowerList())
+    for (UnitTower* support : TowerLinks::SupportTowers())
         if (support != &tower && support->GetAttackRange_Support() > Distance(*support, tower))
             support->SupportBuffTower(tower);
 }

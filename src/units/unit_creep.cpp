@@ -6,10 +6,10 @@
 #include "battle/kestrom.h"
 #include "battle/rsc_manager.h"
 #include "paths/path.h"
-#include "paths/spawn_manager.h"
 #include "platform/log.h"
 #include "platform/world.h"
 #include "runtime/object_pool.h"
+#include "units/combat_seams.h"
 
 namespace game {
 
@@ -167,7 +167,7 @@ UnitCreep* UnitCreep::SpawnSubCreep(UnitCreep& prefab, float orHP, float orSH, f
     std::vector<engine::Ref<Path>> prev = prevPathList;
     std::vector<engine::Vec3> points = subPath;
     sub->Init(waveIdx, path.Get(), wpIdx, subWpIdx, false, reverse, &prev, &points);
-    SpawnManager::SubUnitSpawned(*sub);
+    if (auto& f = CombatSeams::Get().subCreepSpawned) f(*sub);
     return sub;
 }
 
@@ -183,6 +183,19 @@ void UnitCreep::Recall() {
 // ---- stat overrides ----
 
 namespace {
+// What a creep reports to its spawner goes through the combat hooks (the spawner sits above).
+std::shared_ptr<void> HoldCreepStep() {
+    auto& hold = CombatSeams::Get().holdCreepStep;
+    return hold ? hold() : nullptr;
+}
+bool IsClearingField() {
+    auto& f = CombatSeams::Get().isClearingField;
+    return f && f();
+}
+void ReportLeft(UnitCreep& creep, bool reachDest) {
+    if (auto& f = CombatSeams::Get().creepLeft) f(creep, reachDest);
+}
+
 void OverrideStat(float& stat, float& cached, float value) {
     if (cached < 0) cached = stat;
     stat = value > 0 ? value : cached;
@@ -231,7 +244,7 @@ void UnitCreep::ResetRscGainOnDestroy() {
 // ---- leaving the field ----
 
 void UnitCreep::ReachDestination() {
-    SpawnManager::CreepStepScope step;  // a game over in here clears the field afterwards
+    auto step = HoldCreepStep();  // a game over in here clears the field afterwards
     Path* p = path.Get();
     effectDestination.Spawn(world(), GetPos());
     PlaySound(soundDestination, GetPos());
@@ -239,7 +252,7 @@ void UnitCreep::ReachDestination() {
         GameControl::LostLife(lifeLostOnDestination);
         wpIdx = -1;
         subWpIdx = 0;
-        SpawnManager::ClearCleanWaveFlag(waveIdx);
+        if (auto& f = CombatSeams::Get().waveNotClean) f(waveIdx);
         if (!p->warpToStart) return;
         if (pathOffsetMode == _PathOffsetMode::AlignToPath) ResetPathOffset();
         PlaceAtStart(*p);
@@ -256,14 +269,14 @@ void UnitCreep::ReachDestination() {
     path = nullptr;
     AnimPlayMove(0);
     float d = AnimPlayDestination();
-    SpawnManager::CreepDestroyed(*this, true);
+    ReportLeft(*this, true);
     ObjectPoolManager::Unspawn(&gameObject(), d);
 }
 
 void UnitCreep::Destroyed(bool spawnEffDestroyed, bool /*destroyedByAttack*/) {
     if (phase_ != _Phase::Walking) return;
     phase_ = _Phase::Destroyed;
-    SpawnManager::CreepStepScope step;  // a game over in here clears the field afterwards
+    auto step = HoldCreepStep();  // a game over in here clears the field afterwards
     hp = 0;
     LeavePath();
     if (spawnEffDestroyed) {
@@ -271,8 +284,7 @@ void UnitCreep::Destroyed(bool spawnEffDestroyed, bool /*destroyedByAttack*/) {
         PlaySound(soundDestroyed, GetPos());
     }
     ReleaseSupportLinks();
-    if (UnitCreep* sod = spawnOnDestroyed.Get();
-        sod && sodCount >= 1 && !SpawnManager::IsClearingField())
+    if (UnitCreep* sod = spawnOnDestroyed.Get(); sod && sodCount >= 1 && !IsClearingField())
         SpawnSubCreeps(*sod, sodCount, sodOverride);
     ClearAllEffect();
     float roll = world().random().Value();
@@ -280,7 +292,7 @@ void UnitCreep::Destroyed(bool spawnEffDestroyed, bool /*destroyedByAttack*/) {
         GameControl::GainLife(lifeGainedOnDestroyed);
     RscManager::GainRsc(rscGainOnDestroyed, RscManager::_GainType::CreepKilled);
     float d = AnimPlayDestroyed();
-    SpawnManager::CreepDestroyed(*this, false);
+    ReportLeft(*this, false);
     ObjectPoolManager::Unspawn(&gameObject(), d);
 }
 

@@ -6,12 +6,12 @@
 #include "battle/game_control.h"
 #include "battle/kestrom.h"
 #include "battle/rsc_manager.h"
-#include "building/build_platform.h"
-#include "building/tower_manager.h"
+#include "grid/build_platform.h"
+#include "grid/building_links.h"
 #include "platform/log.h"
 #include "platform/world.h"
 #include "runtime/audio_manager.h"
-#include "ui/ui_star.h"
+#include "units/level_display.h"
 #include "units/tower_links.h"
 
 namespace game {
@@ -42,10 +42,10 @@ void UnitTower::FixedUpdate() {
 
 void UnitTower::Init() {
     if (!isPreview) {
-        if (instanceID < 0)
-            TowerManager::PreBuildTower(*this);
-        else
+        if (instanceID >= 0)
             Build(false);
+        else if (TowerLinks::preBuildTower)
+            TowerLinks::preBuildTower(*this);
     }
     if (IsResource()) cooldownRsc = GetCooldown_Rsc();
     hp = GetFullHP();
@@ -130,7 +130,7 @@ void UnitTower::CompleteUpgrade() {
     }
     AudioManager::OnUpgradeComplete();
     PlaySound(soundUpgraded, GetPos());
-    TowerManager::OnTowerUpgraded(*this);
+    if (TowerLinks::towerUpgraded) TowerLinks::towerUpgraded(*this);
 }
 
 float UnitTower::GetConstructionStatus() const {
@@ -228,15 +228,15 @@ void UnitTower::Upgrade(int upgradeIdx) {
         return;
     }
     removed_ = true;  // this object goes; its replacement takes the node
-    TowerManager::RemoveTower(*this);
+    if (TowerLinks::removeTower) TowerLinks::removeTower(*this);
     BuildPlatform* platform = buildPlatform.Get();
     if (platform) {
         platform->RemoveTower(nodeID, false);
         // A free-form tower carries its own platform: it stays for the replacement.
-        if (TowerManager::UseFreeFormMode() && platform->transform().parent() == &transform())
+        if (TowerLinks::FreeFormMode() && platform->transform().parent() == &transform())
             platform->transform().SetParent(nullptr);
     }
-    TowerManager::BuildTower(next, platform, nodeID, true, true, typeID);
+    if (TowerLinks::buildUpgrade) TowerLinks::buildUpgrade(next, platform, nodeID, typeID);
     DestroyThis();
 }
 
@@ -255,9 +255,9 @@ void UnitTower::Destroyed(bool spawnEffDestroyed, bool destroyedByAttack) {
         delay = AnimPlayDestroyed();
     }
     ClearAllEffect();
-    TowerManager::RemoveTower(*this);
+    if (TowerLinks::removeTower) TowerLinks::removeTower(*this);
     if (BuildPlatform* platform = buildPlatform.Get()) {
-        if (TowerManager::UseFreeFormMode() && platform->transform().parent() != &transform())
+        if (TowerLinks::FreeFormMode() && platform->transform().parent() != &transform())
             platform->transform().SetParent(&transform());
         platform->RemoveTower(nodeID, true);
     }
@@ -297,7 +297,7 @@ void UnitTower::PulseAOE() {
 }
 
 void UnitTower::TriggerMine() {
-    std::vector<Unit*> creeps = CreepsInRange(TowerManager::GetGridSize() * 0.25f);
+    std::vector<Unit*> creeps = CreepsInRange(GridSize() * 0.25f);
     if (creeps.empty()) {
         cooldownMine = 0.1f;
         return;
@@ -337,7 +337,7 @@ void UnitTower::SetColliderEnabled(bool enabled) {
 }
 
 void UnitTower::ShowLevel() {
-    if (UIStar* star = uiStar.Get()) star->SetStarLevel(level);
+    if (LevelDisplay* star = uiStar.Get()) star->SetStarLevel(level);
 }
 
 }  // namespace game

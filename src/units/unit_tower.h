@@ -19,7 +19,7 @@
 namespace game {
 
 class BuildPlatform;
-class UIStar;
+class LevelDisplay;
 
 class UnitTower : public engine::ComponentOf<UnitTower, Unit> {
 public:
@@ -112,7 +112,7 @@ public:
     float minScalePedestal = 0.15f;                  // pedestal vertical scale at height level 0
     float fixHeightPerLevel = 1;                     // added per height level
     engine::Ref<engine::Collider> collider;          // cached at creation
-    engine::Ref<UIStar> uiStar;                      // the level as stars
+    engine::Ref<LevelDisplay> uiStar;                // the level as stars
     engine::Sequence s;                              // the running height animation
     bool isUpgrading = false;
     std::vector<engine::Ref<UnitTower>> supportTgtList;  // towers this one buffs

@@ -8,11 +8,10 @@
 
 #include "app/game_manager.h"
 #include "app/game_session.h"
-#include "building/build_platform.h"
 #include "building/pedestal_turret.h"
 #include "building/tower_manager.h"
+#include "grid/build_platform.h"
 #include "paths/path.h"
-#include "paths/spawn_manager.h"
 #include "platform/prefs.h"
 #include "platform/scene.h"
 #include "platform/ui/ui_frame.h"
@@ -21,6 +20,7 @@
 #include "ui/screen_ids.h"
 #include "units/unit_creep.h"
 #include "units/unit_tower.h"
+#include "waves/spawn_manager.h"
 
 namespace game {
 namespace {

@@ -12,6 +12,7 @@
 #include "platform/registry.h"
 #include "platform/scene.h"
 #include "runtime/object_pool.h"
+#include "runtime/runtime_components.h"
 
 using namespace game;
 using battle_test::AddConfigured;
@@ -313,6 +314,7 @@ namespace {
 TEST(BattleScene, TheManagersReadTheirValuesFromTheSceneFile) {
     battle_test::ResetBattleStatics();
     engine::World world{battle_test::Options("one")};
+    RegisterRuntimeComponents(world.registry());
     RegisterBattleCoreComponents(world.registry());
     ASSERT_TRUE(world.scenes().LoadScene("Battle"));
     world.Frame(1.f / 60);

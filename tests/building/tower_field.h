@@ -13,10 +13,11 @@
 #include "battle/game_control.h"
 #include "battle/kestrom.h"
 #include "battle/rsc_manager.h"
-#include "building/build_platform.h"
-#include "building/grid_components.h"
+#include "building/building_components.h"
 #include "building/pedestal_turret.h"
 #include "building/tower_manager.h"
+#include "grid/build_platform.h"
+#include "grid/grid_components.h"
 #include "platform/camera.h"
 #include "platform/input.h"
 #include "platform/physics.h"
@@ -26,6 +27,8 @@
 #include "platform/ui/ui_frame.h"
 #include "platform/world.h"
 #include "profile/data_create_player.h"
+#include "runtime/runtime_components.h"
+#include "ui/ui_components.h"
 #include "ui/ui_controller.h"
 #include "units/combat_seams.h"
 #include "units/tower_components.h"
@@ -44,10 +47,13 @@ protected:
         TowerLinks::Reset();
         auto& r = world.registry();
         engine::RegisterRenderComponents(r);
+        RegisterRuntimeComponents(r);
         RegisterBattleCoreComponents(r);
         RegisterGridComponents(r);
         RegisterUnitComponents(r);
         RegisterTowerComponents(r);
+        RegisterBuildingComponents(r);
+        RegisterUiComponents(r);
         TowerLinks::profile = [this] { return &profile; };
     }
     ~TowerField() override {

@@ -15,9 +15,10 @@
 #include "app/game_session.h"
 #include "battle/battle_components.h"
 #include "battle/kestrom.h"
-#include "building/grid_components.h"
+#include "building/building_components.h"
 #include "building/pedestal_turret.h"
 #include "building/tower_manager.h"
+#include "grid/grid_components.h"
 #include "platform/camera.h"
 #include "platform/input.h"
 #include "platform/json_tree.h"
@@ -33,8 +34,10 @@
 #include "platform/world.h"
 #include "profile/data_create_player.h"
 #include "profile/utility_game.h"
+#include "runtime/runtime_components.h"
 #include "ui/screen_ids.h"
 #include "ui/turret_page.h"
+#include "ui/ui_components.h"
 #include "ui/ui_turret_item.h"
 #include "units/combat_seams.h"
 #include "units/tower_components.h"
@@ -84,10 +87,13 @@ protected:
     void OpenFixture() {
         auto& r = world.registry();
         engine::RegisterRenderComponents(r);
+        RegisterRuntimeComponents(r);
         RegisterBattleCoreComponents(r);
         RegisterGridComponents(r);
         RegisterUnitComponents(r);
         RegisterTowerComponents(r);
+        RegisterBuildingComponents(r);
+        RegisterUiComponents(r);
         world.scenes().RegisterBuilder(kFixtureScene,
                                        [](engine::World& w) { BuildFixtureScene(w); });
         // What the boot does on a first run: the starting tower on the centre pedestal.

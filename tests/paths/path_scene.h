@@ -7,9 +7,9 @@
 #include <variant>
 #include <vector>
 
-#include "building/astar.h"
-#include "building/build_platform.h"
-#include "building/building_links.h"
+#include "grid/astar.h"
+#include "grid/build_platform.h"
+#include "grid/building_links.h"
 #include "paths/path.h"
 #include "paths/path_walker.h"
 #include "platform/gameobject.h"

@@ -2,9 +2,9 @@
 #include <gtest/gtest.h>
 
 #include "battle/kestrom.h"
-#include "building/astar.h"
-#include "building/build_platform.h"
-#include "building/grid_components.h"
+#include "grid/astar.h"
+#include "grid/build_platform.h"
+#include "grid/grid_components.h"
 #include "paths/path.h"
 #include "paths/path_components.h"
 #include "paths/path_indicator.h"

@@ -12,7 +12,6 @@
 #include "battle/kestrom.h"
 #include "battle/rsc_db.h"
 #include "battle/rsc_manager.h"
-#include "paths/spawn_manager.h"
 #include "platform/camera.h"
 #include "platform/gameobject.h"
 #include "platform/input.h"
@@ -26,6 +25,7 @@
 #include "powers/powers_components.h"
 #include "units/combat_seams.h"
 #include "units/unit.h"
+#include "waves/spawn_manager.h"
 
 namespace game::powers_test {
 

@@ -12,7 +12,6 @@
 #include "battle/kestrom.h"
 #include "battle/rsc_db.h"
 #include "battle/rsc_manager.h"
-#include "paths/spawn_manager.h"
 #include "platform/camera.h"
 #include "platform/gameobject.h"
 #include "platform/input.h"
@@ -27,6 +26,7 @@
 #include "ui/hud/hud_components.h"
 #include "ui/hud/hud_seams.h"
 #include "units/unit.h"
+#include "waves/spawn_manager.h"
 
 namespace game::hud_test {
 

@@ -17,9 +17,10 @@
 #include "battle/kestrom.h"
 #include "battle/rsc_db.h"
 #include "battle/rsc_manager.h"
-#include "building/build_platform.h"
-#include "building/grid_components.h"
-#include "building/node_td.h"
+#include "grid/build_platform.h"
+#include "grid/build_platform.h"
+#include "grid/grid_components.h"
+#include "grid/node_td.h"
 #include "building/tower_manager.h"
 #include "platform/camera.h"
 #include "platform/gameobject.h"
@@ -34,11 +35,11 @@
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/ui_find.h"
 #include "platform/world.h"
-#include "ui/hud/hud_components.h"
+#include "runtime/runtime_components.h"
 #include "ui/hud/hud_seams.h"
 #include "ui/hud/ui_tooltip.h"
 #include "ui/input/ability_input.h"
-#include "ui/input/input_components.h"
+#include "ui/ui_components.h"
 #include "ui/input/select_control.h"
 #include "ui/input/ui_build_button.h"
 #include "ui/input/ui_control.h"
@@ -73,12 +74,13 @@ protected:
     void Open(const std::function<void(engine::Json&)>& patch = {}) {
         auto& r = world.registry();
         engine::RegisterRenderComponents(r);
+        RegisterRuntimeComponents(r);
         RegisterBattleCoreComponents(r);
         RegisterGridComponents(r);
         RegisterUnitComponents(r);
         RegisterTowerComponents(r);
-        RegisterHudComponents(r);
-        RegisterBattleInputComponents(r);
+        RegisterBuildingComponents(r);
+        RegisterUiComponents(r);
         std::ifstream in(std::string(RINGHOLD_TEST_FIXTURES) + "/input/BuildField.json");
         std::stringstream text;
         text << in.rdbuf();

@@ -10,8 +10,10 @@
 #include "platform/registry.h"
 #include "platform/render/sprite_renderer.h"
 #include "platform/scene.h"
+#include "runtime/runtime_components.h"
 #include "units/creep_components.h"
 #include "units/creep_sprite_animation.h"
+#include "waves/wave_components.h"
 
 namespace spawn_test {
 namespace {
@@ -181,8 +183,10 @@ TEST_F(CreepBehaviourTest, SpriteDirectionFollowsTheMoveAngle) {
 
 TEST_F(CreepBehaviourTest, CreepsAndWavesAreReadFromData) {
     const std::string dir = RINGHOLD_TEST_FIXTURES;
+    game::RegisterRuntimeComponents(world.registry());
     game::RegisterBattleCoreComponents(world.registry());
     game::RegisterCreepComponents(world.registry());
+    game::RegisterWaveComponents(world.registry());
     world.registry().Register<Path>();
     ASSERT_TRUE(world.scenes().LoadScene("Waves"));
     Frame();

@@ -4,9 +4,9 @@
 #include <utility>
 #include <vector>
 
-#include "../paths/spawn_scene.h"
-#include "building/astar.h"
-#include "building/build_platform.h"
+#include "../waves/spawn_scene.h"
+#include "grid/astar.h"
+#include "grid/build_platform.h"
 
 namespace spawn_test {
 

@@ -4,9 +4,7 @@
 
 #include "battle/game_control.h"
 #include "battle/kestrom.h"
-#include "battle/live_instance.h"
 #include "battle/rsc_manager.h"
-#include "paths/spawn_manager.h"
 #include "platform/gameobject.h"
 #include "platform/ui/button.h"
 #include "platform/ui/image.h"
@@ -15,9 +13,11 @@
 #include "platform/ui/ui_find.h"
 #include "platform/ui/ui_system.h"
 #include "platform/world.h"
+#include "runtime/live_instance.h"
 #include "ui/hud/hud_seams.h"
 #include "ui/hud/ui_screens.h"
 #include "ui/hud/ui_utility.h"
+#include "waves/spawn_manager.h"
 
 namespace game {
 namespace {

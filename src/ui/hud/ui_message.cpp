@@ -1,13 +1,13 @@
 #include "ui/hud/ui_message.h"
 
 #include "battle/kestrom.h"
-#include "battle/live_instance.h"
 #include "platform/gameobject.h"
 #include "platform/tween/tweens.h"
 #include "platform/ui/canvas_group.h"
 #include "platform/ui/label.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/world.h"
+#include "runtime/live_instance.h"
 #include "ui/hud/ui_utility.h"
 
 namespace game {

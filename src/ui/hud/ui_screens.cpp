@@ -1,7 +1,6 @@
 #include "ui/hud/ui_screens.h"
 
 #include "battle/game_control.h"
-#include "battle/live_instance.h"
 #include "platform/gameobject.h"
 #include "platform/log.h"
 #include "platform/ui/button.h"
@@ -10,6 +9,7 @@
 #include "platform/ui/slider.h"
 #include "platform/world.h"
 #include "runtime/audio_manager.h"
+#include "runtime/live_instance.h"
 
 namespace game {
 namespace {

@@ -1,6 +1,5 @@
 #include "ui/hud/ui_tooltip.h"
 
-#include "battle/live_instance.h"
 #include "battle/rsc_manager.h"
 #include "platform/gameobject.h"
 #include "platform/ui/canvas_group.h"
@@ -8,6 +7,7 @@
 #include "platform/ui/label.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/ui_system.h"
+#include "runtime/live_instance.h"
 #include "ui/hud/ui_utility.h"
 #include "units/unit_tower.h"
 

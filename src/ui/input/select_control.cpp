@@ -1,8 +1,8 @@
 #include "ui/input/select_control.h"
 
-#include "battle/live_instance.h"
-#include "building/build_platform.h"
-#include "building/node_td.h"
+#include "runtime/live_instance.h"
+#include "grid/build_platform.h"
+#include "grid/node_td.h"
 #include "building/range_indicator.h"
 #include "building/tower_manager.h"
 #include "platform/gameobject.h"

@@ -1,8 +1,8 @@
 #include "ui/input/ui_control.h"
 
 #include "battle/kestrom.h"
-#include "battle/live_instance.h"
-#include "building/build_platform.h"
+#include "runtime/live_instance.h"
+#include "grid/build_platform.h"
 #include "building/pedestal_turret.h"
 #include "building/select_info.h"
 #include "building/tower_manager.h"

@@ -4,7 +4,7 @@
 
 #include "battle/game_control.h"
 #include "battle/kestrom.h"
-#include "battle/live_instance.h"
+#include "runtime/live_instance.h"
 #include "battle/rsc_manager.h"
 #include "building/tower_manager.h"
 #include "platform/gameobject.h"

@@ -1,11 +1,11 @@
-#include "building/astar.h"
+#include "grid/astar.h"
 
 #include <algorithm>
 #include <cmath>
 
 #include "battle/kestrom.h"
-#include "building/build_platform.h"
-#include "building/building_links.h"
+#include "grid/build_platform.h"
+#include "grid/building_links.h"
 #include "platform/gameobject.h"
 #include "platform/physics.h"
 #include "platform/world.h"

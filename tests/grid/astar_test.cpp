@@ -1,4 +1,4 @@
-#include "building/astar.h"
+#include "grid/astar.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The singleton bases: where an instance comes from, duplicates, and which destructions end a
 // manager for the rest of the run.
-#include "app/singleton.h"
+#include "runtime/singleton.h"
 
 #include <gtest/gtest.h>
 

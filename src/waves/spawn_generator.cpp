@@ -1,4 +1,4 @@
-#include "paths/spawn_generator.h"
+#include "waves/spawn_generator.h"
 
 #include <fmt/format.h>
 

@@ -1,7 +1,7 @@
-#include "building/node_td.h"
+#include "grid/node_td.h"
 
-#include "building/astar.h"
-#include "building/building_links.h"
+#include "grid/astar.h"
+#include "grid/building_links.h"
 #include "platform/log.h"
 
 namespace game {

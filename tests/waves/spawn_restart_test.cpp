@@ -1,9 +1,9 @@
 // A battle scene replaced within one frame (a restart) hands the waves to the new spawner.
 #include <gtest/gtest.h>
 
-#include "paths/spawn_manager.h"
 #include "platform/log.h"
 #include "platform/world.h"
+#include "waves/spawn_manager.h"
 
 using namespace engine;
 using game::SpawnManager;

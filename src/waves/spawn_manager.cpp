@@ -1,15 +1,15 @@
-#include "paths/spawn_manager.h"
+#include "waves/spawn_manager.h"
 
 #include <algorithm>
 
 #include "battle/game_control.h"
 #include "battle/kestrom.h"
-#include "battle/live_instance.h"
 #include "paths/path.h"
 #include "platform/gameobject.h"
 #include "platform/log.h"
 #include "platform/world.h"
 #include "runtime/audio_manager.h"
+#include "runtime/live_instance.h"
 #include "runtime/object_pool.h"
 #include "units/combat_seams.h"
 #include "units/unit_creep.h"
@@ -45,6 +45,13 @@ void SpawnManager::ConnectSeams() {
         return GetUnitsWithinRange(centre, range, group);
     };
     combat.isBetweenWaves = [] { return IsBetweenWaves(); };
+    combat.subCreepSpawned = [](UnitCreep& c) { SubUnitSpawned(c); };
+    combat.waveNotClean = [](int waveIdx) { ClearCleanWaveFlag(waveIdx); };
+    combat.creepLeft = [](UnitCreep& c, bool reachDest) { CreepDestroyed(c, reachDest); };
+    combat.isClearingField = [] { return IsClearingField(); };
+    combat.holdCreepStep = []() -> std::shared_ptr<void> {
+        return std::make_shared<CreepStepScope>();
+    };
 }
 
 void SpawnManager::OnDestroy() {

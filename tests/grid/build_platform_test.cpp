@@ -1,10 +1,10 @@
-#include "building/build_platform.h"
+#include "grid/build_platform.h"
 
 #include <gtest/gtest.h>
 
 #include "battle/kestrom.h"
-#include "building/astar.h"
-#include "building/building_links.h"
+#include "grid/astar.h"
+#include "grid/building_links.h"
 #include "platform/gameobject.h"
 #include "platform/log.h"
 #include "platform/world.h"

@@ -6,9 +6,9 @@
 #include <string_view>
 #include <vector>
 
-#include "paths/wave.h"
 #include "platform/fields.h"
 #include "platform/object.h"
+#include "waves/wave.h"
 
 namespace engine {
 class Random;

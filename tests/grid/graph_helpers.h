@@ -3,8 +3,8 @@
 #include <utility>
 #include <vector>
 
-#include "building/astar.h"
-#include "building/node_td.h"
+#include "grid/astar.h"
+#include "grid/node_td.h"
 
 namespace game::testing {
 

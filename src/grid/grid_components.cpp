@@ -1,7 +1,7 @@
-#include "building/grid_components.h"
+#include "grid/grid_components.h"
 
-#include "building/astar.h"
-#include "building/build_platform.h"
+#include "grid/astar.h"
+#include "grid/build_platform.h"
 #include "platform/registry.h"
 
 namespace game {

@@ -1,6 +1,6 @@
 #pragma once
-// Calls from the building and path code into parts of the game that live elsewhere (the tower
-// manager and the towers). Each hook is connected once at start-up by the side that owns it;
+// Calls from the build grid into the layers above it (the paths, the tower manager and the
+// towers). Each hook is connected once at start-up by the side that owns it;
 // unset hooks fall back to the values a scene without those parts would have.
 #include <functional>
 
@@ -21,6 +21,9 @@ struct BuildingLinks {
     // Formats a platform the way the tower manager does (TowerManager::FormatPlatform). Unset:
     // the platform formats itself with GridSize() and no texture adjustment.
     static inline std::function<void(BuildPlatform& platform)> formatPlatform;
+    // Every crossing route of a platform was re-routed: the paths update their distances to the
+    // end (Path::UpdateDistToEndOnAllPath). Unset: nothing.
+    static inline std::function<void()> routesChanged;
 };
 
 // The current cell size, through BuildingLinks::gridSize.

@@ -14,12 +14,12 @@
 #include <string_view>
 #include <vector>
 
-#include "paths/spawn_generator.h"
-#include "paths/wave.h"
 #include "platform/component.h"
 #include "platform/math.h"
 #include "platform/object.h"
 #include "platform/routine.h"
+#include "waves/spawn_generator.h"
+#include "waves/wave.h"
 
 namespace game {
 

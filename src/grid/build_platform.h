@@ -5,15 +5,14 @@
 // one frame later; CheckForNode refuses a node whose tower would cut creeps off.
 #include <vector>
 
-#include "building/node_td.h"
+#include "grid/node_td.h"
+#include "grid/platform_crossing.h"
 #include "platform/component.h"
 #include "platform/math.h"
 #include "platform/object.h"
 #include "platform/routine.h"
 
 namespace game {
-
-class Path;
 
 class BuildPlatform : public engine::ComponentOf<BuildPlatform> {
 public:
@@ -58,11 +57,11 @@ public:
     bool CheckForNode(int nodeIdx);
     // Route between two nodes with node blockIdx (>= 0) treated as occupied; empty: no route.
     std::vector<engine::Vec3> searchPath(int entryID, int exitID, int blockIdx, bool smooth);
-    void AddPath(Path* path);
-    const std::vector<engine::Ref<Path>>& GetPathList() const { return pathList; }
+    void AddPath(PlatformCrossing* path);
+    const std::vector<engine::Ref<PlatformCrossing>>& GetPathList() const { return pathList; }
 
-    engine::Vec2 size;                        // cells along x and y, set when formatted
-    std::vector<engine::Ref<Path>> pathList;  // paths that cross the platform
+    engine::Vec2 size;                                    // cells along x and y, set when formatted
+    std::vector<engine::Ref<PlatformCrossing>> pathList;  // paths that cross the platform
     bool formatted = false;
     NodeGraph nodeGraph;         // index = node ID
     engine::Vec2 textureOffset;  // material tiling, for the renderer

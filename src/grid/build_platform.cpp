@@ -1,11 +1,10 @@
-#include "building/build_platform.h"
+#include "grid/build_platform.h"
 
 #include <algorithm>
 
 #include "battle/kestrom.h"
-#include "building/astar.h"
-#include "building/building_links.h"
-#include "paths/path.h"
+#include "grid/astar.h"
+#include "grid/building_links.h"
 #include "platform/gameobject.h"
 #include "platform/log.h"
 #include "platform/world.h"
@@ -145,10 +144,10 @@ engine::Routine BuildPlatform::UpdatePathNextFrame(engine::Ref<engine::Component
 }
 
 void BuildPlatform::ApplyPathUpdate(engine::Component* tower) {
-    std::vector<engine::Ref<Path>> paths = pathList;
+    std::vector<engine::Ref<PlatformCrossing>> paths = pathList;
     for (auto& p : paths)
-        if (Path* path = p.Get()) path->UpdatePlatformPath(this, tower);
-    Path::UpdateDistToEndOnAllPath();
+        if (PlatformCrossing* path = p.Get()) path->UpdatePlatformPath(this, tower);
+    if (BuildingLinks::routesChanged) BuildingLinks::routesChanged();
 }
 
 // ---- paths ----
@@ -159,12 +158,13 @@ bool BuildPlatform::CheckForNode(int nodeIdx) {
     // A tower where creeps enter or leave the platform would shut that crossing for good,
     // whatever other way round there is.
     for (auto& p : pathList)
-        if (Path* path = p.Get(); path && path->IsEndNodeOn(this, nodeIdx)) return false;
-    std::vector<Path*> ignoreList;
+        if (PlatformCrossing* path = p.Get(); path && path->IsEndNodeOn(this, nodeIdx))
+            return false;
+    std::vector<PlatformCrossing*> ignoreList;
     for (auto& p : pathList)
-        if (Path* path = p.Get(); path && !path->CheckForNode(this, nodeIdx))
+        if (PlatformCrossing* path = p.Get(); path && !path->CheckForNode(this, nodeIdx))
             ignoreList.push_back(path);
-    for (Path* path : ignoreList)
+    for (PlatformCrossing* path : ignoreList)
         if (!path->CheckForNodeAltPath(this, nodeIdx, ignoreList)) return false;
     return true;
 }
@@ -175,7 +175,7 @@ std::vector<Vec3> BuildPlatform::searchPath(int entryID, int exitID, int blockId
     return AStar::Search(entryID, exitID, nodeGraph, blockIdx, smooth, settings);
 }
 
-void BuildPlatform::AddPath(Path* path) {
+void BuildPlatform::AddPath(PlatformCrossing* path) {
     if (!path) return;
     for (auto& p : pathList)
         if (p.Get() == path) return;

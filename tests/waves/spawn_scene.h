@@ -13,13 +13,13 @@
 #include "battle/kestrom.h"
 #include "battle/rsc_db.h"
 #include "battle/rsc_manager.h"
-#include "building/building_links.h"
+#include "grid/building_links.h"
 #include "paths/path.h"
-#include "paths/spawn_manager.h"
 #include "platform/world.h"
 #include "runtime/object_pool.h"
 #include "units/combat_seams.h"
 #include "units/unit_creep.h"
+#include "waves/spawn_manager.h"
 
 namespace spawn_test {
 

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "building/node_td.h"
+#include "grid/node_td.h"
 #include "platform/component.h"
 #include "platform/fields.h"
 #include "platform/math.h"

@@ -7,10 +7,10 @@
 #include <set>
 #include <vector>
 
-#include "paths/spawn_generator.h"
 #include "platform/log.h"
 #include "platform/math.h"
 #include "spawn_scene.h"
+#include "waves/spawn_generator.h"
 
 namespace spawn_test {
 namespace {

@@ -1,4 +1,4 @@
-#include "paths/wave.h"
+#include "waves/wave.h"
 
 #include "battle/game_control.h"
 #include "battle/rsc_manager.h"

@@ -2,7 +2,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "building/astar.h"
+#include "grid/astar.h"
 
 namespace game {
 

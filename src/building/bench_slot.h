@@ -1,0 +1,19 @@
+#pragma once
+// BenchSlot: a place on the bench that a dragged tower can be dropped on or sent back to. The
+// bench is a screen above the tower manager; its slots implement this so the drag-and-drop can
+// use them without knowing the screen.
+#include "platform/component.h"
+
+namespace game {
+
+class UnitTower;
+
+class BenchSlot : public engine::Component {
+public:
+    // A dragged tower released over the slot (or sent back to it); false: refused, unchanged.
+    virtual bool CheckDropItem(const UnitTower& tower) = 0;
+    // True while the pointer is over this slot.
+    virtual bool IsPointerOver() const = 0;
+};
+
+}  // namespace game

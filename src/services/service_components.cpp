@@ -1,0 +1,15 @@
+#include "services/service_components.h"
+
+#include "platform/registry.h"
+#include "services/advertising.h"
+#include "services/analytics.h"
+
+namespace game {
+
+void RegisterServiceComponents(engine::ComponentRegistry& registry) {
+    registry.Register<BaseTracking>();
+    registry.Register<AdvertisementManager>();
+    registry.Register<AdsManager>();
+}
+
+}  // namespace game

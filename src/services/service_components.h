@@ -1,0 +1,11 @@
+#pragma once
+// Makes the analytics and advertising managers known to data files by their type names.
+namespace engine {
+class ComponentRegistry;
+}
+
+namespace game {
+
+void RegisterServiceComponents(engine::ComponentRegistry& registry);
+
+}  // namespace game

@@ -1,0 +1,33 @@
+#include "ui/ui_components.h"
+
+#include "platform/registry.h"
+#include "ui/camera_control.h"
+#include "ui/hud/hud_components.h"
+#include "ui/input/input_components.h"
+#include "ui/screens.h"
+#include "ui/tab_system.h"
+#include "ui/turret_page.h"
+#include "ui/ui_controller.h"
+#include "ui/ui_star.h"
+#include "ui/ui_turret_item.h"
+
+namespace game {
+
+void RegisterUiComponents(engine::ComponentRegistry& registry) {
+    registry.Register<UIStar>();
+    registry.Register<UITurretItem>();
+    registry.Register<TurretPage>();
+    registry.Register<UIController>();
+    registry.Register<MainPanel>();
+    registry.Register<GamePlayPanel>();
+    registry.Register<UnitMergePanel>();
+    registry.Register<WinPopup>();
+    registry.Register<LosePopup>();
+    registry.Register<TabSystem>();
+    registry.Register<TabItem>();
+    RegisterCameraComponents(registry);
+    RegisterHudComponents(registry);
+    RegisterBattleInputComponents(registry);
+}
+
+}  // namespace game
