@@ -17,7 +17,7 @@
 #include "battle/kestrom.h"
 #include "battle/rsc_db.h"
 #include "battle/rsc_manager.h"
-#include "grid/build_platform.h"
+#include "building/building_components.h"
 #include "grid/build_platform.h"
 #include "grid/grid_components.h"
 #include "grid/node_td.h"
