@@ -190,6 +190,7 @@ int GameSession::RunHeadless(engine::World& world) {
             break;
         }
     }
+    recorder.Flush();
     summary_.battles = recorder.battles();
     world.ApplicationQuit();
     return code;
@@ -250,6 +251,7 @@ int GameSession::RunWindowed(engine::World& world, engine::WindowTarget& window)
         }
         if (seconds < 1.f / 240.f) std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
+    recorder.Flush();
     summary_.battles = recorder.battles();
     return code;
 }
