@@ -25,6 +25,7 @@ namespace {
 constexpr double kAfterClick = 0.35;   // seconds for a screen fade or a drop cool-down
 constexpr double kAfterLayout = 1.3;   // seconds for the towers to change height
 constexpr double kBattleGlance = 0.5;  // seconds between looks for the end of a battle
+constexpr double kRewardFlight = 1.5;  // seconds for a reward's coins to reach the counter
 
 template <class T>
 T* Screen(engine::UiFrame& frame, const std::string& id, bool window) {
@@ -185,6 +186,8 @@ void AutoplayBot::DecideBattle(engine::UiFrame& frame) {
         claimPending_ = false;
         ++claimed_;
         phase_ = claimed_ >= battles_ ? Phase::Done : Phase::MainPanel;
+        // A player watches the reward's coins land before going on.
+        settleUntil_ = world_.time().unscaledTime + kRewardFlight;
         return;
     }
     if (!popup && Screen<MainPanel>(frame, ScreenIds::MainPanel, false)) {

@@ -62,7 +62,7 @@ private:
     bool finishPending_ = false;  // a battle ended; its record is completed next frame
     int boughtBefore_ = -1;       // the profile's purchase count after the previous battle
     std::vector<int> lastResources_;  // the amounts at the last change, to see what was paid
-    HubToken waveToken_ = 0, overToken_ = 0, rscToken_ = 0, constructToken_ = 0;
+    HubToken waveToken_ = 0, overToken_ = 0, abilityToken_ = 0, rscToken_ = 0, constructToken_ = 0;
 };
 
 }  // namespace game

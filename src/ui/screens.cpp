@@ -139,9 +139,11 @@ void ClaimPopup::SendCoins() {
     if (!fromRect || !toRect) return;
     const engine::Vec2 a = fromRect->ScreenRect().center();
     const engine::Vec2 b = toRect->ScreenRect().center();
+    // Every Gold display (also one on a hidden panel) keeps the old amount until they land.
     ResourcesUtil* resources = ResourcesUtil::Instance(world());
     const int64_t before = (resources ? resources->GetResourceGold() : paid) - paid;
-    counter->HoldFor(EffectTween::BurstDuration(coinCount), before);
+    for (UIGoldCounter* display : world().FindObjectsOfType<UIGoldCounter>(true))
+        display->HoldFor(EffectTween::BurstDuration(coinCount), before);
     // The arrival point is to the left of the target; aim so that the coins land on it.
     const engine::Vec3 target(b.x + 0.7f * effects->unitLength, b.y, 0);
     effects->SpawnCoinReward(false, coinTemplate.Get(), engine::Vec3(a.x, a.y, 0), target,
