@@ -11,6 +11,7 @@
 #include "battle/kestrom.h"
 #include "battle/rsc_manager.h"
 #include "building/tower_manager.h"
+#include "platform/localization.h"
 #include "platform/scene.h"
 #include "platform/world.h"
 #include "powers/ability_manager.h"
@@ -58,6 +59,8 @@ void BattleRecorder::BattleStarted() {
     reportedCleared_ = 0;
     startTime_ = world_.time().time;
     current_.wavesTotal = SpawnManager::GetTotalWaveCount();
+    current_.language = engine::Localization::Current().localCultureInfo();
+    missingAtStart_ = engine::Localization::Current().missingCount();
     lastResources_ = RscManager::GetResourceList();
 }
 
@@ -107,6 +110,7 @@ void BattleRecorder::BattleEnded(bool won) {
     current_.wavesCleared = ClearedWaveCount();
     current_.life = GameControl::GetLife();
     current_.gameSeconds = world_.time().time - startTime_;
+    current_.missingTexts = engine::Localization::Current().missingCount() - missingAtStart_;
     FillTowers(current_);
     inBattle_ = false;
     finishPending_ = true;  // the result window pays its reward as it opens

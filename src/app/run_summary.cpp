@@ -33,6 +33,7 @@ std::string RunSummary::ToJson() const {
             b.towers, b.highestTowerLevel, Fixed(b.gameSeconds, 1), b.gold, b.buys, b.towerKinds);
         out += fmt::format(",\"abilities_used\":{},\"creeps_destroyed_by_abilities\":{}",
                            b.abilitiesUsed, b.creepsDestroyedByAbilities);
+        out += fmt::format(",\"language\":\"{}\",\"missing_texts\":{}", b.language, b.missingTexts);
         out += fmt::format(",\"coins_spent\":{},\"upgrades\":{},\"sells\":{}", b.coinsSpent,
                            b.upgrades, b.sells);
         out += '}';

@@ -22,6 +22,8 @@ struct BattleRecord {
     int towerKinds = 0;                  // different tower kinds owned after the battle
     int abilitiesUsed = 0;               // abilities fired
     int creepsDestroyedByAbilities = 0;  // creeps an ability's attack destroyed
+    std::string language;                // the culture the battle was shown in
+    int missingTexts = 0;                // texts looked up during the battle that no table has
     int coinsSpent = 0;                  // coins paid during the battle (builds, upgrades)
     int upgrades = 0;                    // tower upgrades started during the battle
     int sells = 0;                       // towers sold during the battle

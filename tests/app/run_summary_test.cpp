@@ -24,6 +24,8 @@ TEST(RunSummaryTest, JsonKeepsKeyOrderAndRounds) {
     b.towerKinds = 3;
     b.abilitiesUsed = 6;
     b.creepsDestroyedByAbilities = 11;
+    b.language = "fr";
+    b.missingTexts = 1;
     b.coinsSpent = 140;
     b.upgrades = 4;
     b.sells = 1;
@@ -35,7 +37,7 @@ TEST(RunSummaryTest, JsonKeepsKeyOrderAndRounds) {
               "\"life\":3,\"creeps_destroyed\":240,\"creeps_arrived\":7,\"towers\":5,"
               "\"highest_tower_level\":3,\"game_seconds\":412.3,\"gold\":5000000000,\"buys\":4,"
               "\"tower_kinds\":3,\"abilities_used\":6,\"creeps_destroyed_by_abilities\":11,"
-              "\"coins_spent\":140,\"upgrades\":4,\"sells\":1}],"
+              "\"language\":\"fr\",\"missing_texts\":1,\"coins_spent\":140,\"upgrades\":4,\"sells\":1}],"
               "\"game_seconds\":412.3,"
               "\"wall_seconds\":0.21}");
 }
