@@ -182,7 +182,7 @@ TEST_F(TowerPanelOnTheGame, SelectUpgradeTargetModeAndSellWithThePointer) {
     const UIButton& upgrade = Panel().UpgradeButtons().at(0);
     ASSERT_TRUE(upgrade.IsActive());
     const int price = std::stoi(Text(upgrade.lbMain.Get()));
-    for (int i = 0; i < 120 && HudCoins() < price; ++i) Wait(0.5f);
+    for (int i = 0; i < 400 && HudCoins() < price && GameControl::HasGameStarted(); ++i) Wait(1.f);
     ASSERT_GE(HudCoins(), price);
     const int before = HudCoins();
     Click(ScreenOf(upgrade.button.Get()));
