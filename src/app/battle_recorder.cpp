@@ -12,6 +12,7 @@
 #include "building/tower_manager.h"
 #include "platform/scene.h"
 #include "platform/world.h"
+#include "powers/ability_manager.h"
 #include "services/resources_util.h"
 #include "units/unit_creep.h"
 #include "units/unit_tower.h"
@@ -28,12 +29,20 @@ BattleRecorder::BattleRecorder(engine::World& world, LineSink lines)
     SpawnManager::onCreepLeft = [this](UnitCreep&, bool reachDest) {
         CreepLeft(reachDest, SpawnManager::IsClearingField());
     };
+    abilityToken_ = Kestrom::onActivateAbilityE.Subscribe([this](Ability*) {
+        if (inBattle_) ++current_.abilitiesUsed;
+    });
+    AbilityManager::onCreepDestroyed = [this](Ability&, Unit&) {
+        if (inBattle_) ++current_.creepsDestroyedByAbilities;
+    };
 }
 
 BattleRecorder::~BattleRecorder() {
     Kestrom::onNewWaveE.Unsubscribe(waveToken_);
     Kestrom::onGameOverE.Unsubscribe(overToken_);
     SpawnManager::onCreepLeft = nullptr;
+    Kestrom::onActivateAbilityE.Unsubscribe(abilityToken_);
+    AbilityManager::onCreepDestroyed = nullptr;
 }
 
 void BattleRecorder::BattleStarted() {

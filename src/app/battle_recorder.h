@@ -56,7 +56,7 @@ private:
     int reportedCleared_ = 0;     // waves of this battle already reported cleared
     bool finishPending_ = false;  // a battle ended; its record is completed next frame
     int boughtBefore_ = -1;       // the profile's purchase count after the previous battle
-    HubToken waveToken_ = 0, overToken_ = 0;
+    HubToken waveToken_ = 0, overToken_ = 0, abilityToken_ = 0;
 };
 
 }  // namespace game

@@ -14,12 +14,14 @@ struct BattleRecord {
     int life = 0;
     int creepsDestroyed = 0;
     int creepsArrived = 0;
-    int towers = 0;             // towers standing on pedestals at the end
-    int highestTowerLevel = 0;  // highest level among them (and on the bench)
-    double gameSeconds = 0;     // game time from Battle to the end
-    int64_t gold = 0;           // the player's Gold after the battle and its reward
-    int buys = 0;               // towers bought on the bench before the battle
-    int towerKinds = 0;         // different tower kinds owned after the battle
+    int towers = 0;                      // towers standing on pedestals at the end
+    int highestTowerLevel = 0;           // highest level among them (and on the bench)
+    double gameSeconds = 0;              // game time from Battle to the end
+    int64_t gold = 0;                    // the player's Gold after the battle and its reward
+    int buys = 0;                        // towers bought on the bench before the battle
+    int towerKinds = 0;                  // different tower kinds owned after the battle
+    int abilitiesUsed = 0;               // abilities fired
+    int creepsDestroyedByAbilities = 0;  // creeps an ability's attack destroyed
 };
 
 struct RunSummary {
