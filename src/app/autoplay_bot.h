@@ -4,7 +4,9 @@
 // bench towers onto free pedestals, merges equal towers (from the bench onto a pedestal, on
 // the bench, between pedestals), presses Done; back on the main panel it presses Battle;
 // when the win or lose window opens it presses Claim; it repeats for the given number of
-// battles. It reads the screen the way a player looks at it (which slots and pedestals hold
+// battles. On the win window it first takes the offer to watch an ad for a double reward when
+// the offer can be pressed; any advertisement on screen it watches to the end and closes. It
+// reads the screen the way a player looks at it (which slots and pedestals hold
 // which towers), finds buttons by the interface's rectangles and pedestals through the
 // camera's projection, and moves and presses the mouse there.
 #include <set>
@@ -49,6 +51,8 @@ private:
     void DecideMainPanel(engine::UiFrame& frame);
     void DecideEditing(engine::UiFrame& frame);
     void DecideBattle(engine::UiFrame& frame);
+    // An advertisement covers the screen: wait for its Close and press it. False when none.
+    bool DecideAdvertisement();
     // One merge-panel gesture; false when there is nothing left to do there.
     bool EditStep(TurretPage& page);
     bool MergeOnBench(TurretPage& page);
@@ -70,6 +74,7 @@ private:
     int battles_;
     int claimed_ = 0;
     bool claimPending_ = false;  // Claim was pressed and its window has not closed yet
+    bool adOfferTaken_ = false;  // the watch-ad offer of the open window was pressed
     Phase phase_ = Phase::MainPanel;
     bool editedThisRound_ = false;  // the merge panel was used before this battle
     bool doneBuying_ = false;       // the bench was filled this session

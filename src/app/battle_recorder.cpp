@@ -9,6 +9,7 @@
 #include "battle/kestrom.h"
 #include "building/tower_manager.h"
 #include "platform/world.h"
+#include "ui/screens.h"
 #include "units/unit_creep.h"
 #include "units/unit_tower.h"
 #include "waves/spawn_manager.h"
@@ -46,7 +47,10 @@ void BattleRecorder::CreepLeft(bool reachedDestination, bool fieldClearing) {
 }
 
 void BattleRecorder::AfterFrame() {
-    if (inBattle_) ReportClearedWaves();
+    if (inBattle_)
+        ReportClearedWaves();
+    else if (!battles_.empty())
+        FillAds(battles_.back());
 }
 
 void BattleRecorder::ReportClearedWaves() {
@@ -69,6 +73,7 @@ void BattleRecorder::BattleEnded(bool won) {
     current_.life = GameControl::GetLife();
     current_.gameSeconds = world_.time().time - startTime_;
     FillTowers(current_);
+    FillAds(current_);
     battles_.push_back(current_);
     inBattle_ = false;
     if (lines_) lines_(RunSummary::DescribeBattle(int(battles_.size()), current_));
@@ -79,6 +84,20 @@ int BattleRecorder::ClearedWaveCount() const {
     if (!sm) return 0;
     return int(std::count_if(sm->waveList.begin(), sm->waveList.end(),
                              [](const Wave& w) { return w.IsCleared(); }));
+}
+
+void BattleRecorder::FillAds(BattleRecord& record) const {
+    if (GameManager* gm = GameManager::Instance(world_)) {
+        record.rvWatched = gm->dataCreatePlayer.NumberAds();
+        record.interWatched = gm->dataCreatePlayer.InterstititialAdsCount();
+    }
+    record.adWatched = false;
+    record.adGold = 0;
+    for (ClaimPopup* popup : world_.FindObjectsOfType<ClaimPopup>(true)) {
+        if (!popup->adWatched()) continue;
+        record.adWatched = true;
+        record.adGold += popup->adRewardGold();
+    }
 }
 
 // Levels are reported as a player counts them: a new tower is level 1.

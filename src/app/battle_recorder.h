@@ -39,6 +39,8 @@ private:
     void ReportClearedWaves();
     int ClearedWaveCount() const;
     void FillTowers(BattleRecord& record) const;
+    // The advertising of the result window, which goes on after the battle has ended.
+    void FillAds(BattleRecord& record) const;
 
     engine::World& world_;
     LineSink lines_;

@@ -8,7 +8,8 @@
 #include "platform/scene.h"
 #include "platform/world.h"
 #include "profile/utility_game.h"
-#include "services/advertising.h"
+#include "services/ads_manager.h"
+#include "services/analytics.h"
 
 namespace game {
 
@@ -34,6 +35,14 @@ void GameManager::Awake() {
     AdsManager::isTestMode = [](engine::World& w) {
         GameManager* gm = GameManager::Instance(w);
         return gm && gm->isTest;
+    };
+    AdsManager::profile = [](engine::World& w) -> DataCreatePlayer* {
+        GameManager* gm = GameManager::Instance(w);
+        return gm ? &gm->dataCreatePlayer : nullptr;
+    };
+    BaseTracking::isEditor = [](engine::World& w) {
+        GameManager* gm = GameManager::Instance(w);
+        return gm && gm->IsEditor();
     };
 }
 

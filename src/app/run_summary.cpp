@@ -27,9 +27,11 @@ std::string RunSummary::ToJson() const {
         out += fmt::format(
             "{{\"won\":{},\"waves_cleared\":{},\"waves_total\":{},\"life\":{},\"creeps_destroyed\":"
             "{},"
-            "\"creeps_arrived\":{},\"towers\":{},\"highest_tower_level\":{},\"game_seconds\":{}}}",
+            "\"creeps_arrived\":{},\"towers\":{},\"highest_tower_level\":{},\"game_seconds\":{}",
             Bool(b.won), b.wavesCleared, b.wavesTotal, b.life, b.creepsDestroyed, b.creepsArrived,
             b.towers, b.highestTowerLevel, Fixed(b.gameSeconds, 1));
+        out += fmt::format(",\"ad_watched\":{},\"ad_gold\":{},\"rv_watched\":{},\"inter_watched\":{}}}",
+                           Bool(b.adWatched), b.adGold, b.rvWatched, b.interWatched);
     }
     out += fmt::format("],\"game_seconds\":{},\"wall_seconds\":{}}}", Fixed(gameSeconds, 1),
                        Fixed(wallSeconds, 2));

@@ -17,6 +17,11 @@ struct BattleRecord {
     int towers = 0;             // towers standing on pedestals at the end
     int highestTowerLevel = 0;  // highest level among them (and on the bench)
     double gameSeconds = 0;     // game time from Battle to the end
+    // Advertising, once the result window has closed (or the run ended with it open):
+    bool adWatched = false;  // a rewarded video was watched to its reward on the window
+    int64_t adGold = 0;      // the Gold that video added (the doubled part of the reward)
+    int rvWatched = 0;       // the profile's rewarded videos watched to the reward, in all
+    int interWatched = 0;    // the profile's interstitials shown to the end, in all
 };
 
 struct RunSummary {
