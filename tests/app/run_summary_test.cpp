@@ -25,8 +25,8 @@ TEST(RunSummaryTest, JsonKeepsKeyOrderAndRounds) {
     EXPECT_EQ(s.ToJson(),
               "{\"seed\":7,\"battles\":[{\"won\":true,\"waves_cleared\":12,\"waves_total\":15,"
               "\"life\":3,\"creeps_destroyed\":240,\"creeps_arrived\":7,\"towers\":5,"
-              "\"highest_tower_level\":3,\"game_seconds\":412.3}],\"game_seconds\":412.3,"
-              "\"wall_seconds\":0.21}");
+              "\"highest_tower_level\":3,\"game_seconds\":412.3,\"ad_watched\":false,\"ad_gold\":0,"
+              "\"rv_watched\":0,\"inter_watched\":0}],\"game_seconds\":412.3,\"wall_seconds\":0.21}");
 }
 
 TEST(RunSummaryTest, NoBattlesIsAnEmptyList) {
