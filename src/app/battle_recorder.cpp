@@ -3,13 +3,17 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <set>
 
 #include "app/game_manager.h"
+#include "app/scene_load_data.h"
 #include "battle/game_control.h"
 #include "battle/kestrom.h"
 #include "building/tower_manager.h"
+#include "platform/scene.h"
 #include "platform/world.h"
 #include "ui/screens.h"
+#include "services/resources_util.h"
 #include "units/unit_creep.h"
 #include "units/unit_tower.h"
 #include "waves/spawn_manager.h"
@@ -47,6 +51,10 @@ void BattleRecorder::CreepLeft(bool reachedDestination, bool fieldClearing) {
 }
 
 void BattleRecorder::AfterFrame() {
+    GameManager* gm = GameManager::Instance(world_);
+    if (boughtBefore_ < 0 && gm && world_.scenes().activeSceneName() == SceneLoadData::kFirstScene)
+        boughtBefore_ = gm->dataCreatePlayer.towersBought;
+    if (finishPending_) FinishBattle();
     if (inBattle_)
         ReportClearedWaves();
     else if (!battles_.empty())
@@ -73,10 +81,30 @@ void BattleRecorder::BattleEnded(bool won) {
     current_.life = GameControl::GetLife();
     current_.gameSeconds = world_.time().time - startTime_;
     FillTowers(current_);
+    inBattle_ = false;
+    finishPending_ = true;  // the result window pays its reward as it opens
+}
+
+void BattleRecorder::FinishBattle() {
+    finishPending_ = false;
+    FillEconomy(current_);
     FillAds(current_);
     battles_.push_back(current_);
-    inBattle_ = false;
     if (lines_) lines_(RunSummary::DescribeBattle(int(battles_.size()), current_));
+}
+
+void BattleRecorder::FillEconomy(BattleRecord& record) {
+    GameManager* gm = GameManager::Instance(world_);
+    if (!gm) return;
+    const DataCreatePlayer& profile = gm->dataCreatePlayer;
+    if (ResourcesUtil* resources = ResourcesUtil::Instance(world_))
+        record.gold = resources->GetResourceGold();
+    record.buys = boughtBefore_ < 0 ? 0 : profile.towersBought - boughtBefore_;
+    boughtBefore_ = profile.towersBought;
+    std::set<int> kinds;
+    for (const auto* list : {&profile.unitTowerOnGamePlay, &profile.unitTowerOnUI})
+        for (const UnitTowerIndexData& e : *list) kinds.insert(e.data.unitId);
+    record.towerKinds = int(kinds.size());
 }
 
 int BattleRecorder::ClearedWaveCount() const {
@@ -86,18 +114,22 @@ int BattleRecorder::ClearedWaveCount() const {
                              [](const Wave& w) { return w.IsCleared(); }));
 }
 
+// The window's rewarded video pays after the record was taken: its Gold is added to the Gold
+// after the battle as it arrives.
 void BattleRecorder::FillAds(BattleRecord& record) const {
     if (GameManager* gm = GameManager::Instance(world_)) {
         record.rvWatched = gm->dataCreatePlayer.NumberAds();
         record.interWatched = gm->dataCreatePlayer.InterstititialAdsCount();
     }
-    record.adWatched = false;
-    record.adGold = 0;
+    bool watched = false;
+    int64_t adGold = 0;
     for (ClaimPopup* popup : world_.FindObjectsOfType<ClaimPopup>(true)) {
-        if (!popup->adWatched()) continue;
-        record.adWatched = true;
-        record.adGold += popup->adRewardGold();
+        watched = watched || popup->adWatched();
+        adGold += popup->adRewardGold();
     }
+    record.gold += adGold - record.adGold;
+    record.adWatched = watched;
+    record.adGold = adGold;
 }
 
 // Levels are reported as a player counts them: a new tower is level 1.

@@ -27,9 +27,10 @@ std::string RunSummary::ToJson() const {
         out += fmt::format(
             "{{\"won\":{},\"waves_cleared\":{},\"waves_total\":{},\"life\":{},\"creeps_destroyed\":"
             "{},"
-            "\"creeps_arrived\":{},\"towers\":{},\"highest_tower_level\":{},\"game_seconds\":{}",
+            "\"creeps_arrived\":{},\"towers\":{},\"highest_tower_level\":{},\"game_seconds\":{},"
+            "\"gold\":{},\"buys\":{},\"tower_kinds\":{}",
             Bool(b.won), b.wavesCleared, b.wavesTotal, b.life, b.creepsDestroyed, b.creepsArrived,
-            b.towers, b.highestTowerLevel, Fixed(b.gameSeconds, 1));
+            b.towers, b.highestTowerLevel, Fixed(b.gameSeconds, 1), b.gold, b.buys, b.towerKinds);
         out += fmt::format(",\"ad_watched\":{},\"ad_gold\":{},\"rv_watched\":{},\"inter_watched\":{}}}",
                            Bool(b.adWatched), b.adGold, b.rvWatched, b.interWatched);
     }
@@ -41,9 +42,10 @@ std::string RunSummary::ToJson() const {
 std::string RunSummary::DescribeBattle(int number, const BattleRecord& b) {
     return fmt::format(
         "Battle {}: {}, {}/{} waves cleared, life {}, {} creeps destroyed, {} arrived, {} towers "
-        "(highest level {}), {:.1f} game seconds",
+        "(highest level {}, {} kinds), {:.1f} game seconds, {} bought before, {} Gold after",
         number, b.won ? "won" : "lost", b.wavesCleared, b.wavesTotal, b.life, b.creepsDestroyed,
-        b.creepsArrived, b.towers, b.highestTowerLevel, b.gameSeconds);
+        b.creepsArrived, b.towers, b.highestTowerLevel, b.towerKinds, b.gameSeconds, b.buys,
+        b.gold);
 }
 
 }  // namespace game

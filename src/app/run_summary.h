@@ -22,6 +22,9 @@ struct BattleRecord {
     int64_t adGold = 0;      // the Gold that video added (the doubled part of the reward)
     int rvWatched = 0;       // the profile's rewarded videos watched to the reward, in all
     int interWatched = 0;    // the profile's interstitials shown to the end, in all
+    int64_t gold = 0;           // the player's Gold after the battle and its reward
+    int buys = 0;               // towers bought on the bench before the battle
+    int towerKinds = 0;         // different tower kinds owned after the battle
 };
 
 struct RunSummary {

@@ -6,6 +6,7 @@
 #include "services/analytics.h"
 #include "services/house_ads.h"
 #include "services/remote_config.h"
+#include "services/resources_util.h"
 
 namespace game {
 
@@ -15,6 +16,7 @@ void RegisterServiceComponents(engine::ComponentRegistry& registry) {
     registry.Register<AdsManager>();
     registry.Register<RemoteConfigHandler>();
     registry.Register<HouseAdView>();
+    registry.Register<ResourcesUtil>();
 }
 
 }  // namespace game

@@ -1,18 +1,26 @@
 #include "ui/screens.h"
 
 #include "battle/game_control.h"
+#include <fmt/format.h>
+
 #include "building/tower_manager.h"
+#include "platform/gameobject.h"
 #include "platform/ui/button.h"
+#include "platform/ui/label.h"
+#include "platform/ui/rect_transform.h"
 #include "platform/world.h"
 #include "services/ads_manager.h"
 #include "services/advertising.h"
 #include "services/analytics.h"
 #include "services/analytics_names.h"
 #include "services/tracking_sender.h"
+#include "services/resources_util.h"
 #include "ui/camera_control.h"
+#include "ui/effect_tween.h"
 #include "ui/screen_ids.h"
 #include "ui/turret_page.h"
 #include "ui/ui_controller.h"
+#include "ui/ui_gold_counter.h"
 #include "units/tower_links.h"
 
 namespace game {
@@ -79,11 +87,31 @@ void MainPanel::Fields(engine::FieldVisitor& v) {
 
 // ---- merge panel ----
 
+UnitMergePanel::UnitMergePanel() {
+    SetTicks(engine::kTickUpdate);
+}
+
 void UnitMergePanel::Start() {
     ButtonCallBack::AddListener(purchaseBtn.Get(), [this] {
         if (TurretPage* page = turretPage.Get()) page->BuyTower();
     });
     ButtonCallBack::AddListener(exitBtn.Get(), [this] { Exit(); });
+    RefreshPurchase();
+}
+
+void UnitMergePanel::Update() {
+    RefreshPurchase();
+}
+
+void UnitMergePanel::RefreshPurchase() {
+    TurretPage* page = turretPage.Get();
+    if (!page) return;
+    if (engine::Button* buy = purchaseBtn.Get()) buy->SetInteractable(page->CanBuy());
+    if (engine::Label* label = purchaseLabel.Get()) {
+        const int64_t price = page->BuyPrice();
+        std::string text = price > 0 ? fmt::format("Buy {}", price) : "Buy";
+        if (label->text() != text) label->SetText(std::move(text));
+    }
 }
 
 void UnitMergePanel::Exit() {
@@ -97,6 +125,7 @@ void UnitMergePanel::Fields(engine::FieldVisitor& v) {
     v("turretPage", turretPage);
     v("purchaseBtn", purchaseBtn);
     v("exitBtn", exitBtn);
+    v("purchaseLabel", purchaseLabel);
 }
 
 // ---- win and lose windows ----
@@ -111,16 +140,6 @@ void ClaimPopup::Start() {
     RefreshWatchAd();
 }
 
-void ClaimPopup::OnShown() {
-    adPending_ = adWatched_ = false;
-    adRewardGold_ = 0;
-    RefreshWatchAd();
-    if (TrackingSenderBase* t = Tracking(world())) {
-        const int level = LevelID();
-        t->EventLevelCheck(won ? NollenEventName::LEVEL_WIN : NollenEventName::LEVEL_LOSE, level, 0);
-        t->EventLevelEnd(level, 0, won ? "win" : "lose");
-    }
-}
 
 void ClaimPopup::Update() {
     RefreshWatchAd();
@@ -146,7 +165,7 @@ void ClaimPopup::WatchAd() {
             if (!self) return;
             self->adPending_ = false;
             self->adWatched_ = true;
-            if (payRewardAgain) self->adRewardGold_ = payRewardAgain(*self);
+            self->DoubleReward();
         },
         [self] {
             if (self) self->adPending_ = false;  // skipped or failed: the offer stays
@@ -154,12 +173,72 @@ void ClaimPopup::WatchAd() {
     RefreshWatchAd();
 }
 
+void ClaimPopup::OnShown() {
+    adPending_ = adWatched_ = false;
+    adRewardGold_ = 0;
+    RefreshWatchAd();
+    if (TrackingSenderBase* t = Tracking(world())) {
+        const int level = LevelID();
+        t->EventLevelCheck(won ? NollenEventName::LEVEL_WIN : NollenEventName::LEVEL_LOSE, level, 0);
+        t->EventLevelEnd(level, 0, won ? "win" : "lose");
+    }
+    paid_ = 0;
+    if (rewardGold <= 0) return;
+    ResourcesUtil* resources = ResourcesUtil::Instance(world());
+    const int gold = static_cast<int>(TypeResourcesValue::Gold);
+    if (!resources || !resources->AddResource(TypeResources::Resources, gold, rewardGold,
+                                              rewardSource, false, true))
+        return;
+    paid_ = rewardGold;
+    if (engine::Label* label = rewardLabel.Get()) label->SetText(fmt::format("+{} Gold", paid_));
+}
+
+void ClaimPopup::DoubleReward() {
+    ResourcesUtil* resources = ResourcesUtil::Instance(world());
+    const int gold = static_cast<int>(TypeResourcesValue::Gold);
+    const int64_t extra = paid_;
+    if (extra <= 0 || !resources ||
+        !resources->AddResource(TypeResources::Resources, gold, extra,
+                                AdvertisementManager::ADS_PLACE::ADS_ENDGAME, false, true))
+        return;
+    adRewardGold_ = extra;
+    paid_ += extra;  // the coins carry the doubled reward
+    if (engine::Label* label = rewardLabel.Get())
+        label->SetText(fmt::format("+{} Gold (doubled)", paid_));
+}
+
 void ClaimPopup::Claim() {
     Controller(world())->ShowMainPanel();
+    SendCoins();
     Close();
     if (AdsManager* ads = AdsManager::Instance(world()))
         ads->ShowInterstitialAds(AdvertisementManager::ADS_PLACE::ADS_ENDGAME,
                                  NollenButtonName::GAMEPLAY_COMPLETE_BUTTON);
+}
+
+// The paid Gold flies from the window's box into the main panel's counter, which shows the
+// new amount when the coins are there.
+void ClaimPopup::SendCoins() {
+    const int64_t paid = paid_;
+    paid_ = 0;
+    EffectTween* effects = EffectTween::Ins();
+    UIGoldCounter* counter = world().FindObjectOfType<UIGoldCounter>();
+    if (paid <= 0 || coinCount <= 0 || !effects || !counter || !coinTemplate) return;
+    engine::GameObject* from = rewardBox ? rewardBox.Get() : &gameObject();
+    auto* fromRect = from->GetComponent<engine::RectTransform>();
+    auto* toRect = counter->CoinTarget().GetComponent<engine::RectTransform>();
+    if (!fromRect || !toRect) return;
+    const engine::Vec2 a = fromRect->ScreenRect().center();
+    const engine::Vec2 b = toRect->ScreenRect().center();
+    // Every Gold display (also one on a hidden panel) keeps the old amount until they land.
+    ResourcesUtil* resources = ResourcesUtil::Instance(world());
+    const int64_t before = (resources ? resources->GetResourceGold() : paid) - paid;
+    for (UIGoldCounter* display : world().FindObjectsOfType<UIGoldCounter>(true))
+        display->HoldFor(EffectTween::BurstDuration(coinCount), before);
+    // The arrival point is to the left of the target; aim so that the coins land on it.
+    const engine::Vec3 target(b.x + 0.7f * effects->unitLength, b.y, 0);
+    effects->SpawnCoinReward(false, coinTemplate.Get(), engine::Vec3(a.x, a.y, 0), target,
+                             coinCount);
 }
 
 void ClaimPopup::Fields(engine::FieldVisitor& v) {
@@ -167,6 +246,12 @@ void ClaimPopup::Fields(engine::FieldVisitor& v) {
     v("claimBtn", claimBtn);
     v("watchAdBtn", watchAdBtn);
     v("won", won);
+    v("rewardGold", rewardGold);
+    v("rewardLabel", rewardLabel);
+    v("rewardBox", rewardBox);
+    v("coinTemplate", coinTemplate);
+    v("coinCount", coinCount);
+    v("rewardSource", rewardSource);
 }
 
 }  // namespace game

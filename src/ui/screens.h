@@ -6,6 +6,8 @@
 // Advertising: the main panel shows the banner while it is up; the win window offers a
 // rewarded video that doubles the win's reward; a Claim may be followed by an interstitial
 // (within its cooldown). Battles are reported to analytics: level start, win or lose, end.
+// A result window may pay Gold when it opens (rewardGold; none unless set) and, on Claim,
+// send that Gold as coins from its box into the main panel's Gold counter.
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -16,7 +18,8 @@
 
 namespace engine {
 class Button;
-}
+class Label;
+}  // namespace engine
 
 namespace game {
 
@@ -45,22 +48,25 @@ class GamePlayPanel : public engine::ComponentOf<GamePlayPanel, engine::UiScreen
 
 class UnitMergePanel : public engine::ComponentOf<UnitMergePanel, engine::UiScreen> {
 public:
+    UnitMergePanel();
     void Start() override;
+    void Update() override;
     void Fields(engine::FieldVisitor& v) override;
     void Exit();  // back to the main panel
 
     engine::Ref<TurretPage> turretPage;
     engine::Ref<engine::Button> purchaseBtn, exitBtn;
+    engine::Ref<engine::Label> purchaseLabel;  // "Buy", or "Buy" and the price
+
+private:
+    // The Buy button tells the price and can be pressed only when the purchase can be made.
+    void RefreshPurchase();
 };
 
-// The win and the lose window share their one button; a window with a watch-ad button offers
-// a rewarded video that pays the window's reward once more.
+// The win and the lose window share their one button and their reward; a window with a
+// watch-ad button offers a rewarded video that pays the window's reward once more.
 class ClaimPopup : public engine::UiScreen {
 public:
-    // Pays the reward of the battle just ended once more and returns the Gold added (0: none).
-    // Set by the side that pays the reward of a battle; unset, there is nothing to double.
-    static inline std::function<int64_t(ClaimPopup&)> payRewardAgain;
-
     ClaimPopup();
     void Start() override;
     void Update() override;
@@ -75,6 +81,12 @@ public:
     engine::Ref<engine::Button> claimBtn;
     engine::Ref<engine::Button> watchAdBtn;  // none on a window without the offer
     bool won = false;                        // the win window; reported as the level's result
+    int64_t rewardGold = 0;                     // paid when the window opens
+    engine::Ref<engine::Label> rewardLabel;     // shows what was paid
+    engine::Ref<engine::GameObject> rewardBox;  // where the coins start
+    engine::Ref<engine::GameObject> coinTemplate;
+    int coinCount = 0;                    // coins that carry the reward to the counter
+    std::string rewardSource = "Battle";  // the analytics source of the payment
 
 protected:
     void OnShown() override;
@@ -84,6 +96,10 @@ private:
     bool adPending_ = false;  // a video was asked for and has not answered yet
     bool adWatched_ = false;
     int64_t adRewardGold_ = 0;
+    void SendCoins();
+    // The video's prize: the reward paid at this opening, once more.
+    void DoubleReward();
+    int64_t paid_ = 0;  // paid at this opening, not yet sent as coins
 };
 
 class WinPopup : public engine::ComponentOf<WinPopup, ClaimPopup> {};
