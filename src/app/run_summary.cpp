@@ -31,6 +31,9 @@ std::string RunSummary::ToJson() const {
             "\"gold\":{},\"buys\":{},\"tower_kinds\":{}",
             Bool(b.won), b.wavesCleared, b.wavesTotal, b.life, b.creepsDestroyed, b.creepsArrived,
             b.towers, b.highestTowerLevel, Fixed(b.gameSeconds, 1), b.gold, b.buys, b.towerKinds);
+        out += fmt::format(",\"abilities_used\":{},\"creeps_destroyed_by_abilities\":{}",
+                           b.abilitiesUsed, b.creepsDestroyedByAbilities);
+        out += fmt::format(",\"language\":\"{}\",\"missing_texts\":{}", b.language, b.missingTexts);
         out += fmt::format(",\"ad_watched\":{},\"ad_gold\":{},\"rv_watched\":{},\"inter_watched\":{}}}",
                            Bool(b.adWatched), b.adGold, b.rvWatched, b.interWatched);
     }
@@ -42,10 +45,11 @@ std::string RunSummary::ToJson() const {
 std::string RunSummary::DescribeBattle(int number, const BattleRecord& b) {
     return fmt::format(
         "Battle {}: {}, {}/{} waves cleared, life {}, {} creeps destroyed, {} arrived, {} towers "
-        "(highest level {}, {} kinds), {:.1f} game seconds, {} bought before, {} Gold after",
+        "(highest level {}, {} kinds), {:.1f} game seconds, {} bought before, {} Gold after, "
+        "{} abilities used ({} creeps destroyed by them)",
         number, b.won ? "won" : "lost", b.wavesCleared, b.wavesTotal, b.life, b.creepsDestroyed,
-        b.creepsArrived, b.towers, b.highestTowerLevel, b.towerKinds, b.gameSeconds, b.buys,
-        b.gold);
+        b.creepsArrived, b.towers, b.highestTowerLevel, b.towerKinds, b.gameSeconds, b.buys, b.gold,
+        b.abilitiesUsed, b.creepsDestroyedByAbilities);
 }
 
 }  // namespace game

@@ -14,17 +14,21 @@ struct BattleRecord {
     int life = 0;
     int creepsDestroyed = 0;
     int creepsArrived = 0;
-    int towers = 0;             // towers standing on pedestals at the end
-    int highestTowerLevel = 0;  // highest level among them (and on the bench)
-    double gameSeconds = 0;     // game time from Battle to the end
+    int towers = 0;                      // towers standing on pedestals at the end
+    int highestTowerLevel = 0;           // highest level among them (and on the bench)
+    double gameSeconds = 0;              // game time from Battle to the end
+    int64_t gold = 0;                    // the player's Gold after the battle and its reward
+    int buys = 0;                        // towers bought on the bench before the battle
+    int towerKinds = 0;                  // different tower kinds owned after the battle
+    int abilitiesUsed = 0;               // abilities fired
+    int creepsDestroyedByAbilities = 0;  // creeps an ability's attack destroyed
+    std::string language;                // the culture the battle was shown in
+    int missingTexts = 0;                // texts looked up during the battle that no table has
     // Advertising, once the result window has closed (or the run ended with it open):
     bool adWatched = false;  // a rewarded video was watched to its reward on the window
     int64_t adGold = 0;      // the Gold that video added (the doubled part of the reward)
     int rvWatched = 0;       // the profile's rewarded videos watched to the reward, in all
     int interWatched = 0;    // the profile's interstitials shown to the end, in all
-    int64_t gold = 0;           // the player's Gold after the battle and its reward
-    int buys = 0;               // towers bought on the bench before the battle
-    int towerKinds = 0;         // different tower kinds owned after the battle
 };
 
 struct RunSummary {
