@@ -1,20 +1,19 @@
 #include "ui/screens.h"
 
 #include "battle/game_control.h"
-#include <fmt/format.h>
-
 #include "building/tower_manager.h"
 #include "platform/gameobject.h"
 #include "platform/ui/button.h"
 #include "platform/ui/label.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/world.h"
+#include "runtime/r.h"
 #include "services/ads_manager.h"
 #include "services/advertising.h"
 #include "services/analytics.h"
 #include "services/analytics_names.h"
-#include "services/tracking_sender.h"
 #include "services/resources_util.h"
+#include "services/tracking_sender.h"
 #include "ui/camera_control.h"
 #include "ui/effect_tween.h"
 #include "ui/screen_ids.h"
@@ -109,7 +108,7 @@ void UnitMergePanel::RefreshPurchase() {
     if (engine::Button* buy = purchaseBtn.Get()) buy->SetInteractable(page->CanBuy());
     if (engine::Label* label = purchaseLabel.Get()) {
         const int64_t price = page->BuyPrice();
-        std::string text = price > 0 ? fmt::format("Buy {}", price) : "Buy";
+        std::string text = price > 0 ? R::Format("buy_price", std::to_string(price)) : R::Text("buy");
         if (label->text() != text) label->SetText(std::move(text));
     }
 }
@@ -190,7 +189,7 @@ void ClaimPopup::OnShown() {
                                               rewardSource, false, true))
         return;
     paid_ = rewardGold;
-    if (engine::Label* label = rewardLabel.Get()) label->SetText(fmt::format("+{} Gold", paid_));
+    if (engine::Label* label = rewardLabel.Get()) label->SetText(R::Format("reward_gold", std::to_string(paid_)));
 }
 
 void ClaimPopup::DoubleReward() {
@@ -204,7 +203,7 @@ void ClaimPopup::DoubleReward() {
     adRewardGold_ = extra;
     paid_ += extra;  // the coins carry the doubled reward
     if (engine::Label* label = rewardLabel.Get())
-        label->SetText(fmt::format("+{} Gold (doubled)", paid_));
+        label->SetText(R::Format("reward_gold", std::to_string(paid_)));
 }
 
 void ClaimPopup::Claim() {
