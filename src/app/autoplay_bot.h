@@ -6,13 +6,15 @@
 // pay for putting them there), merges towers
 // between pedestals to make room, presses Done; back on the main panel it presses Battle;
 // when the win or lose window opens it presses Claim; it repeats for the given number of
-// battles. During a battle it looks at its towers one after another: it clicks a tower, reads
-// its panel (name and level, upgrade price, the coins on the HUD), upgrades it when the coins
-// cover the price and enough waves are left for the upgrade to pay, sets one turret's target
-// mode to "Strongest" each battle, and closes the panel with a right click. It reads the
-// screen the way a player looks at it (which slots and pedestals hold which towers, what the
-// labels say), finds buttons by the interface's rectangles and towers through the camera's
-// projection, and moves and presses the mouse there.
+// battles. On the win window it first takes the offer to watch an ad for a double reward when
+// the offer can be pressed; any advertisement on screen it watches to the end and closes.
+// During a battle it looks at its towers one after another: it clicks a tower, reads its panel
+// (name and level, upgrade price, the coins on the HUD), upgrades it when the coins cover the
+// price and enough waves are left for the upgrade to pay, sets one turret's target mode to
+// "Strongest" each battle, and closes the panel with a right click. It reads the screen the
+// way a player looks at it (which slots and pedestals hold which towers, what the labels say),
+// finds buttons by the interface's rectangles and towers through the camera's projection, and
+// moves and presses the mouse there.
 #include <set>
 #include <string>
 
@@ -57,6 +59,8 @@ private:
     void DecideMainPanel(engine::UiFrame& frame);
     void DecideEditing(engine::UiFrame& frame);
     void DecideBattle(engine::UiFrame& frame);
+    // An advertisement covers the screen: wait for its Close and press it. False when none.
+    bool DecideAdvertisement();
     // One merge-panel gesture; false when there is nothing left to do there.
     bool EditStep(TurretPage& page);
     bool MergeOnBench(TurretPage& page);
@@ -88,6 +92,7 @@ private:
     int battles_;
     int claimed_ = 0;
     bool claimPending_ = false;  // Claim was pressed and its window has not closed yet
+    bool adOfferTaken_ = false;  // the watch-ad offer of the open window was pressed
     Phase phase_ = Phase::MainPanel;
     bool editedThisRound_ = false;  // the merge panel was used before this battle
     int buys_ = 0;                  // Buy presses this visit

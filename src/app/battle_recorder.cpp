@@ -15,6 +15,7 @@
 #include "platform/scene.h"
 #include "platform/world.h"
 #include "powers/ability_manager.h"
+#include "ui/screens.h"
 #include "services/resources_util.h"
 #include "units/unit_creep.h"
 #include "units/unit_tower.h"
@@ -88,7 +89,10 @@ void BattleRecorder::AfterFrame() {
     if (boughtBefore_ < 0 && gm && world_.scenes().activeSceneName() == SceneLoadData::kFirstScene)
         boughtBefore_ = gm->dataCreatePlayer.towersBought;
     if (finishPending_) FinishBattle();
-    if (inBattle_) ReportClearedWaves();
+    if (inBattle_)
+        ReportClearedWaves();
+    else if (!battles_.empty())
+        FillAds(battles_.back());
 }
 
 void BattleRecorder::ReportClearedWaves() {
@@ -119,6 +123,7 @@ void BattleRecorder::BattleEnded(bool won) {
 void BattleRecorder::FinishBattle() {
     finishPending_ = false;
     FillEconomy(current_);
+    FillAds(current_);
     battles_.push_back(current_);
     if (lines_) lines_(RunSummary::DescribeBattle(int(battles_.size()), current_));
 }
@@ -142,6 +147,24 @@ int BattleRecorder::ClearedWaveCount() const {
     if (!sm) return 0;
     return int(std::count_if(sm->waveList.begin(), sm->waveList.end(),
                              [](const Wave& w) { return w.IsCleared(); }));
+}
+
+// The window's rewarded video pays after the record was taken: its Gold is added to the Gold
+// after the battle as it arrives.
+void BattleRecorder::FillAds(BattleRecord& record) const {
+    if (GameManager* gm = GameManager::Instance(world_)) {
+        record.rvWatched = gm->dataCreatePlayer.NumberAds();
+        record.interWatched = gm->dataCreatePlayer.InterstititialAdsCount();
+    }
+    bool watched = false;
+    int64_t adGold = 0;
+    for (ClaimPopup* popup : world_.FindObjectsOfType<ClaimPopup>(true)) {
+        watched = watched || popup->adWatched();
+        adGold += popup->adRewardGold();
+    }
+    record.gold += adGold - record.adGold;
+    record.adWatched = watched;
+    record.adGold = adGold;
 }
 
 // Levels are reported as a player counts them: a new tower is level 1.

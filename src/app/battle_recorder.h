@@ -45,6 +45,8 @@ private:
     void ReportClearedWaves();
     int ClearedWaveCount() const;
     void FillTowers(BattleRecord& record) const;
+    // The advertising of the result window, which goes on after the battle has ended.
+    void FillAds(BattleRecord& record) const;
     // Gold and purchases, read from the profile once the result window has paid its reward.
     void FillEconomy(BattleRecord& record);
     void FinishBattle();
