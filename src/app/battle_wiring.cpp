@@ -13,6 +13,7 @@
 #include "runtime/object_pool.h"
 #include "runtime/r.h"
 #include "ui/hud/hud_seams.h"
+#include "ui/input/ability_input.h"
 #include "units/combat_seams.h"
 #include "units/tower_links.h"
 #include "units/unit.h"
@@ -63,7 +64,6 @@ void ConnectBattleSeams(engine::World& world) {
 void ConnectHud() {
     HudSeams& h = GetHudSeams();
     h.towerAsUnit = [](UnitTower* t) -> Unit* { return t; };
-    h.isDnDBuildMode = [] { return TowerManager::InDragNDropPhase(); };
     h.draggedTower = []() -> Unit* { return TowerManager::GetDragNDropTower(); };
     h.dndHasValidPos = [] { return TowerManager::DnDHasValidPos(); };
     ConnectAbilityHud();
@@ -99,6 +99,7 @@ void DisconnectBattleSeams() {
     GameControl::seams = {};
     TowerLinks::Reset();
     GetHudSeams() = {};
+    GetAbilityInput() = {};
     CombatSeams::Reset();
     Wave::rewardHooks = {};
     Kestrom::ClearAll();

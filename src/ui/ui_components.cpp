@@ -4,6 +4,7 @@
 #include "ui/camera_control.h"
 #include "ui/effect_tween.h"
 #include "ui/hud/hud_components.h"
+#include "ui/input/input_components.h"
 #include "ui/screens.h"
 #include "ui/tab_system.h"
 #include "ui/turret_page.h"
@@ -30,6 +31,7 @@ void RegisterUiComponents(engine::ComponentRegistry& registry) {
     registry.Register<UIGoldCounter>();
     RegisterCameraComponents(registry);
     RegisterHudComponents(registry);
+    RegisterBattleInputComponents(registry);
 }
 
 }  // namespace game
