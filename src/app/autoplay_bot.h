@@ -4,7 +4,9 @@
 // bench towers onto free pedestals, merges equal towers (from the bench onto a pedestal, on
 // the bench, between pedestals), presses Done; back on the main panel it presses Battle;
 // when the win or lose window opens it presses Claim; it repeats for the given number of
-// battles. It reads the screen the way a player looks at it (which slots and pedestals hold
+// battles. After a win it opens the perk screen from the main panel and buys, one at a time,
+// the perk it can afford that its rule prefers (tower perks, then life, then coins, then the
+// rest; the cheaper first), and closes the screen. It reads the screen the way a player looks at it (which slots and pedestals hold
 // which towers), finds buttons by the interface's rectangles and pedestals through the
 // camera's projection, and moves and presses the mouse there.
 #include <set>
@@ -31,7 +33,8 @@ class AutoplayBot {
 public:
     static constexpr int kStuckFrames = 20 * 600;  // ten minutes of frames waiting for one thing
 
-    AutoplayBot(engine::World& world, int battles);
+    // usePerks false: the bot never opens the perk screen (a run to compare against).
+    AutoplayBot(engine::World& world, int battles, bool usePerks = true);
 
     // Decides and pushes this frame's input; call before each World::Frame.
     void Tick();
@@ -43,12 +46,15 @@ public:
     int claimed() const { return claimed_; }
 
 private:
-    enum class Phase { MainPanel, Editing, Battle, Done };
+    enum class Phase { MainPanel, Editing, Battle, Perks, Done };
 
     void Decide();
     void DecideMainPanel(engine::UiFrame& frame);
     void DecideEditing(engine::UiFrame& frame);
     void DecideBattle(engine::UiFrame& frame);
+    void DecidePerks();
+    // The perk screen item of the perk the bot would buy now, or -1.
+    static int PreferredPerkItem();
     // One merge-panel gesture; false when there is nothing left to do there.
     bool EditStep(TurretPage& page);
     bool MergeOnBench(TurretPage& page);
@@ -68,6 +74,8 @@ private:
     engine::Ref<engine::UiFrame> frame_;  // the battle scene's screen frame
     InputScript script_;
     int battles_;
+    bool usePerks_;
+    bool perksPending_ = false;  // a battle was won: visit the perk screen before the next
     int claimed_ = 0;
     bool claimPending_ = false;  // Claim was pressed and its window has not closed yet
     Phase phase_ = Phase::MainPanel;

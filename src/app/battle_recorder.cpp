@@ -9,6 +9,7 @@
 #include "battle/kestrom.h"
 #include "building/tower_manager.h"
 #include "platform/world.h"
+#include "powers/perk_manager.h"
 #include "units/unit_creep.h"
 #include "units/unit_tower.h"
 #include "waves/spawn_manager.h"
@@ -69,6 +70,8 @@ void BattleRecorder::BattleEnded(bool won) {
     current_.life = GameControl::GetLife();
     current_.gameSeconds = world_.time().time - startTime_;
     FillTowers(current_);
+    current_.perkPoints = PerkManager::GetRsc();
+    current_.perksOwned = PerkManager::GetPurchasedPerkCount();
     battles_.push_back(current_);
     inBattle_ = false;
     if (lines_) lines_(RunSummary::DescribeBattle(int(battles_.size()), current_));

@@ -10,8 +10,11 @@
 #include "paths/path.h"
 #include "powers/ability_db.h"
 #include "powers/ability_manager.h"
+#include "powers/perk_db.h"
+#include "powers/perk_manager.h"
 #include "runtime/object_pool.h"
 #include "ui/hud/hud_seams.h"
+#include "ui/perk_screen.h"
 #include "units/combat_seams.h"
 #include "units/tower_links.h"
 #include "units/unit.h"
@@ -51,6 +54,7 @@ void ConnectBattleSeams(engine::World& world) {
     };
     TowerLinks::clearAllCreep = [] { SpawnManager::ClearAllCreep(); };
     ConnectHud();
+    ConnectPerkHud(world);
 }
 
 void ConnectHud() {
@@ -60,6 +64,20 @@ void ConnectHud() {
     h.draggedTower = []() -> Unit* { return TowerManager::GetDragNDropTower(); };
     h.dndHasValidPos = [] { return TowerManager::DnDHasValidPos(); };
     ConnectAbilityHud();
+}
+
+void ConnectPerkHud(engine::World& world) {
+    HudSeams& h = GetHudSeams();
+    h.usesPerkRsc = [] { return PerkManager::IsEnabled() && !PerkManager::UseRscManagerForCost(); };
+    h.perkRsc = [] { return PerkManager::GetRsc(); };
+    h.perkRscIcon = []() -> std::string {
+        PerkManager* m = PerkManager::instance.Get();
+        auto db = m ? Perk_DB::Load(m->world()) : nullptr;
+        return db ? db->rscIcon : std::string();
+    };
+    h.perksCostBattleRsc = [] { return PerkManager::UseRscManagerForCost(); };
+    engine::World* w = &world;
+    h.openPerkScreen = [w] { UIPerkScreen::Show(*w); };
 }
 
 void ConnectAbilityHud() {
@@ -93,6 +111,8 @@ void DisconnectBattleSeams() {
     TowerLinks::Reset();
     GetHudSeams() = {};
     CombatSeams::Reset();
+    DisconnectPerkSeams();
+    PerkManager::ResetProcessState();
     Wave::rewardHooks = {};
     Kestrom::ClearAll();
 }

@@ -30,6 +30,8 @@ std::string RunSummary::ToJson() const {
             "\"creeps_arrived\":{},\"towers\":{},\"highest_tower_level\":{},\"game_seconds\":{}}}",
             Bool(b.won), b.wavesCleared, b.wavesTotal, b.life, b.creepsDestroyed, b.creepsArrived,
             b.towers, b.highestTowerLevel, Fixed(b.gameSeconds, 1));
+        out.pop_back();  // the record goes on with the perks
+        out += fmt::format(",\"perk_points\":{},\"perks_owned\":{}}}", b.perkPoints, b.perksOwned);
     }
     out += fmt::format("],\"game_seconds\":{},\"wall_seconds\":{}}}", Fixed(gameSeconds, 1),
                        Fixed(wallSeconds, 2));

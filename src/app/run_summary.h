@@ -17,6 +17,8 @@ struct BattleRecord {
     int towers = 0;             // towers standing on pedestals at the end
     int highestTowerLevel = 0;  // highest level among them (and on the bench)
     double gameSeconds = 0;     // game time from Battle to the end
+    int perkPoints = 0;         // perk points held when the battle ended
+    int perksOwned = 0;         // perks purchased (or granted) by then
 };
 
 struct RunSummary {

@@ -1,9 +1,12 @@
 #include "ui/screens.h"
 
 #include "building/tower_manager.h"
+#include "platform/gameobject.h"
 #include "platform/ui/button.h"
+#include "powers/perk_manager.h"
 #include "platform/world.h"
 #include "ui/camera_control.h"
+#include "ui/perk_screen.h"
 #include "ui/screen_ids.h"
 #include "ui/turret_page.h"
 #include "ui/ui_controller.h"
@@ -29,6 +32,12 @@ void ButtonCallBack::AddListener(engine::Button* button, std::function<void()> c
 void MainPanel::Start() {
     ButtonCallBack::AddListener(battleBtn.Get(), [this] { Battle(); });
     ButtonCallBack::AddListener(editBtn.Get(), [this] { Edit(); });
+    ButtonCallBack::AddListener(perkBtn.Get(), [this] { Perks(); });
+    if (perkBtn) perkBtn->gameObject().SetActive(PerkManager::IsEnabled());
+}
+
+void MainPanel::Perks() {
+    UIPerkScreen::Show(world());
 }
 
 void MainPanel::Battle() {
@@ -48,6 +57,7 @@ void MainPanel::Fields(engine::FieldVisitor& v) {
     UiScreen::Fields(v);
     v("battleBtn", battleBtn);
     v("editBtn", editBtn);
+    v("perkBtn", perkBtn);
 }
 
 // ---- merge panel ----

@@ -3,6 +3,7 @@
 #include "platform/registry.h"
 #include "ui/camera_control.h"
 #include "ui/hud/hud_components.h"
+#include "ui/perk_screen.h"
 #include "ui/screens.h"
 #include "ui/tab_system.h"
 #include "ui/turret_page.h"
@@ -22,6 +23,7 @@ void RegisterUiComponents(engine::ComponentRegistry& registry) {
     registry.Register<UnitMergePanel>();
     registry.Register<WinPopup>();
     registry.Register<LosePopup>();
+    registry.Register<UIPerkScreen>();
     registry.Register<TabSystem>();
     registry.Register<TabItem>();
     RegisterCameraComponents(registry);

@@ -14,6 +14,7 @@
 #include "platform/ui/ui_system.h"
 #include "platform/world.h"
 #include "runtime/live_instance.h"
+#include "ui/hud/game_pause.h"
 #include "ui/hud/hud_seams.h"
 #include "ui/hud/ui_screens.h"
 #include "ui/hud/ui_utility.h"
@@ -58,10 +59,11 @@ void UIHudButtons::OnPauseButton() {
 }
 
 float UIHudButtons::OnFFButton(engine::World& world, engine::Button* button, float fastScale) {
-    bool fast = world.time().timeScale == 1.f;
-    world.SetTimeScale(fast ? fastScale : 1.f);
+    // While a screen pauses the game the press sets the speed it will resume at.
+    bool fast = GamePause::RunningScale(world) == 1.f;
+    GamePause::SetRunningScale(world, fast ? fastScale : 1.f);
     SetButtonText(button, fast ? ">>" : ">");
-    return world.time().timeScale;
+    return GamePause::RunningScale(world);
 }
 
 void UIHudButtons::SetButtonText(engine::Button* button, const std::string& text) {
