@@ -13,9 +13,9 @@
 #include "platform/ui/ui_screen.h"
 #include "platform/world.h"
 #include "powers/perk_manager.h"
+#include "ui/perk_screen.h"
 #include "ui/screen_ids.h"
 #include "ui/screens.h"
-#include "ui/perk_screen.h"
 #include "ui/turret_page.h"
 #include "ui/ui_turret_item.h"
 #include "units/unit_tower.h"
@@ -27,6 +27,7 @@ namespace {
 constexpr double kAfterClick = 0.35;   // seconds for a screen fade or a drop cool-down
 constexpr double kAfterLayout = 1.3;   // seconds for the towers to change height
 constexpr double kBattleGlance = 0.5;  // seconds between looks for the end of a battle
+constexpr double kPerkLook = 2.5;      // seconds spent reading the perk tree the first time
 
 template <class T>
 T* Screen(engine::UiFrame& frame, const std::string& id, bool window) {
@@ -119,9 +120,14 @@ void AutoplayBot::Decide() {
 void AutoplayBot::DecideMainPanel(engine::UiFrame& frame) {
     auto* panel = Screen<MainPanel>(frame, ScreenIds::MainPanel, false);
     if (!panel) return Waiting("the main panel");
-    if (perksPending_) {
+    if (perksPending_ || !lookedAtPerks_) {
+        // A player looks at the tree once before the first battle, and comes back after a win
+        // when something there can be bought.
+        bool look = !lookedAtPerks_;
         perksPending_ = false;
-        if (PreferredPerkItem() >= 0 && Click(panel->perkBtn.Get())) {
+        lookedAtPerks_ = true;
+        if ((look || PreferredPerkItem() >= 0) && Click(panel->perkBtn.Get())) {
+            lookUntil_ = world_.time().unscaledTime + (look ? kPerkLook : 0);
             phase_ = Phase::Perks;
             settleUntil_ = world_.time().unscaledTime + kAfterClick;
             return;
@@ -252,8 +258,8 @@ int AutoplayBot::PreferredPerkItem() {
     // Before the screen was first opened, the perks themselves tell whether a visit pays.
     size_t count = screen ? screen->Items().size() : perks.size();
     for (size_t i = 0; i < count; ++i) {
-        Perk* p = screen ? PerkManager::GetPerkFromList(screen->Items()[i].linkedPerkIdx)
-                         : perks[i];
+        Perk* p =
+            screen ? PerkManager::GetPerkFromList(screen->Items()[i].linkedPerkIdx) : perks[i];
         if (!p || !p->IsAvailable() || !p->HasSufficientRsc()) continue;
         std::pair<int, int> key{Liking(p->type), p->GetPurchaseCost()};
         if (best < 0 || key < bestKey) best = int(i), bestKey = key;
@@ -264,7 +270,8 @@ int AutoplayBot::PreferredPerkItem() {
 void AutoplayBot::DecidePerks() {
     UIPerkScreen* screen = UIPerkScreen::instance.Get();
     if (!screen || !screen->isVisible()) return Waiting("the perk screen");
-    int want = PreferredPerkItem();
+    int want = usePerks_ ? PreferredPerkItem() : -1;
+    if (want < 0 && world_.time().unscaledTime < lookUntil_) return;  // still reading the tree
     if (want < 0) {
         if (!Click(screen->buttonClose.Get())) return Waiting("the perk screen's Close button");
         phase_ = Phase::MainPanel;

@@ -4,7 +4,7 @@
 // bench towers onto free pedestals, merges equal towers (from the bench onto a pedestal, on
 // the bench, between pedestals), presses Done; back on the main panel it presses Battle;
 // when the win or lose window opens it presses Claim; it repeats for the given number of
-// battles. After a win it opens the perk screen from the main panel and buys, one at a time,
+// battles. Before its first battle it looks at the perk tree; after a win it opens the perk screen from the main panel and buys, one at a time,
 // the perk it can afford that its rule prefers (tower perks, then life, then coins, then the
 // rest; the cheaper first), and closes the screen. It reads the screen the way a player looks at it (which slots and pedestals hold
 // which towers), finds buttons by the interface's rectangles and pedestals through the
@@ -33,7 +33,8 @@ class AutoplayBot {
 public:
     static constexpr int kStuckFrames = 20 * 600;  // ten minutes of frames waiting for one thing
 
-    // usePerks false: the bot never opens the perk screen (a run to compare against).
+    // usePerks false: the bot only looks at the perk tree and never buys (a run to compare
+    // against).
     AutoplayBot(engine::World& world, int battles, bool usePerks = true);
 
     // Decides and pushes this frame's input; call before each World::Frame.
@@ -76,6 +77,8 @@ private:
     int battles_;
     bool usePerks_;
     bool perksPending_ = false;  // a battle was won: visit the perk screen before the next
+    bool lookedAtPerks_ = false;  // the perk screen was looked at this session
+    double lookUntil_ = 0;        // unscaled time until which the bot reads the tree
     int claimed_ = 0;
     bool claimPending_ = false;  // Claim was pressed and its window has not closed yet
     Phase phase_ = Phase::MainPanel;

@@ -174,7 +174,8 @@ void Perk::ApplyEffectOfKind() {
             RscManager::GainRsc(gainList, RscManager::_GainType::Generic);
             break;
         case _PerkType::RscRegen:
-            mul ? RscManager::ModifyRegenMulRate(gainList) : RscManager::ModifyRegenModRate(gainList);
+            mul ? RscManager::ModifyRegenMulRate(gainList)
+                : RscManager::ModifyRegenModRate(gainList);
             break;
         case _PerkType::AbilityRscCap:
             // A multiplier scales the cap by its own value (1.5 gives half as much again);
@@ -320,6 +321,18 @@ std::optional<std::vector<int>> Perk::GetAppendOnHitEff(OnHitKind kind, int id) 
     return OnHitCallback(kind, id, false);
 }
 
+bool Perk::FeedsPerkCost(int id) const {
+    return type == _PerkType::ModifyPerkCost && feedPerkCost && IsPurchased() && CheckID(id);
+}
+
+std::vector<float> Perk::GetCost(int id) const {
+    return FeedsPerkCost(id) ? effect.stats.cost : std::vector<float>{};
+}
+
+float Perk::GetCostMul(int id) const {
+    return FeedsPerkCost(id) ? costMul : 1.f;
+}
+
 // ---- data ----
 
 void Perk::Fields(engine::FieldVisitor& v) {
@@ -350,13 +363,14 @@ void Perk::Fields(engine::FieldVisitor& v) {
     // (0 added, or x1), and so does the duration it adds to an effect.
     if (effect.stats == Stats{} && effect.duration == 1.f) {
         effect.effType = effType == _EffType::Modifier ? Effect::_EffType::Modifier
-                                                        : Effect::_EffType::Multiplier;
+                                                       : Effect::_EffType::Multiplier;
         effect.Reset(true);
     }
     v("effect", effect);
     v("costMul", costMul);
     v("gain", gain);
     v("gainList", gainList);
+    v("feedPerkCost", feedPerkCost);
     v("unlockAllUpgrade", unlockAllUpgrade);
     v("towerUpgradeList", towerUpgradeList);
     v("status", status);

@@ -85,23 +85,34 @@ public:
     // ---- callbacks (neutral until SetupCallback) ----
     float GetMod(PerkStat stat, int id) const;  // 0 when not set up or not applying
     float GetMul(PerkStat stat, int id) const;  // 1 when not set up or not applying
-#define RINGHOLD_PERK_NAMED_CALLBACKS(name, field)                                   \
-    float GetMod##name(int id) const { return GetMod(PerkStat::name, id); }          \
-    float GetMul##name(int id) const { return GetMul(PerkStat::name, id); }
+#define RINGHOLD_PERK_NAMED_CALLBACKS(name, field) \
+    float GetMod##name(int id) const {             \
+        return GetMod(PerkStat::name, id);         \
+    }                                              \
+    float GetMul##name(int id) const {             \
+        return GetMul(PerkStat::name, id);         \
+    }
     RINGHOLD_PERK_BLOCK_STATS(RINGHOLD_PERK_NAMED_CALLBACKS)
 #undef RINGHOLD_PERK_NAMED_CALLBACKS
-    float GetModUseLimit(int id) const { return GetMod(PerkStat::UseLimit, id); }
-    float GetModCost(int id) const { return GetMod(PerkStat::Cost, id); }
-    float GetMulCost(int id) const { return GetMul(PerkStat::Cost, id); }
+    float GetModUseLimit(int id) const {
+        return GetMod(PerkStat::UseLimit, id);
+    }
+    float GetModCost(int id) const {
+        return GetMod(PerkStat::Cost, id);
+    }
+    float GetMulCost(int id) const {
+        return GetMul(PerkStat::Cost, id);
+    }
     std::optional<std::vector<float>> GetModCostRsc(int id) const;
     std::optional<std::vector<float>> GetMulCostRsc(int id) const;
     std::optional<std::vector<float>> GetModRscGain(int id) const;
     std::optional<std::vector<float>> GetMulRscGain(int id) const;
     std::optional<std::vector<int>> GetOverrideOnHitEff(OnHitKind kind, int id) const;
     std::optional<std::vector<int>> GetAppendOnHitEff(OnHitKind kind, int id) const;
-    // Read by the perk-cost queries; nothing sets them from data, so prices stay as they are.
-    std::vector<float> GetCost(int /*id*/) const { return {}; }
-    float GetCostMul(int /*id*/) const { return 1; }
+    // Read by the perk-cost queries: neutral unless a purchased ModifyPerkCost perk has
+    // feedPerkCost set, when they give its costMul and its effect's cost list.
+    std::vector<float> GetCost(int id) const;
+    float GetCostMul(int id) const;
 
     void Fields(engine::FieldVisitor& v);
 
@@ -110,8 +121,8 @@ public:
     int groupID = 0;
     bool hideInInspector = false;
     int autoUnlockOnLevel = -1;
-    int autoUnlockOnWave = -1;  // > 0: granted free once that wave number is reached
-    int cost = 0;               // perk points
+    int autoUnlockOnWave = -1;   // > 0: granted free once that wave number is reached
+    int cost = 0;                // perk points
     std::vector<float> costRsc;  // battle resources, when perks cost them
     int minLevel = 0;
     int minWave = 0;
@@ -132,6 +143,9 @@ public:
     float costMul = 1;
     float gain = 0;
     std::vector<float> gainList;
+    // ModifyPerkCost: the perk really changes the prices of the perks it applies to
+    // (otherwise it only registers, and prices stay as they are).
+    bool feedPerkCost = false;
     bool unlockAllUpgrade = false;
     std::vector<int> towerUpgradeList;
     _Status status = _Status::Ready;
@@ -146,6 +160,7 @@ private:
     std::optional<std::vector<int>> OnHitCallback(OnHitKind kind, int id, bool override) const;
     void ApplyEffectOfKind();
     void ApplyGainKind(float g);
+    bool FeedsPerkCost(int id) const;
 
     Callbacks callbacks_ = Callbacks::Neutral;
     bool onHitSet_ = false;
@@ -156,25 +171,25 @@ private:
 template <>
 struct engine::EnumNames<game::_PerkType> {
     static constexpr std::string_view names[] = {"NewTower",
-                                                  "NewAbility",
-                                                  "ModifyTower",
-                                                  "ModifyAbility",
-                                                  "ModifyEffect",
-                                                  "ModifyPerkCost",
-                                                  "GainLife",
-                                                  "LifeCap",
-                                                  "LifeRegen",
-                                                  "LifeGainWaveCleared",
-                                                  "GainRsc",
-                                                  "RscRegen",
-                                                  "RscGain",
-                                                  "RscGainCreepDestroyed",
-                                                  "RscGainWaveCleared",
-                                                  "RscGainResourceTower",
-                                                  "AbilityRscCap",
-                                                  "AbilityRscRegen",
-                                                  "AbilityRscGainWaveCleared",
-                                                  "UnlockTowerUpgrade"};
+                                                 "NewAbility",
+                                                 "ModifyTower",
+                                                 "ModifyAbility",
+                                                 "ModifyEffect",
+                                                 "ModifyPerkCost",
+                                                 "GainLife",
+                                                 "LifeCap",
+                                                 "LifeRegen",
+                                                 "LifeGainWaveCleared",
+                                                 "GainRsc",
+                                                 "RscRegen",
+                                                 "RscGain",
+                                                 "RscGainCreepDestroyed",
+                                                 "RscGainWaveCleared",
+                                                 "RscGainResourceTower",
+                                                 "AbilityRscCap",
+                                                 "AbilityRscRegen",
+                                                 "AbilityRscGainWaveCleared",
+                                                 "UnlockTowerUpgrade"};
 };
 template <>
 struct engine::EnumNames<game::Perk::_EffType> {
@@ -182,7 +197,7 @@ struct engine::EnumNames<game::Perk::_EffType> {
 };
 template <>
 struct engine::EnumNames<game::Perk::_Status> {
-    static constexpr std::string_view names[] = {"Ready",          "Purchased",
-                                                 "PrereqNoMet",    "InsufficientPP",
-                                                 "InsufficientWave", "InsufficientLvl"};
+    static constexpr std::string_view names[] = {
+        "Ready",          "Purchased",        "PrereqNoMet",
+        "InsufficientPP", "InsufficientWave", "InsufficientLvl"};
 };

@@ -106,9 +106,10 @@ void PerkManager::BuildList() {
         // A prerequisite that names no perk could never be met: it is left out, with a warning.
         std::erase_if(clone.prereq, [&](int id) {
             if (db->GetPrefab(id)) return false;
-            engine::log::Warningf("Perk \"{}\" requires perk {}, which is not in DB/PerkDB; "
-                                  "the requirement is dropped",
-                                  clone.name, id);
+            engine::log::Warningf(
+                "Perk \"{}\" requires perk {}, which is not in DB/PerkDB; "
+                "the requirement is dropped",
+                clone.name, id);
             return true;
         });
         perkList.push_back(std::move(clone));

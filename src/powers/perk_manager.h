@@ -120,13 +120,13 @@ public:
     static float GetGlobalRscGainMod(size_t i);
     static float GetGlobalRscGainMul(size_t i);
     // The gain perks applied to a gain of the given source (ApplyRscGain and its variants).
-    static std::vector<float> ApplyRscGain(std::vector<float> list,
-                                           RscManager::_GainType type = RscManager::_GainType::Generic);
+    static std::vector<float> ApplyRscGain(
+        std::vector<float> list, RscManager::_GainType type = RscManager::_GainType::Generic);
     static int GetLifeGainOnWaveCleared(int gain);
     static int GetAbRscGainOnWaveCleared(int gain);
 
     // ---- stored progress ("Kestrom_PerkRsc", "Kestrom_PerkCount", "Kestrom_PerkID_") ----
-    void Save(engine::Preferences& prefs) const;  // points and purchased perks of this manager
+    void Save(engine::Preferences& prefs) const;   // points and purchased perks of this manager
     void Save2(engine::Preferences& prefs) const;  // the carry-over cache
     // Once per program run: the stored points and ids into the carry-over cache.
     static void Load(const engine::Preferences& prefs);

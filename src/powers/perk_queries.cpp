@@ -337,7 +337,9 @@ void ConnectPerkSeams() {
 
     GameControl::seams.perkGainRsc = [](int g) { M::GainRsc(g); };
     GameControl::seams.perkCachedProgress = [] { M::CachedProgress(); };
-    TDSave::perkProgress = [] { return TDSave::PerkProgress{M::cachedRsc, M::cachedPurchasedIDList}; };
+    TDSave::perkProgress = [] {
+        return TDSave::PerkProgress{M::cachedRsc, M::cachedPurchasedIDList};
+    };
 }
 
 void DisconnectPerkSeams() {

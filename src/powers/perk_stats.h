@@ -13,6 +13,7 @@ namespace game {
 
 // The stats taken from the perk effect's stat block, in the order of the perk's callbacks.
 // X(name, stat-block field)
+// clang-format off
 #define RINGHOLD_PERK_BLOCK_STATS(X)                                                         \
     X(BuildDur, buildDuration) X(SellDur, sellDuration) X(HP, hp) X(SH, sh)                  \
     X(SHRegen, shRegen) X(SHStagger, shStagger) X(Dodge, dodge) X(DmgReduc, dmgReduc)        \
@@ -26,6 +27,7 @@ namespace game {
     X(DmgMax_Mine, damageMax_Mine) X(AOE_Mine, aoeRange_Mine) X(CD_Mine, cooldown_Mine)      \
     X(Hit_Mine, hit_Mine) X(Crit_Mine, critChance_Mine) X(CritMul_Mine, critMultiplier_Mine) \
     X(CD_Rsc, cooldown_Rsc) X(EffOnHitChance_Mine, effectOnHitChance_Mine)
+// clang-format on
 
 // Every single-number stat of a perk: the use limit (from `gain`, modifier only), the ability
 // cost change (from `costMul`), then the stat-block stats.

@@ -212,7 +212,8 @@ void UIPerkScreen::SetupGeneratedItems() {
         if (a > 0) {
             itemList.emplace_back();
             itemList[a].rootObj = UI::Clone(*tmpl, "Item" + std::to_string(a));
-            if (perkListParent) itemList[a].rootObj->transform().SetParent(&perkListParent->transform(), false);
+            if (perkListParent)
+                itemList[a].rootObj->transform().SetParent(&perkListParent->transform(), false);
         }
         itemList[a].Init();
         itemList[a].linkedPerkIdx = int(a);

@@ -39,9 +39,9 @@ public:
         int linkedPerkIdx = -1;  // index in the manager's perk list
         // Found when the item is initialised (children by name).
         engine::Ref<engine::Button> button;
-        engine::Ref<engine::Image> icon;          // "Icon"
-        engine::Ref<engine::GameObject> highlight;  // "Highlight": shown when purchased
-        engine::Ref<engine::Label> lbName, lbCost, lbLock;  // "Name", "Cost", "Lock"
+        engine::Ref<engine::Image> icon;                        // "Icon"
+        engine::Ref<engine::GameObject> highlight;              // "Highlight": shown when purchased
+        engine::Ref<engine::Label> lbName, lbCost, lbLock;      // "Name", "Cost", "Lock"
         engine::Ref<engine::GameObject> connector, connectorB;  // "Connector", "ConnectorBase"
 
         void Init();
