@@ -7,6 +7,7 @@
 #include "building/tower_manager.h"
 #include "platform/camera.h"
 #include "platform/gameobject.h"
+#include "platform/log.h"
 #include "platform/ui/button.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/ui_frame.h"
@@ -27,6 +28,7 @@ namespace {
 constexpr double kAfterClick = 0.35;   // seconds for a screen fade or a drop cool-down
 constexpr double kAfterLayout = 1.3;   // seconds for the towers to change height
 constexpr double kBattleGlance = 0.5;  // seconds between looks for the end of a battle
+constexpr double kRewardFlight = 1.5;  // seconds for a reward's coins to reach the counter
 constexpr double kPerkLook = 2.5;      // seconds spent reading the perk tree the first time
 
 template <class T>
@@ -136,7 +138,6 @@ void AutoplayBot::DecideMainPanel(engine::UiFrame& frame) {
     if (!editedThisRound_) {
         if (!Click(panel->editBtn.Get())) return Waiting("the Edit button");
         editedThisRound_ = true;
-        doneBuying_ = false;
         buys_ = 0;
         tried_.clear();
         phase_ = Phase::Editing;
@@ -165,17 +166,18 @@ void AutoplayBot::DecideEditing(engine::UiFrame& frame) {
         return;
     }
     TurretPage* page = panel->turretPage.Get();
-    if (!doneBuying_ && page) {
-        bool room = false;
-        for (int i = 0; i < TurretPage::kSlotCount; ++i)
-            if (UITurretItem* slot = page->GetSlot(i))
-                room = room || slot->GetTurretItemType() == TurretItemType::Empty;
-        if (room && buys_ < TurretPage::kSlotCount && Click(panel->purchaseBtn.Get())) {
-            ++buys_;
-            settleUntil_ = world_.time().unscaledTime + 0.1;
-            return;
-        }
-        doneBuying_ = true;
+    // Merges first; then a purchase when the Buy button can be pressed (a player sees it greyed
+    // when the bench is full or the Gold is short); then the bench towers go onto pedestals.
+    if (page && (MergeBenchOntoPedestal(*page) || MergeOnBench(*page))) {
+        settleUntil_ = world_.time().unscaledTime + kAfterClick;
+        return;
+    }
+    engine::Button* buy = panel->purchaseBtn.Get();
+    if (page && buys_ < kMaxBuysPerVisit && buy && buy->IsInteractable() && Click(buy)) {
+        ++buys_;
+        tried_.clear();  // a new tower: earlier gestures may fit again
+        settleUntil_ = world_.time().unscaledTime + 0.1;
+        return;
     }
     if (page && EditStep(*page)) {
         settleUntil_ = world_.time().unscaledTime + kAfterClick;
@@ -204,6 +206,8 @@ void AutoplayBot::DecideBattle(engine::UiFrame& frame) {
         ++claimed_;
         perksPending_ = usePerks_ && GameControl::HasPlayerWon();
         phase_ = claimed_ >= battles_ ? Phase::Done : Phase::MainPanel;
+        // A player watches the reward's coins land before going on.
+        settleUntil_ = world_.time().unscaledTime + kRewardFlight;
         return;
     }
     if (!popup && Screen<MainPanel>(frame, ScreenIds::MainPanel, false)) {
@@ -216,6 +220,7 @@ void AutoplayBot::DecideBattle(engine::UiFrame& frame) {
         return;
     }
     if (!Click(popup->claimBtn.Get())) return Waiting("the Claim button");
+    engine::log::Infof("[bot] Claim pressed at {:.2f} game seconds", world_.time().time);
     claimPending_ = true;  // counted once the window has closed; pressed again if it stays
     settleUntil_ = world_.time().unscaledTime + kAfterClick;
 }

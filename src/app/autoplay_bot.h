@@ -1,8 +1,9 @@
 #pragma once
 // AutoplayBot: plays the replay cycle as a person would, only through the input path. On the
-// main panel it presses Edit; on the merge panel it buys towers while the bench has room, drags
-// bench towers onto free pedestals, merges equal towers (from the bench onto a pedestal, on
-// the bench, between pedestals), presses Done; back on the main panel it presses Battle;
+// main panel it presses Edit; on the merge panel it merges equal towers (from the bench onto a
+// pedestal, on the bench), buys towers while the Buy button can be pressed (it is greyed when
+// the Gold is short or the bench full), drags bench towers onto free pedestals, merges towers
+// between pedestals to make room, presses Done; back on the main panel it presses Battle;
 // when the win or lose window opens it presses Claim; it repeats for the given number of
 // battles. Before its first battle it looks at the perk tree; after a win it opens the perk screen from the main panel and buys, one at a time,
 // the perk it can afford that its rule prefers (tower perks, then life, then coins, then the
@@ -32,6 +33,7 @@ class UnitTower;
 class AutoplayBot {
 public:
     static constexpr int kStuckFrames = 20 * 600;  // ten minutes of frames waiting for one thing
+    static constexpr int kMaxBuysPerVisit = 24;    // Buy presses in one visit of the merge panel
 
     // usePerks false: the bot only looks at the perk tree and never buys (a run to compare
     // against).
@@ -83,8 +85,7 @@ private:
     bool claimPending_ = false;  // Claim was pressed and its window has not closed yet
     Phase phase_ = Phase::MainPanel;
     bool editedThisRound_ = false;  // the merge panel was used before this battle
-    bool doneBuying_ = false;       // the bench was filled this session
-    int buys_ = 0;                  // Buy presses this session
+    int buys_ = 0;                  // Buy presses this visit
     double settleUntil_ = 0;        // unscaled time before which the bot does nothing
     std::set<std::string> tried_;   // gestures made this session
     int idleFrames_ = 0;

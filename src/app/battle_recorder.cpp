@@ -3,13 +3,17 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <set>
 
 #include "app/game_manager.h"
+#include "app/scene_load_data.h"
 #include "battle/game_control.h"
 #include "battle/kestrom.h"
 #include "building/tower_manager.h"
+#include "platform/scene.h"
 #include "platform/world.h"
 #include "powers/perk_manager.h"
+#include "services/resources_util.h"
 #include "units/unit_creep.h"
 #include "units/unit_tower.h"
 #include "waves/spawn_manager.h"
@@ -47,6 +51,10 @@ void BattleRecorder::CreepLeft(bool reachedDestination, bool fieldClearing) {
 }
 
 void BattleRecorder::AfterFrame() {
+    GameManager* gm = GameManager::Instance(world_);
+    if (boughtBefore_ < 0 && gm && world_.scenes().activeSceneName() == SceneLoadData::kFirstScene)
+        boughtBefore_ = gm->dataCreatePlayer.towersBought;
+    if (finishPending_) FinishBattle();
     if (inBattle_) ReportClearedWaves();
 }
 
@@ -72,9 +80,29 @@ void BattleRecorder::BattleEnded(bool won) {
     FillTowers(current_);
     current_.perkPoints = PerkManager::GetRsc();
     current_.perksOwned = PerkManager::GetPurchasedPerkCount();
-    battles_.push_back(current_);
     inBattle_ = false;
+    finishPending_ = true;  // the result window pays its reward as it opens
+}
+
+void BattleRecorder::FinishBattle() {
+    finishPending_ = false;
+    FillEconomy(current_);
+    battles_.push_back(current_);
     if (lines_) lines_(RunSummary::DescribeBattle(int(battles_.size()), current_));
+}
+
+void BattleRecorder::FillEconomy(BattleRecord& record) {
+    GameManager* gm = GameManager::Instance(world_);
+    if (!gm) return;
+    const DataCreatePlayer& profile = gm->dataCreatePlayer;
+    if (ResourcesUtil* resources = ResourcesUtil::Instance(world_))
+        record.gold = resources->GetResourceGold();
+    record.buys = boughtBefore_ < 0 ? 0 : profile.towersBought - boughtBefore_;
+    boughtBefore_ = profile.towersBought;
+    std::set<int> kinds;
+    for (const auto* list : {&profile.unitTowerOnGamePlay, &profile.unitTowerOnUI})
+        for (const UnitTowerIndexData& e : *list) kinds.insert(e.data.unitId);
+    record.towerKinds = int(kinds.size());
 }
 
 int BattleRecorder::ClearedWaveCount() const {

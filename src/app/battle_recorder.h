@@ -27,6 +27,10 @@ public:
     // Once a frame, after World::Frame: notices waves that were cleared.
     void AfterFrame();
 
+    // Completes a battle that ended in the last frame; call before reading battles() at the end.
+    void Flush() {
+        if (finishPending_) FinishBattle();
+    }
     const std::vector<BattleRecord>& battles() const { return battles_; }
     bool inBattle() const { return inBattle_; }
 
@@ -39,6 +43,9 @@ private:
     void ReportClearedWaves();
     int ClearedWaveCount() const;
     void FillTowers(BattleRecord& record) const;
+    // Gold and purchases, read from the profile once the result window has paid its reward.
+    void FillEconomy(BattleRecord& record);
+    void FinishBattle();
 
     engine::World& world_;
     LineSink lines_;
@@ -46,7 +53,9 @@ private:
     BattleRecord current_;
     bool inBattle_ = false;
     double startTime_ = 0;
-    int reportedCleared_ = 0;  // waves of this battle already reported cleared
+    int reportedCleared_ = 0;     // waves of this battle already reported cleared
+    bool finishPending_ = false;  // a battle ended; its record is completed next frame
+    int boughtBefore_ = -1;       // the profile's purchase count after the previous battle
     HubToken waveToken_ = 0, overToken_ = 0;
 };
 

@@ -10,6 +10,7 @@
 #include "platform/registry.h"
 #include "platform/world.h"
 #include "powers/powers_components.h"
+#include "profile/profile_components.h"
 #include "runtime/runtime_components.h"
 #include "services/service_components.h"
 #include "ui/ui_components.h"
@@ -24,6 +25,7 @@ namespace game {
 void RegisterGameComponents(engine::World& world) {
     engine::ComponentRegistry& r = world.registry();
     RegisterRuntimeComponents(r);
+    RegisterProfileComponents(r);
     RegisterBattleCoreComponents(r);
     RegisterServiceComponents(r);
     RegisterGridComponents(r);

@@ -9,6 +9,7 @@
 #include "platform/world.h"
 #include "profile/utility_game.h"
 #include "services/advertising.h"
+#include "services/resources_util.h"
 
 namespace game {
 
@@ -44,7 +45,12 @@ void GameManager::SetCheat() {
 
 void GameManager::LoadPlayerCreated() {
     dataCreatePlayer = UtilityGame::LoadDataCreatePlayer(world().prefs());
-    if (initResources) initResources(world(), dataCreatePlayer);
+    // The meta resource views work on this very profile and store it after each change.
+    engine::Ref<GameManager> self(this);
+    if (ResourcesUtil* resources = ResourcesUtil::Instance(world()))
+        resources->InitResources(dataCreatePlayer, [self] {
+            if (self) self->SaveDataCreatePlayer();
+        });
 }
 
 bool GameManager::SaveDataCreatePlayer() {

@@ -26,9 +26,6 @@ public:
     static constexpr std::string_view SCENE_HOME = "Home";
     static constexpr std::string_view SCENE_MODE_PLAY = "ModePlay";
 
-    // Binds the meta resource views to the profile's inventory (set by the inventory views).
-    static inline std::function<void(engine::World&, DataCreatePlayer&)> initResources;
-
     // ---- set-up ----
     void Awake() override;
     void Init();

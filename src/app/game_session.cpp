@@ -14,6 +14,7 @@
 #include "app/game_manager.h"
 #include "app/scene_load_data.h"
 #include "battle/kestrom.h"
+#include "platform/audio.h"
 #include "platform/log.h"
 #include "platform/prefs.h"
 #include "platform/render/offscreen_target.h"
@@ -96,8 +97,9 @@ int GameSession::Run() {
         options_.headless = true;
         options_.autoplay = true;
     }
-    // Headless runs are silent: no sound device is opened at all.
-    if (options_.headless) setenv("SDL_AUDIODRIVER", "dummy", 0);
+    // Headless runs are silent: no sound device is opened at all (so nothing waits for a mixing
+    // thread at exit), unless a sound driver is asked for by name.
+    if (options_.headless && !std::getenv("SDL_AUDIODRIVER")) engine::AudioDevice::KeepClosed();
     // Headless, the console shows warnings and errors only, unless RINGHOLD_LOG=info asks
     // for every line.
     const char* level = std::getenv("RINGHOLD_LOG");
@@ -179,6 +181,7 @@ int GameSession::RunHeadless(engine::World& world) {
             break;
         }
     }
+    recorder.Flush();
     summary_.battles = recorder.battles();
     world.ApplicationQuit();
     return code;
@@ -246,6 +249,7 @@ int GameSession::RunWindowed(engine::World& world, engine::WindowTarget& window)
         }
         if (seconds < 1.f / 240.f) std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
+    recorder.Flush();
     summary_.battles = recorder.battles();
     return code;
 }

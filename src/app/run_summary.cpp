@@ -27,11 +27,11 @@ std::string RunSummary::ToJson() const {
         out += fmt::format(
             "{{\"won\":{},\"waves_cleared\":{},\"waves_total\":{},\"life\":{},\"creeps_destroyed\":"
             "{},"
-            "\"creeps_arrived\":{},\"towers\":{},\"highest_tower_level\":{},\"game_seconds\":{}}}",
+            "\"creeps_arrived\":{},\"towers\":{},\"highest_tower_level\":{},\"game_seconds\":{},"
+            "\"gold\":{},\"buys\":{},\"tower_kinds\":{},\"perk_points\":{},\"perks_owned\":{}}}",
             Bool(b.won), b.wavesCleared, b.wavesTotal, b.life, b.creepsDestroyed, b.creepsArrived,
-            b.towers, b.highestTowerLevel, Fixed(b.gameSeconds, 1));
-        out.pop_back();  // the record goes on with the perks
-        out += fmt::format(",\"perk_points\":{},\"perks_owned\":{}}}", b.perkPoints, b.perksOwned);
+            b.towers, b.highestTowerLevel, Fixed(b.gameSeconds, 1), b.gold, b.buys, b.towerKinds,
+            b.perkPoints, b.perksOwned);
     }
     out += fmt::format("],\"game_seconds\":{},\"wall_seconds\":{}}}", Fixed(gameSeconds, 1),
                        Fixed(wallSeconds, 2));
@@ -41,9 +41,10 @@ std::string RunSummary::ToJson() const {
 std::string RunSummary::DescribeBattle(int number, const BattleRecord& b) {
     return fmt::format(
         "Battle {}: {}, {}/{} waves cleared, life {}, {} creeps destroyed, {} arrived, {} towers "
-        "(highest level {}), {:.1f} game seconds",
+        "(highest level {}, {} kinds), {:.1f} game seconds, {} bought before, {} Gold after",
         number, b.won ? "won" : "lost", b.wavesCleared, b.wavesTotal, b.life, b.creepsDestroyed,
-        b.creepsArrived, b.towers, b.highestTowerLevel, b.gameSeconds);
+        b.creepsArrived, b.towers, b.highestTowerLevel, b.towerKinds, b.gameSeconds, b.buys,
+        b.gold);
 }
 
 }  // namespace game

@@ -36,6 +36,10 @@ AudioDevice& AudioDevice::Get() {
 }
 
 AudioDevice::AudioDevice() {
+    if (keepClosed_) {
+        log::Info("Audio: output kept closed; sounds are silent");
+        return;
+    }
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         log::Infof("Audio: no sound system ({}); sounds are silent", SDL_GetError());
         return;

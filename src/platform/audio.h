@@ -106,6 +106,9 @@ public:
 class AudioDevice {
 public:
     static AudioDevice& Get();
+    // Keeps the mixer closed for the life of the process (a headless run: no device, no mixing
+    // thread, nothing to wait for at exit); sounds are silent. Call before the first Get.
+    static void KeepClosed() { keepClosed_ = true; }
     bool isOpen() const { return open_; }
     int frequency() const { return frequency_; }
     unsigned short format() const { return format_; }
@@ -117,6 +120,7 @@ public:
 private:
     AudioDevice();
     ~AudioDevice();
+    static inline bool keepClosed_ = false;
     bool open_ = false;
     int frequency_ = 44100;
     unsigned short format_ = 0;

@@ -137,6 +137,7 @@ std::string DataCreatePlayer::ToJson() const {
     inv["fragments"] = Json::array();
     for (auto& s : inventoryNew.fragments) inv["fragments"].push_back(StackToJson(s));
     j["inventoryNew"] = std::move(inv);
+    if (towersBought > 0) j["towersBought"] = towersBought;
     return j.dump();
 }
 
@@ -172,6 +173,8 @@ bool DataCreatePlayer::FromJson(std::string_view text) {
         p.inventoryNew.artifacts = StacksFromJson(*inv, "artifacts", TypeResources::Artifact);
         p.inventoryNew.fragments = StacksFromJson(*inv, "fragments", TypeResources::Fragment);
     }
+    ReadInt(j, "towersBought", p.towersBought);
+    if (p.towersBought < 0) p.towersBought = 0;
     *this = std::move(p);
     return true;
 }

@@ -58,13 +58,16 @@ public:
     bool FromJson(std::string_view text);
 
     // ---- stored fields, in stored order ----
-    int64_t createdTimestamp = 0;  // seconds since 1970 UTC; <= 0: not stamped
-    TimeInGame lastTimeLogin;      // stored, never read
-    int interstitialAds = 0;       // interstitials shown to completion
-    int numberAds = 0;             // rewarded ads watched to the reward
+    int64_t createdTimestamp = 0;                    // seconds since 1970 UTC; <= 0: not stamped
+    TimeInGame lastTimeLogin = TimeInGame::Unset();  // stored, never read
+    int interstitialAds = 0;                         // interstitials shown to completion
+    int numberAds = 0;                               // rewarded ads watched to the reward
     std::vector<UnitTowerIndexData> unitTowerOnGamePlay;  // indexInList: pedestal node id
     std::vector<UnitTowerIndexData> unitTowerOnUI;        // indexInList: bench slot 0-7
     Inventory inventoryNew;
+    // Towers bought onto the bench so far (the next one costs more); written only once the
+    // player has bought one, so profiles without purchases keep their exact text.
+    int towersBought = 0;
 
 private:
     static void AddEntry(std::vector<UnitTowerIndexData>& list, UnitTowerData data, int index);

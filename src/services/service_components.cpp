@@ -3,6 +3,7 @@
 #include "platform/registry.h"
 #include "services/advertising.h"
 #include "services/analytics.h"
+#include "services/resources_util.h"
 
 namespace game {
 
@@ -10,6 +11,7 @@ void RegisterServiceComponents(engine::ComponentRegistry& registry) {
     registry.Register<BaseTracking>();
     registry.Register<AdvertisementManager>();
     registry.Register<AdsManager>();
+    registry.Register<ResourcesUtil>();
 }
 
 }  // namespace game

@@ -1,15 +1,22 @@
 #include "ui/screens.h"
 
+#include <fmt/format.h>
+
 #include "building/tower_manager.h"
 #include "platform/gameobject.h"
 #include "platform/ui/button.h"
+#include "platform/ui/label.h"
+#include "platform/ui/rect_transform.h"
 #include "platform/world.h"
 #include "powers/perk_manager.h"
+#include "services/resources_util.h"
 #include "ui/camera_control.h"
+#include "ui/effect_tween.h"
 #include "ui/perk_screen.h"
 #include "ui/screen_ids.h"
 #include "ui/turret_page.h"
 #include "ui/ui_controller.h"
+#include "ui/ui_gold_counter.h"
 #include "units/tower_links.h"
 
 namespace game {
@@ -62,11 +69,31 @@ void MainPanel::Fields(engine::FieldVisitor& v) {
 
 // ---- merge panel ----
 
+UnitMergePanel::UnitMergePanel() {
+    SetTicks(engine::kTickUpdate);
+}
+
 void UnitMergePanel::Start() {
     ButtonCallBack::AddListener(purchaseBtn.Get(), [this] {
         if (TurretPage* page = turretPage.Get()) page->BuyTower();
     });
     ButtonCallBack::AddListener(exitBtn.Get(), [this] { Exit(); });
+    RefreshPurchase();
+}
+
+void UnitMergePanel::Update() {
+    RefreshPurchase();
+}
+
+void UnitMergePanel::RefreshPurchase() {
+    TurretPage* page = turretPage.Get();
+    if (!page) return;
+    if (engine::Button* buy = purchaseBtn.Get()) buy->SetInteractable(page->CanBuy());
+    if (engine::Label* label = purchaseLabel.Get()) {
+        const int64_t price = page->BuyPrice();
+        std::string text = price > 0 ? fmt::format("Buy {}", price) : "Buy";
+        if (label->text() != text) label->SetText(std::move(text));
+    }
 }
 
 void UnitMergePanel::Exit() {
@@ -80,6 +107,7 @@ void UnitMergePanel::Fields(engine::FieldVisitor& v) {
     v("turretPage", turretPage);
     v("purchaseBtn", purchaseBtn);
     v("exitBtn", exitBtn);
+    v("purchaseLabel", purchaseLabel);
 }
 
 // ---- win and lose windows ----
@@ -88,14 +116,58 @@ void ClaimPopup::Start() {
     ButtonCallBack::AddListener(claimBtn.Get(), [this] { Claim(); });
 }
 
+void ClaimPopup::OnShown() {
+    paid_ = 0;
+    if (rewardGold <= 0) return;
+    ResourcesUtil* resources = ResourcesUtil::Instance(world());
+    const int gold = static_cast<int>(TypeResourcesValue::Gold);
+    if (!resources || !resources->AddResource(TypeResources::Resources, gold, rewardGold,
+                                              rewardSource, false, true))
+        return;
+    paid_ = rewardGold;
+    if (engine::Label* label = rewardLabel.Get()) label->SetText(fmt::format("+{} Gold", paid_));
+}
+
 void ClaimPopup::Claim() {
     Controller(world())->ShowMainPanel();
+    SendCoins();
     Close();
+}
+
+// The paid Gold flies from the window's box into the main panel's counter, which shows the
+// new amount when the coins are there.
+void ClaimPopup::SendCoins() {
+    const int64_t paid = paid_;
+    paid_ = 0;
+    EffectTween* effects = EffectTween::Ins();
+    UIGoldCounter* counter = world().FindObjectOfType<UIGoldCounter>();
+    if (paid <= 0 || coinCount <= 0 || !effects || !counter || !coinTemplate) return;
+    engine::GameObject* from = rewardBox ? rewardBox.Get() : &gameObject();
+    auto* fromRect = from->GetComponent<engine::RectTransform>();
+    auto* toRect = counter->CoinTarget().GetComponent<engine::RectTransform>();
+    if (!fromRect || !toRect) return;
+    const engine::Vec2 a = fromRect->ScreenRect().center();
+    const engine::Vec2 b = toRect->ScreenRect().center();
+    // Every Gold display (also one on a hidden panel) keeps the old amount until they land.
+    ResourcesUtil* resources = ResourcesUtil::Instance(world());
+    const int64_t before = (resources ? resources->GetResourceGold() : paid) - paid;
+    for (UIGoldCounter* display : world().FindObjectsOfType<UIGoldCounter>(true))
+        display->HoldFor(EffectTween::BurstDuration(coinCount), before);
+    // The arrival point is to the left of the target; aim so that the coins land on it.
+    const engine::Vec3 target(b.x + 0.7f * effects->unitLength, b.y, 0);
+    effects->SpawnCoinReward(false, coinTemplate.Get(), engine::Vec3(a.x, a.y, 0), target,
+                             coinCount);
 }
 
 void ClaimPopup::Fields(engine::FieldVisitor& v) {
     UiScreen::Fields(v);
     v("claimBtn", claimBtn);
+    v("rewardGold", rewardGold);
+    v("rewardLabel", rewardLabel);
+    v("rewardBox", rewardBox);
+    v("coinTemplate", coinTemplate);
+    v("coinCount", coinCount);
+    v("rewardSource", rewardSource);
 }
 
 }  // namespace game

@@ -2,7 +2,12 @@
 // The battle scene's screens: the main panel (Battle, Edit, Perks), the game-play panel, the merge
 // panel with the bench (Buy, Exit), and the win and lose windows (Claim). Each binds its
 // buttons when it starts.
+//
+// A result window may pay Gold when it opens (rewardGold; none unless set) and, on Claim,
+// send that Gold as coins from its box into the main panel's Gold counter.
+#include <cstdint>
 #include <functional>
+#include <string>
 
 #include "platform/component.h"
 #include "platform/object.h"
@@ -10,7 +15,8 @@
 
 namespace engine {
 class Button;
-}
+class Label;
+}  // namespace engine
 
 namespace game {
 
@@ -37,15 +43,22 @@ class GamePlayPanel : public engine::ComponentOf<GamePlayPanel, engine::UiScreen
 
 class UnitMergePanel : public engine::ComponentOf<UnitMergePanel, engine::UiScreen> {
 public:
+    UnitMergePanel();
     void Start() override;
+    void Update() override;
     void Fields(engine::FieldVisitor& v) override;
     void Exit();  // back to the main panel
 
     engine::Ref<TurretPage> turretPage;
     engine::Ref<engine::Button> purchaseBtn, exitBtn;
+    engine::Ref<engine::Label> purchaseLabel;  // "Buy", or "Buy" and the price
+
+private:
+    // The Buy button tells the price and can be pressed only when the purchase can be made.
+    void RefreshPurchase();
 };
 
-// The win and the lose window share their one button.
+// The win and the lose window share their one button and their reward.
 class ClaimPopup : public engine::UiScreen {
 public:
     void Start() override;
@@ -53,6 +66,19 @@ public:
     void Claim();  // back to the main panel; the window closes
 
     engine::Ref<engine::Button> claimBtn;
+    int64_t rewardGold = 0;                     // paid when the window opens
+    engine::Ref<engine::Label> rewardLabel;     // shows what was paid
+    engine::Ref<engine::GameObject> rewardBox;  // where the coins start
+    engine::Ref<engine::GameObject> coinTemplate;
+    int coinCount = 0;                    // coins that carry the reward to the counter
+    std::string rewardSource = "Battle";  // the analytics source of the payment
+
+protected:
+    void OnShown() override;
+
+private:
+    void SendCoins();
+    int64_t paid_ = 0;  // paid at this opening, not yet sent as coins
 };
 
 class WinPopup : public engine::ComponentOf<WinPopup, ClaimPopup> {};

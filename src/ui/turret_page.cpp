@@ -1,9 +1,13 @@
 #include "ui/turret_page.h"
 
+#include <algorithm>
+
+#include "battle/game_control.h"
 #include "building/tower_manager.h"
 #include "platform/log.h"
 #include "platform/world.h"
 #include "profile/data_create_player.h"
+#include "services/resources_util.h"
 #include "ui/ui_turret_item.h"
 #include "units/tower_links.h"
 #include "units/unit_tower.h"
@@ -124,22 +128,89 @@ UITurretItem* TurretPage::GetSlot(int index) const {
     return uiTurretItems[size_t(index)].Get();
 }
 
-void TurretPage::BuyTower() {
+int64_t TurretPage::BuyPrice() const {
+    const DataCreatePlayer* profile = TowerLinks::Profile();
+    const int64_t bought = profile ? profile->towersBought : 0;
+    return std::max<int64_t>(0, buyPriceBase + buyPriceGrowth * bought);
+}
+
+int64_t TurretPage::HeldGold() const {
+    ResourcesUtil* resources = ResourcesUtil::Instance(world());
+    return resources ? resources->GetResourceGold() : 0;
+}
+
+bool TurretPage::HasEmptySlot() const {
+    for (const auto& s : uiTurretItems)
+        if (const UITurretItem* slot = s.Get();
+            slot && slot->GetTurretItemType() == TurretItemType::Empty)
+            return true;
+    return false;
+}
+
+bool TurretPage::CanBuy() const {
+    const bool anyKind = !buildableList.empty() && buildableList.front();
+    const int64_t price = BuyPrice();
+    return anyKind && HasEmptySlot() && (price <= 0 || HeldGold() >= price);
+}
+
+UnitTower* TurretPage::PickBuyKind() {
+    if (!drawBuyKind) return buildableList.empty() ? nullptr : buildableList.front().Get();
+    float total = 0;
+    for (const auto& t : buildableList)
+        if (t && t->buyWeight > 0) total += t->buyWeight;
+    if (total <= 0) return buildableList.empty() ? nullptr : buildableList.front().Get();
+    const float roll = world().random().Range(0.f, total);
+    float reached = 0;
+    UnitTower* last = nullptr;
+    for (const auto& t : buildableList) {
+        if (!t || t->buyWeight <= 0) continue;
+        last = t.Get();
+        reached += t->buyWeight;
+        if (roll < reached) return last;
+    }
+    return last;  // the roll hit the very top of the range
+}
+
+bool TurretPage::BuyTower() {
     if (buildableList.empty() || !buildableList.front()) {
         engine::log::Warning("TurretPage: nothing to buy");
-        return;
+        return false;
     }
+    UITurretItem* slot = nullptr;
     for (auto& s : uiTurretItems)
-        if (UITurretItem* slot = s.Get();
-            slot && slot->GetTurretItemType() == TurretItemType::Empty) {
-            slot->SetUp(*buildableList.front());
-            return;
+        if (UITurretItem* candidate = s.Get();
+            candidate && candidate->GetTurretItemType() == TurretItemType::Empty) {
+            slot = candidate;
+            break;
         }
+    if (!slot) return false;
+    const int64_t price = BuyPrice();
+    ResourcesUtil* resources = price > 0 ? ResourcesUtil::Instance(world()) : nullptr;
+    if (price > 0) {
+        const int gold = static_cast<int>(TypeResourcesValue::Gold);
+        if (!resources || !resources->CheckResource(TypeResources::Resources, gold, price)) {
+            GameControl::InvalidAction("Not enough gold");
+            return false;
+        }
+        if (!resources->SubResource(TypeResources::Resources, gold, price, "BuyTower", -1, false))
+            return false;
+    }
+    UnitTower* kind = PickBuyKind();
+    slot->SetUp(*kind);
+    // Counted only where purchases are priced: the plain bench leaves the profile as it was.
+    const bool priced = buyPriceBase != 0 || buyPriceGrowth != 0;
+    if (DataCreatePlayer* profile = TowerLinks::Profile(); profile && priced)
+        ++profile->towersBought;
+    if (resources) resources->SaveProfile();
+    return true;
 }
 
 void TurretPage::Fields(engine::FieldVisitor& v) {
     v("uiTurretItemPref", uiTurretItemPref);
     v("content", content);
+    v("buyPriceBase", buyPriceBase);
+    v("buyPriceGrowth", buyPriceGrowth);
+    v("drawBuyKind", drawBuyKind);
 }
 
 }  // namespace game

@@ -2,6 +2,11 @@
 // TurretPage: the bench of eight slots on the merge panel. It builds the slots, refills them
 // from the profile's bench list, buys towers onto the first empty slot, and starts a drag
 // when the player presses a slot that holds a tower; the tower manager does the rest.
+//
+// A purchase is free and gives the first buildable tower unless the page is set otherwise:
+// a price in Gold (buyPriceBase, rising by buyPriceGrowth with each tower bought before) and
+// a kind drawn by the towers' buyWeight from the shared random generator (drawBuyKind).
+#include <cstdint>
 #include <vector>
 
 #include "platform/component.h"
@@ -30,16 +35,28 @@ public:
 
     // ---- bench ----
     UnitTower* GetUnit(int id) const;
-    void BuyTower();
+    // Puts a new tower on the first empty slot; false when nothing was bought.
+    bool BuyTower();
     UITurretItem* GetSlot(int index) const;
+    // The Gold the next purchase costs (0: free).
+    int64_t BuyPrice() const;
+    bool HasEmptySlot() const;
+    // A slot is free, there is a tower to buy and the player can pay for it.
+    bool CanBuy() const;
 
     engine::Ref<UITurretItem> uiTurretItemPref;            // template of one slot
     std::vector<engine::Ref<UITurretItem>> uiTurretItems;  // index = slot
     engine::Ref<engine::GameObject> content;               // where the slots go
     engine::Ref<UITurretItem> turretHovered;
     std::vector<engine::Ref<UnitTower>> buildableList;  // buildable, without the main tower
+    int64_t buyPriceBase = 0;                           // Gold of the first purchase
+    int64_t buyPriceGrowth = 0;  // Gold added to the price for each tower bought before
+    bool drawBuyKind = false;    // draw the kind by weight instead of the first buildable
 
 private:
+    // The template a purchase gives.
+    UnitTower* PickBuyKind();
+    int64_t HeldGold() const;
     void BuildBench();
     void RestoreBench();
     UITurretItem* SlotOf(engine::GameObject* butObj) const;

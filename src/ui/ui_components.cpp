@@ -2,12 +2,14 @@
 
 #include "platform/registry.h"
 #include "ui/camera_control.h"
+#include "ui/effect_tween.h"
 #include "ui/hud/hud_components.h"
 #include "ui/perk_screen.h"
 #include "ui/screens.h"
 #include "ui/tab_system.h"
 #include "ui/turret_page.h"
 #include "ui/ui_controller.h"
+#include "ui/ui_gold_counter.h"
 #include "ui/ui_star.h"
 #include "ui/ui_turret_item.h"
 
@@ -26,6 +28,8 @@ void RegisterUiComponents(engine::ComponentRegistry& registry) {
     registry.Register<UIPerkScreen>();
     registry.Register<TabSystem>();
     registry.Register<TabItem>();
+    registry.Register<EffectTween>();
+    registry.Register<UIGoldCounter>();
     RegisterCameraComponents(registry);
     RegisterHudComponents(registry);
 }

@@ -24,6 +24,7 @@ void UnitTower::Fields(engine::FieldVisitor& v) {
     v("constructRemained", constructRemained);
     v("constructState", constructState);
     v("limitInScene", limitInScene);
+    v("buyWeight", buyWeight);
     v("typeID", typeID);
     v("destroyOnTrigger", destroyOnTrigger);
     v("effectBuilding", effectBuilding);

@@ -100,6 +100,7 @@ public:
     float constructRemained = 1;   // seconds left of it
     _ConstructState constructState = _ConstructState::Build;
     int limitInScene = 0;          // most towers of this type at once; <= 0 no limit
+    float buyWeight = 1;           // how often a drawn bench purchase is this tower (relative)
     int typeID = -1;               // type for counting; the prefabID when negative
     bool destroyOnTrigger = true;  // a mine goes after triggering
     VisualObject effectBuilding, effectBuilt, effectSold, effectDestroyed;

@@ -48,7 +48,7 @@ TEST(InputScriptTest, ADragPressesMovesPastTheThresholdAndReleasesAtTheEnd) {
     EXPECT_TRUE(releasedAtEnd);
 }
 
-TEST(AutoplayTest, ThreeBattlesFromANewProfileGrowTheTowers) {
+TEST(AutoplayTest, ThreeBattlesFromANewProfileEarnAndSpendGold) {
     namespace fs = std::filesystem;
     fs::path dir = fs::temp_directory_path() / ("ringhold_autoplay_" + std::to_string(getpid()));
     fs::remove_all(dir);
@@ -65,19 +65,22 @@ TEST(AutoplayTest, ThreeBattlesFromANewProfileGrowTheTowers) {
     }
     const auto& b = session.summary().battles;
     ASSERT_EQ(b.size(), 3u);
-    EXPECT_TRUE(b[0].won);
-    EXPECT_EQ(b[0].wavesCleared, 15);
-    // The starting tower and a bench of eight; then another bench; then the pedestals are full
-    // and the rest is merged.
-    EXPECT_EQ(b[0].towers, 9);
-    EXPECT_EQ(b[1].towers, 17);
-    EXPECT_EQ(b[2].towers, 19);
-    EXPECT_GT(b[2].highestTowerLevel, b[0].highestTowerLevel);
-    EXPECT_GE(b[2].life, b[0].life);
-    // The profile on disk holds the pedestal towers of the last battle.
+    // The starting Gold buys the first towers (of more than one kind); every battle pays, and the
+    // next visit to the bench spends it on more towers and merges.
+    EXPECT_GE(b[0].buys, 3);
+    EXPECT_GT(b[0].towers, 1);
+    EXPECT_GE(b[0].towerKinds, 2);
+    EXPECT_GT(b[1].buys + b[2].buys, 0);
+    EXPECT_GE(b[2].towers, b[0].towers);
+    EXPECT_GE(b[2].highestTowerLevel, b[0].highestTowerLevel);
+    EXPECT_GE(b[2].wavesCleared, b[0].wavesCleared);
+    // The profile on disk holds the pedestal towers, the Gold and the purchases of the run.
     engine::Preferences prefs(GameSession::PreferencesPath(dir.string()));
     DataCreatePlayer saved = UtilityGame::LoadDataCreatePlayer(prefs);
-    EXPECT_EQ(saved.unitTowerOnGamePlay.size(), 19u);
+    EXPECT_EQ(int(saved.unitTowerOnGamePlay.size()), b[2].towers);
+    ASSERT_FALSE(saved.inventoryNew.resources.empty());
+    EXPECT_EQ(saved.inventoryNew.resources[0].value, b[2].gold);
+    EXPECT_EQ(saved.towersBought, b[0].buys + b[1].buys + b[2].buys);
     fs::remove_all(dir);
 }
 

@@ -19,6 +19,9 @@ TEST(RunSummaryTest, JsonKeepsKeyOrderAndRounds) {
     b.towers = 5;
     b.highestTowerLevel = 3;
     b.gameSeconds = 412.2999;
+    b.gold = 5000000000LL;
+    b.buys = 4;
+    b.towerKinds = 3;
     b.perkPoints = 4;
     b.perksOwned = 2;
     s.battles.push_back(b);
@@ -27,8 +30,8 @@ TEST(RunSummaryTest, JsonKeepsKeyOrderAndRounds) {
     EXPECT_EQ(s.ToJson(),
               "{\"seed\":7,\"battles\":[{\"won\":true,\"waves_cleared\":12,\"waves_total\":15,"
               "\"life\":3,\"creeps_destroyed\":240,\"creeps_arrived\":7,\"towers\":5,"
-              "\"highest_tower_level\":3,\"game_seconds\":412.3,\"perk_points\":4,\"perks_owned\":2}],"
-              "\"game_seconds\":412.3,"
+              "\"highest_tower_level\":3,\"game_seconds\":412.3,\"gold\":5000000000,\"buys\":4,"
+              "\"tower_kinds\":3,\"perk_points\":4,\"perks_owned\":2}],\"game_seconds\":412.3,"
               "\"wall_seconds\":0.21}");
 }
 

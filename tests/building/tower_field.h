@@ -10,6 +10,7 @@
 
 #include "../support/pointer_driver.h"
 #include "battle/battle_components.h"
+#include "services/service_components.h"
 #include "battle/game_control.h"
 #include "battle/kestrom.h"
 #include "battle/rsc_manager.h"
@@ -49,6 +50,7 @@ protected:
         engine::RegisterRenderComponents(r);
         RegisterRuntimeComponents(r);
         RegisterBattleCoreComponents(r);
+        RegisterServiceComponents(r);
         RegisterGridComponents(r);
         RegisterUnitComponents(r);
         RegisterTowerComponents(r);

@@ -14,6 +14,7 @@
 #include "../support/pointer_driver.h"
 #include "app/game_session.h"
 #include "battle/battle_components.h"
+#include "services/service_components.h"
 #include "battle/kestrom.h"
 #include "building/building_components.h"
 #include "building/pedestal_turret.h"
@@ -89,6 +90,7 @@ protected:
         engine::RegisterRenderComponents(r);
         RegisterRuntimeComponents(r);
         RegisterBattleCoreComponents(r);
+        RegisterServiceComponents(r);
         RegisterGridComponents(r);
         RegisterUnitComponents(r);
         RegisterTowerComponents(r);
@@ -160,6 +162,10 @@ protected:
         ASSERT_NE(Bench(), nullptr);
         for (int i = 0; i < 19; ++i) EXPECT_TRUE(Manager()->GetPedestal(i)->IsShown()) << i;
 
+        // The plain bench (free purchases of the first tower): this flow is about merging; the
+        // shop's prices and kinds have their own runs.
+        Bench()->buyPriceBase = Bench()->buyPriceGrowth = 0;
+        Bench()->drawBuyKind = false;
         // Buy three: slots 0, 1 and 2 hold the first buildable tower at level 0.
         for (int i = 0; i < 3; ++i) Click(ScreenOfButton(ScreenIds::UnitMergePanel, "Buy"));
         for (int i = 0; i < 8; ++i)

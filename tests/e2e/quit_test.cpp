@@ -114,13 +114,18 @@ TEST_F(QuitMidDrag, ABenchTowerInTheHandIsStoredOnItsSlot) {
     if (HasFatalFailure()) return;
     Click(ScreenOfButton(ScreenIds::UnitMergePanel, "Buy"));
     Click(ScreenOfButton(ScreenIds::UnitMergePanel, "Buy"));
+    // The shop draws the kinds: the bench says which.
+    auto* bench = world.FindObjectOfType<TurretPage>();
+    const int first = bench->GetSlot(0)->GetUnitTowerData().unitId;
+    const int second = bench->GetSlot(1)->GetUnitTowerData().unitId;
     PickUp(ScreenOfSlot(1));
     ASSERT_NE(TowerManager::GetDragNDropTower(), nullptr);
 
     world.ApplicationQuit();
     engine::Json stored = Stored();
     ASSERT_TRUE(stored.is_object());
-    EXPECT_EQ(stored["unitTowerOnUI"], engine::Json::array({Entry(1, 0, 0), Entry(1, 0, 1)}));
+    EXPECT_EQ(stored["unitTowerOnUI"],
+              engine::Json::array({Entry(first, 0, 0), Entry(second, 0, 1)}));
     EXPECT_EQ(stored["unitTowerOnGamePlay"], engine::Json::array({Entry(1, 0, 0)}));
 }
 

@@ -193,7 +193,8 @@ TEST_F(Robustness, BrokenCoreDataStopsWithOneLineNamingTheFileAndPlace) {
 // ---- broken optional pieces: the game goes on ----
 
 TEST_F(Robustness, AMissingScreenShowsAStandInThatLeadsBackToTheMainPanel) {
-    for (const char* screen : {"WinPopup", "UnitMergePanel"}) {
+    // A new profile loses its first battles, so the lose window is the one that is needed.
+    for (const char* screen : {"LosePopup", "UnitMergePanel"}) {
         SCOPED_TRACE(screen);
         fs::remove_all(root_ / "data");
         fs::remove_all(Profile());

@@ -101,7 +101,7 @@ TEST(Utility, ConvertKMT) {
 
 TEST(Utility, ConvertStringTimeAndItems) {
     TimeInGame t = UtilityGame::ConvertStringTime("20261223104501");
-    EXPECT_EQ(t, (TimeInGame{23, 12, 2026, 45, 10, 1}));
+    EXPECT_EQ(t, (TimeInGame{2026, 12, 23, 10, 45, 1}));
     auto items = UtilityGame::GetItemsFromString(
         "Resources:Gold:100~Artifact:5:1~Bogus:1:1~Resources:Gem:abc~Resources:7:10");
     ASSERT_EQ(items.size(), 4u);

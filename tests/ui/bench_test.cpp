@@ -25,6 +25,10 @@ protected:
         Wait(1.1f);
         page = world.FindObjectOfType<TurretPage>();
         ASSERT_NE(page, nullptr);
+        // These cases are about the bench itself: purchases as the plain bench makes them (free,
+        // the first tower). The shop's prices and kinds are tested on their own.
+        page->buyPriceBase = page->buyPriceGrowth = 0;
+        page->drawBuyKind = false;
     }
     UITurretItem* Slot(int i) { return page->GetSlot(i); }
     engine::Vec2 SlotCenter(int i) {

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/resources.h"
+
 namespace engine {
 
 RenderTarget::RenderTarget(FontOptions fonts) : fonts_(std::move(fonts)) {}
@@ -50,6 +52,7 @@ void RenderTarget::RemoveOverlayDrawer(OverlayDrawer* drawer) {
 
 void RenderTarget::Render(World& world) {
     if (!painter_) return;
+    sprites_.SetPictureFolder(world.resources().FilePath("Sprites", ""));
     painter_->Refresh();
     if (world.screenWidth() != painter_->width() || world.screenHeight() != painter_->height())
         world.SetScreenSize(painter_->width(), painter_->height());

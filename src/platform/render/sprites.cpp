@@ -1,5 +1,7 @@
 #include "platform/render/sprites.h"
 
+#include <SDL_image.h>
+
 #include <algorithm>
 #include <cmath>
 
@@ -47,9 +49,35 @@ SurfacePtr SpriteLibrary::MakeImage(int width, int height) {
     return image;
 }
 
+void SpriteLibrary::SetPictureFolder(std::string folder) {
+    if (folder == pictureFolder_) return;
+    pictureFolder_ = std::move(folder);
+    pictureMissing_.clear();
+}
+
+SDL_Surface* SpriteLibrary::LoadPicture(std::string_view name) const {
+    if (pictureFolder_.empty() || name.empty() || pictureMissing_.contains(name)) return nullptr;
+    // Only names inside the folder: no way up or out of it.
+    const bool inside = name.front() != '/' && name.find("..") == std::string_view::npos &&
+                        name.find('\\') == std::string_view::npos;
+    SurfacePtr loaded;
+    if (inside) {
+        const std::string path = pictureFolder_ + "/" + std::string(name) + ".png";
+        if (SurfacePtr raw{IMG_Load(path.c_str())})
+            loaded.reset(SDL_ConvertSurfaceFormat(raw.get(), SDL_PIXELFORMAT_RGBA32, 0));
+    }
+    if (!loaded) {
+        pictureMissing_.emplace(std::string(name), true);
+        return nullptr;
+    }
+    SDL_Surface* image = loaded.get();
+    images_[std::string(name)] = std::move(loaded);
+    return image;
+}
+
 SDL_Surface* SpriteLibrary::Find(std::string_view name) const {
     auto it = images_.find(name);
-    if (it == images_.end()) return nullptr;
+    if (it == images_.end()) return LoadPicture(name);
     // Shapes are drawn on first use: most runs need only a few of them.
     if (!it->second) it->second = Render(shapes_.at(it->first), size_, size_);
     return it->second.get();

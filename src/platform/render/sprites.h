@@ -1,7 +1,9 @@
 #pragma once
 // SpriteLibrary: the named images sprites are drawn with. The standard shapes are generated
 // from code, each when it is first drawn (anti-aliased, white, so a tint gives them their
-// colour); code may add more under its own names. Nothing is loaded from disk or downloaded.
+// colour); code may add more under its own names. Any other name is a picture of the picture
+// folder (name + ".png", e.g. "Towers/Cannon"), read the first time it is drawn. Nothing is
+// downloaded.
 //
 // Standard names (kStandardSpriteNames): "circle", "square", "rounded", "ring", "star",
 // "diamond", "triangle", "hexagon", "plus", "arrow" (pointing up), "soft" (a round glow for
@@ -35,6 +37,8 @@ public:
     // The image of a sprite, or nullptr when no sprite has that name.
     SDL_Surface* Find(std::string_view name) const;
     bool Has(std::string_view name) const { return images_.contains(name); }
+    // Where pictures are read from; empty: none are.
+    void SetPictureFolder(std::string folder);
     // Adds or replaces a sprite; the library keeps the surface.
     void Add(std::string name, SurfacePtr image);
     // Adds a sprite drawn from a coverage function (4 x 4 samples per pixel).
@@ -53,11 +57,15 @@ public:
 
 private:
     void AddStandardShapes();
+    // The picture of the folder with that name, or nullptr (remembered as missing).
+    SDL_Surface* LoadPicture(std::string_view name) const;
 
     int size_;
     mutable std::map<std::string, SurfacePtr, std::less<>> images_;  // shapes drawn on first use
     std::map<std::string, ShapeFunction, std::less<>> shapes_;       // sprites drawn from code
     uint64_t generation_ = 0;
+    std::string pictureFolder_;
+    mutable std::map<std::string, bool, std::less<>> pictureMissing_;  // names not found
 };
 
 }  // namespace engine
