@@ -10,8 +10,10 @@
 #include "battle/game_control.h"
 #include "battle/kestrom.h"
 #include "building/tower_manager.h"
+#include "platform/localization.h"
 #include "platform/scene.h"
 #include "platform/world.h"
+#include "powers/ability_manager.h"
 #include "powers/perk_manager.h"
 #include "services/resources_util.h"
 #include "units/unit_creep.h"
@@ -29,12 +31,20 @@ BattleRecorder::BattleRecorder(engine::World& world, LineSink lines)
     SpawnManager::onCreepLeft = [this](UnitCreep&, bool reachDest) {
         CreepLeft(reachDest, SpawnManager::IsClearingField());
     };
+    abilityToken_ = Kestrom::onActivateAbilityE.Subscribe([this](Ability*) {
+        if (inBattle_) ++current_.abilitiesUsed;
+    });
+    AbilityManager::onCreepDestroyed = [this](Ability&, Unit&) {
+        if (inBattle_) ++current_.creepsDestroyedByAbilities;
+    };
 }
 
 BattleRecorder::~BattleRecorder() {
     Kestrom::onNewWaveE.Unsubscribe(waveToken_);
     Kestrom::onGameOverE.Unsubscribe(overToken_);
     SpawnManager::onCreepLeft = nullptr;
+    Kestrom::onActivateAbilityE.Unsubscribe(abilityToken_);
+    AbilityManager::onCreepDestroyed = nullptr;
 }
 
 void BattleRecorder::BattleStarted() {
@@ -43,6 +53,8 @@ void BattleRecorder::BattleStarted() {
     reportedCleared_ = 0;
     startTime_ = world_.time().time;
     current_.wavesTotal = SpawnManager::GetTotalWaveCount();
+    current_.language = engine::Localization::Current().localCultureInfo();
+    missingAtStart_ = engine::Localization::Current().missingCount();
 }
 
 void BattleRecorder::CreepLeft(bool reachedDestination, bool fieldClearing) {
@@ -77,6 +89,7 @@ void BattleRecorder::BattleEnded(bool won) {
     current_.wavesCleared = ClearedWaveCount();
     current_.life = GameControl::GetLife();
     current_.gameSeconds = world_.time().time - startTime_;
+    current_.missingTexts = engine::Localization::Current().missingCount() - missingAtStart_;
     FillTowers(current_);
     current_.perkPoints = PerkManager::GetRsc();
     current_.perksOwned = PerkManager::GetPurchasedPerkCount();

@@ -51,12 +51,13 @@ private:
     LineSink lines_;
     std::vector<BattleRecord> battles_;
     BattleRecord current_;
+    int missingAtStart_ = 0;  // missing texts counted before the battle
     bool inBattle_ = false;
     double startTime_ = 0;
     int reportedCleared_ = 0;     // waves of this battle already reported cleared
     bool finishPending_ = false;  // a battle ended; its record is completed next frame
     int boughtBefore_ = -1;       // the profile's purchase count after the previous battle
-    HubToken waveToken_ = 0, overToken_ = 0;
+    HubToken waveToken_ = 0, overToken_ = 0, abilityToken_ = 0;
 };
 
 }  // namespace game

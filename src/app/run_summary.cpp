@@ -28,10 +28,14 @@ std::string RunSummary::ToJson() const {
             "{{\"won\":{},\"waves_cleared\":{},\"waves_total\":{},\"life\":{},\"creeps_destroyed\":"
             "{},"
             "\"creeps_arrived\":{},\"towers\":{},\"highest_tower_level\":{},\"game_seconds\":{},"
-            "\"gold\":{},\"buys\":{},\"tower_kinds\":{},\"perk_points\":{},\"perks_owned\":{}}}",
+            "\"gold\":{},\"buys\":{},\"tower_kinds\":{}",
             Bool(b.won), b.wavesCleared, b.wavesTotal, b.life, b.creepsDestroyed, b.creepsArrived,
-            b.towers, b.highestTowerLevel, Fixed(b.gameSeconds, 1), b.gold, b.buys, b.towerKinds,
-            b.perkPoints, b.perksOwned);
+            b.towers, b.highestTowerLevel, Fixed(b.gameSeconds, 1), b.gold, b.buys, b.towerKinds);
+        out += fmt::format(",\"abilities_used\":{},\"creeps_destroyed_by_abilities\":{}",
+                           b.abilitiesUsed, b.creepsDestroyedByAbilities);
+        out += fmt::format(",\"language\":\"{}\",\"missing_texts\":{}", b.language, b.missingTexts);
+        out += fmt::format(",\"perk_points\":{},\"perks_owned\":{}", b.perkPoints, b.perksOwned);
+        out += '}';
     }
     out += fmt::format("],\"game_seconds\":{},\"wall_seconds\":{}}}", Fixed(gameSeconds, 1),
                        Fixed(wallSeconds, 2));
@@ -41,10 +45,11 @@ std::string RunSummary::ToJson() const {
 std::string RunSummary::DescribeBattle(int number, const BattleRecord& b) {
     return fmt::format(
         "Battle {}: {}, {}/{} waves cleared, life {}, {} creeps destroyed, {} arrived, {} towers "
-        "(highest level {}, {} kinds), {:.1f} game seconds, {} bought before, {} Gold after",
+        "(highest level {}, {} kinds), {:.1f} game seconds, {} bought before, {} Gold after, "
+        "{} abilities used ({} creeps destroyed by them)",
         number, b.won ? "won" : "lost", b.wavesCleared, b.wavesTotal, b.life, b.creepsDestroyed,
-        b.creepsArrived, b.towers, b.highestTowerLevel, b.towerKinds, b.gameSeconds, b.buys,
-        b.gold);
+        b.creepsArrived, b.towers, b.highestTowerLevel, b.towerKinds, b.gameSeconds, b.buys, b.gold,
+        b.abilitiesUsed, b.creepsDestroyedByAbilities);
 }
 
 }  // namespace game

@@ -14,14 +14,18 @@ struct BattleRecord {
     int life = 0;
     int creepsDestroyed = 0;
     int creepsArrived = 0;
-    int towers = 0;             // towers standing on pedestals at the end
-    int highestTowerLevel = 0;  // highest level among them (and on the bench)
-    double gameSeconds = 0;     // game time from Battle to the end
-    int64_t gold = 0;           // the player's Gold after the battle and its reward
-    int buys = 0;               // towers bought on the bench before the battle
-    int towerKinds = 0;         // different tower kinds owned after the battle
-    int perkPoints = 0;         // perk points held when the battle ended
-    int perksOwned = 0;         // perks purchased (or granted) by then
+    int towers = 0;                      // towers standing on pedestals at the end
+    int highestTowerLevel = 0;           // highest level among them (and on the bench)
+    double gameSeconds = 0;              // game time from Battle to the end
+    int64_t gold = 0;                    // the player's Gold after the battle and its reward
+    int buys = 0;                        // towers bought on the bench before the battle
+    int towerKinds = 0;                  // different tower kinds owned after the battle
+    int abilitiesUsed = 0;               // abilities fired
+    int creepsDestroyedByAbilities = 0;  // creeps an ability's attack destroyed
+    std::string language;                // the culture the battle was shown in
+    int missingTexts = 0;                // texts looked up during the battle that no table has
+    int perkPoints = 0;                  // perk points held when the battle ended
+    int perksOwned = 0;                  // perks purchased (or granted) by then
 };
 
 struct RunSummary {
