@@ -13,6 +13,7 @@
 #include "powers/perk_db.h"
 #include "powers/perk_manager.h"
 #include "runtime/object_pool.h"
+#include "runtime/r.h"
 #include "ui/hud/hud_seams.h"
 #include "ui/perk_screen.h"
 #include "units/combat_seams.h"
@@ -94,8 +95,8 @@ void ConnectAbilityHud() {
     };
     h.abilityTooltip = [](Ability* a) {
         TooltipInfo info;
-        info.name = a->name;
-        info.desp = a->desp;
+        info.name = R::ItemName("powers", a->textKey, a->name);
+        info.desp = R::ItemDesp("powers", a->textKey, a->desp);
         if (AbilityManager::UseRscManagerForCost()) {
             info.cost = a->GetCostRsc();
         } else {

@@ -14,14 +14,24 @@ std::string R::Format(std::string_view key, std::string_view value) {
     return text;
 }
 
-std::string R::units::Name(std::string_view textKey, std::string_view written) {
+std::string R::ItemName(std::string_view category, std::string_view textKey,
+                        std::string_view written) {
     if (textKey.empty()) return std::string(written);
-    return Text(std::string(textKey) + "_name", "units");
+    return Text(std::string(textKey) + "_name", category);
+}
+
+std::string R::ItemDesp(std::string_view category, std::string_view textKey,
+                        std::string_view written) {
+    if (textKey.empty()) return std::string(written);
+    return Text(std::string(textKey) + "_desp", category);
+}
+
+std::string R::units::Name(std::string_view textKey, std::string_view written) {
+    return ItemName("units", textKey, written);
 }
 
 std::string R::units::Desp(std::string_view textKey, std::string_view written) {
-    if (textKey.empty()) return std::string(written);
-    return Text(std::string(textKey) + "_desp", "units");
+    return ItemDesp("units", textKey, written);
 }
 
 }  // namespace game

@@ -29,6 +29,13 @@ struct R {
         static std::string invalid_pos() { return Text("invalid_pos"); }
     };
 
+    // The name and description of a data item with this text key in a category's table;
+    // `written` (the data file's text) when the item has no key.
+    static std::string ItemName(std::string_view category, std::string_view textKey,
+                                std::string_view written);
+    static std::string ItemDesp(std::string_view category, std::string_view textKey,
+                                std::string_view written);
+
     struct units {
         // The name and description of a unit with this text key; `written` (the data file's
         // text) when the unit has no key.

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "hud_fixture.h"
+#include "platform/localization.h"
 #include "platform/log.h"
 #include "platform/scene.h"
 #include "platform/ui/canvas_group.h"
@@ -131,6 +132,11 @@ TEST_F(HudScreensTest, GameOverScreenSaysTheResultAndOnlyAWinContinues) {
     EXPECT_FALSE(screen->gameObject().activeSelf());
     UIGameOverScreen::Show(true);
     Frames(30);
+    EXPECT_EQ(Text("Message"), "Level Completed");
+    // The message follows a change of language while it shows.
+    engine::Localization::Current().SetLocalCultureInfo("fr");
+    EXPECT_EQ(Text("Message"), "Niveau terminé");
+    engine::Localization::Current().SetLocalCultureInfo("en");
     EXPECT_EQ(Text("Message"), "Level Completed");
     EXPECT_TRUE(cont->IsInteractable());
 }

@@ -2,6 +2,7 @@
 
 #include "battle/game_control.h"
 #include "platform/gameobject.h"
+#include "platform/localization.h"
 #include "platform/log.h"
 #include "platform/ui/button.h"
 #include "platform/ui/label.h"
@@ -110,18 +111,25 @@ void UIGameOverScreen::Awake() {
     OnClick(buttonRestart, [] { GameControl::RestartLevel(); });
     OnClick(buttonMainMenu, [] { GameControl::MainMenu(); });
     PrepareScreen(*this);
+    engine::Localization::Current().SubscribeCultureInfoChanged(*this, [this] { ShowMessage(); });
 }
 
 void UIGameOverScreen::OnDestroy() {
+    engine::Localization::Current().UnsubscribeCultureInfoChanged(*this);
     if (instance == this) instance = nullptr;
+}
+
+void UIGameOverScreen::ShowMessage() {
+    if (lbGameOverMsg)
+        lbGameOverMsg->SetText(playerWon_ ? R::localize::level_completed()
+                                          : R::localize::game_over());
 }
 
 void UIGameOverScreen::Show(bool playerWon) {
     UIGameOverScreen* s = LiveInstance(instance);
     if (!s) return;
-    if (s->lbGameOverMsg)
-        s->lbGameOverMsg->SetText(playerWon ? R::localize::level_completed()
-                                            : R::localize::game_over());
+    s->playerWon_ = playerWon;
+    s->ShowMessage();
     // Only a won level continues, and only where a next level is set.
     if (s->buttonContinue)
         s->buttonContinue->SetInteractable(playerWon && GameControl::HasNextLevel());
