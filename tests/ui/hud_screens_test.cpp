@@ -142,7 +142,7 @@ TEST_F(HudScreensTest, GameOverScreenSaysTheResultAndOnlyAWinContinues) {
 }
 
 // A level that names no next level or menu scene (or one that does not exist) offers no
-// button that would go there.
+// button that would go there; the menu button is not shown at all.
 TEST_F(HudScreensTest, ScreensOfferOnlyTheScenesThatExist) {
     auto* cont = Find<engine::Button>("ButtonContinue");
     std::vector<engine::Button*> menus;
@@ -162,7 +162,10 @@ TEST_F(HudScreensTest, ScreensOfferOnlyTheScenesThatExist) {
         UIGameOverScreen::Show(true);
         UIPauseScreen::Show();
         EXPECT_EQ(cont->IsInteractable(), c.continues);
-        for (auto* b : menus) EXPECT_EQ(b->IsInteractable(), c.toMenu);
+        for (auto* b : menus) {
+            EXPECT_EQ(b->IsInteractable(), c.toMenu);
+            EXPECT_EQ(b->gameObject().activeSelf(), c.toMenu) << "hidden without a menu scene";
+        }
         UIPauseScreen::Hide();
         UIGameOverScreen::Hide();
         Frames(30);

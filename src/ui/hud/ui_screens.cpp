@@ -24,6 +24,15 @@ void PrepareScreen(engine::UiScreen& screen) {
     screen.Hide(false);
 }
 
+// A level without a menu scene offers no way there: a button that did nothing when clicked
+// would only puzzle the player.
+void ShowMenuButtonOnlyWithAMenu(const engine::Ref<engine::Button>& button) {
+    if (!button) return;
+    const bool menu = GameControl::HasMainMenu();
+    button->SetInteractable(menu);
+    button->gameObject().SetActive(menu);
+}
+
 void OnClick(const engine::Ref<engine::Button>& button, std::function<void()> fn) {
     if (button) button->onClick.AddListener(std::move(fn));
 }
@@ -84,8 +93,7 @@ void UIPauseScreen::DoShow() {
     if (isVisible()) return;
     cachedTimeScale = GamePause::RunningScale(world());
     GamePause::Hold(world(), this);
-    // A level without a menu scene offers no way there.
-    if (buttonMainMenu) buttonMainMenu->SetInteractable(GameControl::HasMainMenu());
+    ShowMenuButtonOnlyWithAMenu(buttonMainMenu);
     UiScreen::Show(true);
 }
 
@@ -133,7 +141,7 @@ void UIGameOverScreen::Show(bool playerWon) {
     // Only a won level continues, and only where a next level is set.
     if (s->buttonContinue)
         s->buttonContinue->SetInteractable(playerWon && GameControl::HasNextLevel());
-    if (s->buttonMainMenu) s->buttonMainMenu->SetInteractable(GameControl::HasMainMenu());
+    ShowMenuButtonOnlyWithAMenu(s->buttonMainMenu);
     s->UiScreen::Show(true);
 }
 
