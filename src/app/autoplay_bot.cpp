@@ -10,12 +10,14 @@
 #include "platform/gameobject.h"
 #include "platform/log.h"
 #include "platform/ui/button.h"
+#include "platform/ui/label.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/ui_frame.h"
 #include "platform/ui/ui_screen.h"
 #include "platform/world.h"
 #include "powers/perk_manager.h"
 #include "ui/perk_screen.h"
+#include "services/house_ads.h"
 #include "ui/screen_ids.h"
 #include "ui/screens.h"
 #include "ui/turret_page.h"
@@ -110,6 +112,7 @@ void AutoplayBot::Decide() {
     if (!frame_) frame_ = world_.FindObjectOfType<engine::UiFrame>();
     engine::UiFrame* frame = frame_.Get();
     if (!frame) return Waiting("the battle scene's screens");
+    if (DecideAdvertisement()) return;
     switch (phase_) {
         case Phase::MainPanel:
             DecideMainPanel(*frame);
@@ -155,6 +158,8 @@ void AutoplayBot::DecideMainPanel(engine::UiFrame& frame) {
     }
     if (!Click(panel->battleBtn.Get())) return Waiting("the Battle button");
     editedThisRound_ = false;
+    targetModeSet_ = false;
+    nextLook_ = world_.time().unscaledTime + kBattleGlance;
     phase_ = Phase::Battle;
     settleUntil_ = world_.time().unscaledTime + kAfterClick;
 }
@@ -212,6 +217,7 @@ void AutoplayBot::DecideBattle(engine::UiFrame& frame) {
     }
     if (!popup && claimPending_) {  // the window closed: that battle is done
         claimPending_ = false;
+        adOfferTaken_ = false;
         ++claimed_;
         perksPending_ = usePerks_ && GameControl::HasPlayerWon();
         phase_ = claimed_ >= battles_ ? Phase::Done : Phase::MainPanel;
@@ -224,8 +230,15 @@ void AutoplayBot::DecideBattle(engine::UiFrame& frame) {
         return;
     }
     if (!popup) {
+        if (BattleStep()) return;
         // A battle takes as long as it takes (the session limits it); look again in a while.
         settleUntil_ = world_.time().unscaledTime + kBattleGlance;
+        return;
+    }
+    engine::Button* watchAd = popup->watchAdBtn.Get();
+    if (!adOfferTaken_ && watchAd && watchAd->IsInteractable() && Click(watchAd)) {
+        adOfferTaken_ = true;
+        settleUntil_ = world_.time().unscaledTime + kAfterClick;
         return;
     }
     if (!Click(popup->claimBtn.Get())) return Waiting("the Claim button");
@@ -299,6 +312,18 @@ void AutoplayBot::DecidePerks() {
         return Waiting("the Purchase button");
     }
     settleUntil_ = world_.time().unscaledTime + kAfterClick;
+// A player watches an advertisement to its end: the close button says "Close" then (before,
+// on a rewarded video, it says "Skip" and pressing it gives up the reward).
+bool AutoplayBot::DecideAdvertisement() {
+    HouseAdView* ad = world_.FindObjectOfType<HouseAdView>();
+    if (!ad) return false;
+    engine::Label* word = ad->closeLabel.Get();
+    if (ad->closeShown() && (!word || word->text() == "Close") && Click(ad->closeBtn.Get())) {
+        settleUntil_ = world_.time().unscaledTime + kAfterClick;
+        return true;
+    }
+    Waiting("the advertisement to end");
+    return true;
 }
 
 // ---- the merge panel ----

@@ -15,7 +15,11 @@
 #include "runtime/object_pool.h"
 #include "runtime/r.h"
 #include "ui/hud/hud_seams.h"
+<<<<<<< HEAD
 #include "ui/perk_screen.h"
+=======
+#include "ui/input/ability_input.h"
+>>>>>>> main
 #include "units/combat_seams.h"
 #include "units/tower_links.h"
 #include "units/unit.h"
@@ -63,7 +67,6 @@ void ConnectBattleSeams(engine::World& world) {
 void ConnectHud() {
     HudSeams& h = GetHudSeams();
     h.towerAsUnit = [](UnitTower* t) -> Unit* { return t; };
-    h.isDnDBuildMode = [] { return TowerManager::InDragNDropPhase(); };
     h.draggedTower = []() -> Unit* { return TowerManager::GetDragNDropTower(); };
     h.dndHasValidPos = [] { return TowerManager::DnDHasValidPos(); };
     ConnectAbilityHud();
@@ -113,6 +116,7 @@ void DisconnectBattleSeams() {
     GameControl::seams = {};
     TowerLinks::Reset();
     GetHudSeams() = {};
+    GetAbilityInput() = {};
     CombatSeams::Reset();
     DisconnectPerkSeams();
     PerkManager::ResetProcessState();

@@ -4,7 +4,11 @@
 #include "ui/camera_control.h"
 #include "ui/effect_tween.h"
 #include "ui/hud/hud_components.h"
+<<<<<<< HEAD
 #include "ui/perk_screen.h"
+=======
+#include "ui/input/input_components.h"
+>>>>>>> main
 #include "ui/screens.h"
 #include "ui/tab_system.h"
 #include "ui/turret_page.h"
@@ -32,6 +36,7 @@ void RegisterUiComponents(engine::ComponentRegistry& registry) {
     registry.Register<UIGoldCounter>();
     RegisterCameraComponents(registry);
     RegisterHudComponents(registry);
+    RegisterBattleInputComponents(registry);
 }
 
 }  // namespace game
