@@ -15,11 +15,8 @@
 #include "runtime/object_pool.h"
 #include "runtime/r.h"
 #include "ui/hud/hud_seams.h"
-<<<<<<< HEAD
-#include "ui/perk_screen.h"
-=======
 #include "ui/input/ability_input.h"
->>>>>>> main
+#include "ui/perk_screen.h"
 #include "units/combat_seams.h"
 #include "units/tower_links.h"
 #include "units/unit.h"

@@ -4,11 +4,8 @@
 #include "ui/camera_control.h"
 #include "ui/effect_tween.h"
 #include "ui/hud/hud_components.h"
-<<<<<<< HEAD
-#include "ui/perk_screen.h"
-=======
 #include "ui/input/input_components.h"
->>>>>>> main
+#include "ui/perk_screen.h"
 #include "ui/screens.h"
 #include "ui/tab_system.h"
 #include "ui/turret_page.h"
