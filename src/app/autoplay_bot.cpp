@@ -312,6 +312,10 @@ void AutoplayBot::DecidePerks() {
         return Waiting("the Purchase button");
     }
     settleUntil_ = world_.time().unscaledTime + kAfterClick;
+}
+
+// ---- advertisements ----
+
 // A player watches an advertisement to its end: the close button says "Close" then (before,
 // on a rewarded video, it says "Skip" and pressing it gives up the reward).
 bool AutoplayBot::DecideAdvertisement() {
