@@ -10,10 +10,13 @@
 #include "paths/path.h"
 #include "powers/ability_db.h"
 #include "powers/ability_manager.h"
+#include "powers/perk_db.h"
+#include "powers/perk_manager.h"
 #include "runtime/object_pool.h"
 #include "runtime/r.h"
 #include "ui/hud/hud_seams.h"
 #include "ui/input/ability_input.h"
+#include "ui/perk_screen.h"
 #include "units/combat_seams.h"
 #include "units/tower_links.h"
 #include "units/unit.h"
@@ -59,6 +62,7 @@ void ConnectBattleSeams(engine::World& world) {
     Kestrom::onBattleResetE.Subscribe([startingLife] { startingLife->Restore(); });
     TowerLinks::clearAllCreep = [] { SpawnManager::ClearAllCreep(); };
     ConnectHud();
+    ConnectPerkHud(world);
 }
 
 void ConnectHud() {
@@ -67,6 +71,20 @@ void ConnectHud() {
     h.draggedTower = []() -> Unit* { return TowerManager::GetDragNDropTower(); };
     h.dndHasValidPos = [] { return TowerManager::DnDHasValidPos(); };
     ConnectAbilityHud();
+}
+
+void ConnectPerkHud(engine::World& world) {
+    HudSeams& h = GetHudSeams();
+    h.usesPerkRsc = [] { return PerkManager::IsEnabled() && !PerkManager::UseRscManagerForCost(); };
+    h.perkRsc = [] { return PerkManager::GetRsc(); };
+    h.perkRscIcon = []() -> std::string {
+        PerkManager* m = PerkManager::instance.Get();
+        auto db = m ? Perk_DB::Load(m->world()) : nullptr;
+        return db ? db->rscIcon : std::string();
+    };
+    h.perksCostBattleRsc = [] { return PerkManager::UseRscManagerForCost(); };
+    engine::World* w = &world;
+    h.openPerkScreen = [w] { UIPerkScreen::Show(*w); };
 }
 
 void ConnectAbilityHud() {
@@ -101,6 +119,8 @@ void DisconnectBattleSeams() {
     GetHudSeams() = {};
     GetAbilityInput() = {};
     CombatSeams::Reset();
+    DisconnectPerkSeams();
+    PerkManager::ResetProcessState();
     Wave::rewardHooks = {};
     Kestrom::ClearAll();
 }

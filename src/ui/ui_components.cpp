@@ -5,6 +5,7 @@
 #include "ui/effect_tween.h"
 #include "ui/hud/hud_components.h"
 #include "ui/input/input_components.h"
+#include "ui/perk_screen.h"
 #include "ui/screens.h"
 #include "ui/tab_system.h"
 #include "ui/turret_page.h"
@@ -25,6 +26,7 @@ void RegisterUiComponents(engine::ComponentRegistry& registry) {
     registry.Register<UnitMergePanel>();
     registry.Register<WinPopup>();
     registry.Register<LosePopup>();
+    registry.Register<UIPerkScreen>();
     registry.Register<TabSystem>();
     registry.Register<TabItem>();
     registry.Register<EffectTween>();
