@@ -192,7 +192,7 @@ engine::Routine HouseAdNetwork::Countdown(AdFormat format, std::string unit) {
     }
 }
 
-void HouseAdNetwork::Close(AdFormat format, const std::string& unit) {
+void HouseAdNetwork::Close(AdFormat format, std::string unit) {
     HouseAdView* view = view_.Get();
     if (!view) return;
     view->onClose = view->onClick = nullptr;

@@ -79,7 +79,8 @@ private:
     void FailDisplay(AdFormat format, const std::string& unit, AdErrorCode code);
     engine::GameObject* Instantiate(const std::string& path);
     engine::Routine Countdown(AdFormat format, std::string unit);
-    void Close(AdFormat format, const std::string& unit);
+    // `unit` is a copy: the view's handler that calls this is destroyed on the way.
+    void Close(AdFormat format, std::string unit);
     // Runs `call` after `seconds` of real time, unless the network is gone by then.
     void Later(float seconds, std::function<void()> call);
 
