@@ -10,6 +10,7 @@
 #include "battle/game_control.h"
 #include "battle/kestrom.h"
 #include "building/tower_manager.h"
+#include "platform/localization.h"
 #include "platform/scene.h"
 #include "platform/world.h"
 #include "powers/ability_manager.h"
@@ -51,6 +52,8 @@ void BattleRecorder::BattleStarted() {
     reportedCleared_ = 0;
     startTime_ = world_.time().time;
     current_.wavesTotal = SpawnManager::GetTotalWaveCount();
+    current_.language = engine::Localization::Current().localCultureInfo();
+    missingAtStart_ = engine::Localization::Current().missingCount();
 }
 
 void BattleRecorder::CreepLeft(bool reachedDestination, bool fieldClearing) {
@@ -85,6 +88,7 @@ void BattleRecorder::BattleEnded(bool won) {
     current_.wavesCleared = ClearedWaveCount();
     current_.life = GameControl::GetLife();
     current_.gameSeconds = world_.time().time - startTime_;
+    current_.missingTexts = engine::Localization::Current().missingCount() - missingAtStart_;
     FillTowers(current_);
     inBattle_ = false;
     finishPending_ = true;  // the result window pays its reward as it opens

@@ -51,6 +51,7 @@ private:
     LineSink lines_;
     std::vector<BattleRecord> battles_;
     BattleRecord current_;
+    int missingAtStart_ = 0;  // missing texts counted before the battle
     bool inBattle_ = false;
     double startTime_ = 0;
     int reportedCleared_ = 0;     // waves of this battle already reported cleared

@@ -11,6 +11,7 @@
 #include "powers/ability_db.h"
 #include "powers/ability_manager.h"
 #include "runtime/object_pool.h"
+#include "runtime/r.h"
 #include "ui/hud/hud_seams.h"
 #include "units/combat_seams.h"
 #include "units/tower_links.h"
@@ -76,8 +77,8 @@ void ConnectAbilityHud() {
     };
     h.abilityTooltip = [](Ability* a) {
         TooltipInfo info;
-        info.name = a->name;
-        info.desp = a->desp;
+        info.name = R::ItemName("powers", a->textKey, a->name);
+        info.desp = R::ItemDesp("powers", a->textKey, a->desp);
         if (AbilityManager::UseRscManagerForCost()) {
             info.cost = a->GetCostRsc();
         } else {

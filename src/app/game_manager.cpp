@@ -13,21 +13,41 @@
 
 namespace game {
 
-void GameManager::Init() {
-    systemLanguages = {
-        {"en", "English", SystemLanguage::English},
-        {"fr", "Français", SystemLanguage::French},
-        {"ja", "日本語", SystemLanguage::Japanese},
-        {"ko", "한국어", SystemLanguage::Korean},
-        {"zhcn", "简体中文", SystemLanguage::ChineseSimplified},
-        {"zhtw", "繁體中文", SystemLanguage::ChineseTraditional},
-        {"ru", "Русский", SystemLanguage::Russian},
-        {"pt", "Português", SystemLanguage::Portuguese},
-        {"id", "Indonesia", SystemLanguage::Indonesian},
-        {"sp", "Español", SystemLanguage::Spanish},
-        {"vi", "Tiếng Việt", SystemLanguage::Vietnamese},
-        {"th", "ไทย", SystemLanguage::Thai},
+const std::vector<Language>& GameManager::LanguageTable() {
+    static const std::vector<Language> table = {
+        {"en", "English", engine::SystemLanguage::English},
+        {"fr", "Français", engine::SystemLanguage::French},
+        {"ja", "日本語", engine::SystemLanguage::Japanese},
+        {"ko", "한국어", engine::SystemLanguage::Korean},
+        {"zhcn", "简体中文", engine::SystemLanguage::ChineseSimplified},
+        {"zhtw", "繁體中文", engine::SystemLanguage::ChineseTraditional},
+        {"ru", "Русский", engine::SystemLanguage::Russian},
+        {"pt", "Português", engine::SystemLanguage::Portuguese},
+        {"id", "Indonesia", engine::SystemLanguage::Indonesian},
+        {"sp", "Español", engine::SystemLanguage::Spanish},
+        {"vi", "Tiếng Việt", engine::SystemLanguage::Vietnamese},
+        {"th", "ไทย", engine::SystemLanguage::Thai},
     };
+    return table;
+}
+
+std::optional<Language> GameManager::FindLanguage(std::string_view code) {
+    auto lower = [](std::string_view text) {
+        std::string out(text);
+        for (char& c : out)
+            if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
+        return out;
+    };
+    std::string wanted = lower(code);
+    for (const Language& language : LanguageTable()) {
+        std::string culture(engine::Locale::CultureOf(language.systemLanguage));
+        if (wanted == lower(culture) || wanted == language.prefix) return language;
+    }
+    return std::nullopt;
+}
+
+void GameManager::Init() {
+    systemLanguages = LanguageTable();
 }
 
 void GameManager::Awake() {
@@ -90,6 +110,7 @@ engine::Routine GameManager::LoadYourAsyncScene(std::string sceneName) {
 void GameManager::Fields(engine::FieldVisitor& v) {
     v("isTest", isTest);
     v("reporter", reporter);
+    v("fallbackCulture", fallbackCulture);
 }
 
 // A tower in the air is in no list of the profile: it goes back to where it came from before
@@ -110,7 +131,6 @@ void GameManager::OnApplicationQuit() {
 
 void GameManager::OnDestroy() {
     SingletonMonoDontDestroy::OnDestroy();
-    if (localization) localization->SetResources(nullptr);
 }
 
 }  // namespace game

@@ -3,11 +3,12 @@
 // the table of supported languages and the shared localisation context, loads scenes, and
 // saves the profile when the app goes to the background or quits.
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
-#include "app/localization.h"
 #include "app/type_scene.h"
+#include "platform/localization.h"
 #include "platform/object.h"
 #include "profile/data_create_player.h"
 #include "runtime/singleton.h"
@@ -18,11 +19,16 @@ namespace game {
 struct Language {
     std::string prefix;             // short code ("en", "zhcn", "sp")
     std::string name;               // the language's own name, for display
-    SystemLanguage systemLanguage;  // the device language that selects it
+    engine::SystemLanguage systemLanguage;  // the device language that selects it
 };
 
 class GameManager : public engine::ComponentOf<GameManager, SingletonMonoDontDestroy<GameManager>> {
 public:
+    // The languages the game is translated to, in list order.
+    static const std::vector<Language>& LanguageTable();
+    // A language of the table by its culture ("zh-CN") or prefix ("zhcn", "sp"), in any case.
+    static std::optional<Language> FindLanguage(std::string_view code);
+
     static constexpr std::string_view SCENE_HOME = "Home";
     static constexpr std::string_view SCENE_MODE_PLAY = "ModePlay";
 
@@ -52,7 +58,10 @@ public:
     DataCreatePlayer dataCreatePlayer;         // the loaded profile
     bool isTest = false;                       // test mode: no interstitials
     engine::Ref<engine::GameObject> reporter;  // on-screen log viewer, shown by SetCheat
-    Localization* localization = nullptr;      // the shared context, set by the boot
+    engine::Localization* localization = nullptr;  // the shared context, set by the boot
+    // The culture whose tables stand in where the player's language has none (a device in a
+    // language the game is not translated to); empty: such texts stay untranslated.
+    std::string fallbackCulture;
     std::string
         fatalProblem;  // why the run cannot go on (the first scene failed); empty while it can
     std::vector<Language> systemLanguages;  // built by Init

@@ -15,6 +15,7 @@
 #include "app/scene_load_data.h"
 #include "battle/kestrom.h"
 #include "platform/audio.h"
+#include "platform/localization.h"
 #include "platform/log.h"
 #include "platform/prefs.h"
 #include "platform/render/offscreen_target.h"
@@ -53,6 +54,13 @@ bool GameSession::HasDisplay() {
 std::string GameSession::PreferencesPath(const std::string& profileDir) {
     std::string dir = profileDir.empty() ? engine::Preferences::DefaultDirectory() : profileDir;
     return dir + "/preferences.db";
+}
+
+void GameSession::StoreLanguageSetting(engine::World& world, const std::string& code) {
+    if (auto language = GameManager::FindLanguage(code)) {
+        world.prefs().SetString(
+            "LanguageSetting", std::string(engine::Locale::LanguageName(language->systemLanguage)));
+    }
 }
 
 bool GameSession::Boot(engine::World& world) {
@@ -113,6 +121,7 @@ int GameSession::Run() {
     int code;
     {
         engine::World world(worldOptions);
+        if (!options_.language.empty()) StoreLanguageSetting(world, options_.language);
         // The towers are the game: without their table (and every tower template it names)
         // there is nothing to buy or place. The run ends before anything is saved.
         if (!Boot(world) || !Tower_DB::Load(world)) {

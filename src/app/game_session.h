@@ -40,6 +40,8 @@ public:
     static std::string PreferencesPath(const std::string& profileDir);
     // Loads the loading scene of the game into `world` (registering the game's components).
     static bool Boot(engine::World& world);
+    // Stores a language of the table (by its code) as the language setting the boot reads.
+    static void StoreLanguageSetting(engine::World& world, const std::string& code);
 
 private:
     int RunHeadless(engine::World& world);

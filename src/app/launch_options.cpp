@@ -2,6 +2,9 @@
 
 #include <charconv>
 
+#include "app/game_manager.h"
+#include "platform/localization.h"
+
 namespace game {
 
 namespace {
@@ -48,6 +51,17 @@ std::optional<LaunchOptions> LaunchOptions::Parse(const std::vector<std::string>
             if (!v) return std::nullopt;
             if (!ParseNumber(*v, o.screenshotAt) || o.screenshotAt < 0)
                 return error = "--at needs a number of seconds, got \"" + *v + "\"", std::nullopt;
+        } else if (a == "--language") {
+            const std::string* v = value("a language code");
+            if (!v) return std::nullopt;
+            auto language = GameManager::FindLanguage(*v);
+            if (!language)
+                return error =
+                           "--language needs one of en, fr, ja, ko, zh-CN, zh-TW, ru, pt, id, "
+                           "es, vi, th; got \"" +
+                           *v + "\"",
+                       std::nullopt;
+            o.language = engine::Locale::CultureOf(language->systemLanguage);
         } else if (a == "--profile-dir" || a == "--data-dir" || a == "--screenshot") {
             const std::string* v = value(a == "--screenshot" ? "a file name" : "a folder");
             if (!v) return std::nullopt;

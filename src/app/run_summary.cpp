@@ -33,6 +33,7 @@ std::string RunSummary::ToJson() const {
             b.towers, b.highestTowerLevel, Fixed(b.gameSeconds, 1), b.gold, b.buys, b.towerKinds);
         out += fmt::format(",\"abilities_used\":{},\"creeps_destroyed_by_abilities\":{}",
                            b.abilitiesUsed, b.creepsDestroyedByAbilities);
+        out += fmt::format(",\"language\":\"{}\",\"missing_texts\":{}", b.language, b.missingTexts);
         out += '}';
     }
     out += fmt::format("],\"game_seconds\":{},\"wall_seconds\":{}}}", Fixed(gameSeconds, 1),

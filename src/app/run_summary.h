@@ -22,6 +22,8 @@ struct BattleRecord {
     int towerKinds = 0;                  // different tower kinds owned after the battle
     int abilitiesUsed = 0;               // abilities fired
     int creepsDestroyedByAbilities = 0;  // creeps an ability's attack destroyed
+    std::string language;                // the culture the battle was shown in
+    int missingTexts = 0;                // texts looked up during the battle that no table has
 };
 
 struct RunSummary {

@@ -4,8 +4,8 @@
 #include <string>
 
 #include "app/game_manager.h"
-#include "app/localization.h"
 #include "battle/event_dispatcher.h"
+#include "platform/localization.h"
 #include "platform/log.h"
 #include "platform/prefs.h"
 #include "platform/world.h"
@@ -13,6 +13,9 @@
 #include "services/analytics.h"
 
 namespace game {
+
+using engine::Locale;
+using engine::Localization;
 
 void SceneLoadData::Awake() {
     SetupLanguage();
@@ -22,8 +25,11 @@ void SceneLoadData::Awake() {
 void SceneLoadData::SetupLanguage() {
     std::string setting = world().prefs().GetString("LanguageSetting");
     Localization& context = Localization::Current();
-    context.SetResources(&world().resources());
-    if (GameManager* gm = GameManager::Instance(world())) gm->localization = &context;
+    context.SetDataFolder(world().resources().dataDir());
+    if (GameManager* gm = GameManager::Instance(world())) {
+        gm->localization = &context;
+        context.SetFallbackCulture(gm->fallbackCulture);
+    }
     if (setting.empty()) {
         context.SetLocalCultureInfo(Locale::GetCultureInfo());
         return;

@@ -5,6 +5,7 @@
 #include "grid/build_platform.h"
 #include "grid/node_td.h"
 #include "platform/render/shape_renderer.h"
+#include "runtime/r.h"
 #include "units/tower_links.h"
 #include "units/unit_tower.h"
 
@@ -71,7 +72,7 @@ void PedestalTurret::OnPointerDrag() {
     if (TowerManager::InDragNDropPhase()) return;  // a drop has just happened
     if (t->InConstruction()) {
         // Said once for the press; the drag reaches the pedestal every frame it is held.
-        if (!pickUpRefused_) GameControl::InvalidAction("The tower is still under construction");
+        if (!pickUpRefused_) GameControl::InvalidAction(R::localize::under_construction());
         pickUpRefused_ = true;
         return;
     }

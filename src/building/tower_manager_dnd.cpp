@@ -16,6 +16,7 @@
 #include "platform/world.h"
 #include "profile/data_create_player.h"
 #include "runtime/object_pool.h"
+#include "runtime/r.h"
 #include "units/tower_links.h"
 #include "units/unit_tower.h"
 
@@ -241,7 +242,7 @@ bool TowerManager::DropFreeForm() {
         return false;
     std::vector<float> cost = t->GetCost(-1);
     if (!RscManager::HasSufficientRsc(cost)) {
-        GameControl::InvalidAction("Insufficient Resources");
+        GameControl::InvalidAction(R::localize::insufficient_resources());
         SendBack();
         return true;
     }
@@ -298,7 +299,7 @@ bool TowerManager::TryMergeOnPedestal() {
         case MergeCheck::None:
             return false;
         case MergeCheck::Busy:
-            GameControl::InvalidAction("The tower is still under construction");
+            GameControl::InvalidAction(R::localize::under_construction());
             SendBack();
             return true;
         case MergeCheck::Merge:
@@ -341,7 +342,7 @@ bool TowerManager::PlaceOnPedestal(PedestalTurret& pedestal) {
     // moved from another pedestal was paid for when it first went onto the field.
     std::vector<float> cost = DragIsMove() ? std::vector<float>{} : t->GetCost(-1);
     if (!RscManager::HasSufficientRsc(cost)) {
-        GameControl::InvalidAction("Insufficient Resources");
+        GameControl::InvalidAction(R::localize::insufficient_resources());
         SendBack();
         return false;
     }

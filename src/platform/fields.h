@@ -69,6 +69,19 @@ public:
     virtual size_t BeginList(std::string_view name, size_t currentSize) = 0;
     virtual void EndList() = 0;
 
+    // Visits the fields of a default record of some type, e.g. to learn their names.
+    using DescribeFn = void (*)(FieldVisitor&);
+    // The same as BeginRecord / BeginList for a nested record or a list of records, for a
+    // visitor that must know the record type's fields before it reads any (a sheet reader
+    // finds where nested records start by their columns). `describe` may be nullptr.
+    virtual bool BeginRecordOf(std::string_view name, DescribeFn /*describe*/) {
+        return BeginRecord(name);
+    }
+    virtual size_t BeginRecordList(std::string_view name, size_t currentSize,
+                                   DescribeFn /*describe*/) {
+        return BeginList(name, currentSize);
+    }
+
     // ---- generic dispatch ----
     template <class E>
         requires std::is_enum_v<E>
@@ -96,7 +109,7 @@ public:
     template <class T>
         requires requires(T& t, FieldVisitor& v) { t.Fields(v); }
     void Visit(std::string_view name, T& record) {
-        if (BeginRecord(name)) {
+        if (BeginRecordOf(name, DescribeOf<T>())) {
             record.Fields(*this);
             EndRecord();
         }
@@ -104,7 +117,11 @@ public:
 
     template <class T>
     void Visit(std::string_view name, std::vector<T>& list) {
-        size_t n = BeginList(name, list.size());
+        size_t n = 0;
+        if constexpr (requires(T & t, FieldVisitor & v) { t.Fields(v); })
+            n = BeginRecordList(name, list.size(), DescribeOf<T>());
+        else
+            n = BeginList(name, list.size());
         list.resize(n);
         for (size_t i = 0; i < list.size(); ++i) {
             if constexpr (std::is_same_v<T, bool>) {  // vector<bool> hands out proxies
@@ -132,6 +149,18 @@ public:
 private:
     template <class T>
     static bool AssignRef(void* ref, Object* target);
+
+    template <class T>
+    static constexpr DescribeFn DescribeOf() {
+        if constexpr (std::is_default_constructible_v<T> && !std::is_abstract_v<T>) {
+            return [](FieldVisitor& v) {
+                T record{};
+                record.Fields(v);
+            };
+        } else {
+            return nullptr;
+        }
+    }
 };
 
 }  // namespace engine

@@ -94,6 +94,32 @@ std::optional<std::string> Resources::LoadText(std::string_view path, std::strin
     return text;
 }
 
+// ---- sheets ----
+
+std::optional<std::string> Resources::ReadDataFile(const std::string& dataDir,
+                                                   std::string_view path,
+                                                   std::string_view extension, std::string& error) {
+    std::string source = SourceName(path, extension);
+    if (!StaysInside(path)) {
+        error = source + ": not a path inside the data folder";
+        return std::nullopt;
+    }
+    auto text = ReadFile((fs::path(dataDir) / source).string());
+    if (!text) error = "no file " + source + " in " + dataDir;
+    return text;
+}
+
+std::optional<std::string> Resources::ReadSheetText(std::string_view path) {
+    std::string error;
+    auto text = ReadDataFile(dataDir_, path, ".csv", error);
+    if (!text) log::Errorf("Resources: {}", error);
+    return text;
+}
+
+void Resources::ReportBadSheet(const std::string& source, const std::string& error) {
+    engine::ReportBadContent(source, {}, error);
+}
+
 // ---- records ----
 
 bool Resources::ReadFields(const Json& json, std::string_view source,

@@ -22,6 +22,7 @@
 #include <string_view>
 #include <typeinfo>
 
+#include "platform/csv_fields.h"
 #include "platform/fields.h"
 #include "platform/log.h"
 
@@ -49,6 +50,35 @@ public:
     const Json* LoadJson(std::string_view path);
     // The whole text of a file (e.g. a CSV sheet), or nullopt with a warning.
     std::optional<std::string> LoadText(std::string_view path, std::string_view extension);
+
+    // ---- sheets ----
+    // Every record of the CSV sheet at the path ("Sheets/Towers" is data/Sheets/Towers.csv),
+    // filled by T::Fields; nullptr (one error line naming the file) on a missing or bad sheet,
+    // with nothing half-read. Cached per path and type.
+    template <class T>
+    std::shared_ptr<const std::vector<T>> LoadSheet(std::string_view path) {
+        auto key = std::string(path) + ".csv\n" + typeid(T).name();
+        if (auto it = records_.find(key); it != records_.end())
+            return std::static_pointer_cast<const std::vector<T>>(it->second);
+        std::optional<std::string> text = ReadSheetText(path);
+        if (!text) return nullptr;
+        std::string error;
+        auto records = CsvReader::Deserialize<T>(*text, error);
+        if (!records) {
+            ReportBadSheet(SourceName(path, ".csv"), error);
+            return nullptr;
+        }
+        auto shared = std::make_shared<const std::vector<T>>(std::move(*records));
+        records_[key] = shared;
+        return shared;
+    }
+    // The text of a CSV sheet, or nullopt with one error line.
+    std::optional<std::string> ReadSheetText(std::string_view path);
+    // Reads a data file of the given kind from a data folder; nullopt (and the reason) when the
+    // path leaves the folder or the file cannot be read. For readers that outlive a World.
+    static std::optional<std::string> ReadDataFile(const std::string& dataDir,
+                                                   std::string_view path,
+                                                   std::string_view extension, std::string& error);
 
     // ---- records ----
     // A record of type T filled from the file by T::Fields; nullptr on failure. Cached per path.
@@ -104,6 +134,8 @@ public:
     void ClearCache();
 
 private:
+    static void ReportBadSheet(const std::string& source, const std::string& error);
+
     World& world_;
     std::string dataDir_;
     std::map<std::string, Json, std::less<>> documents_;

@@ -8,6 +8,7 @@
 #include "platform/world.h"
 #include "powers/ability_manager.h"
 #include "runtime/audio_manager.h"
+#include "runtime/r.h"
 
 namespace game {
 
@@ -70,14 +71,14 @@ Ability::_Status Ability::IsReady() const {
     return _Status::Ready;
 }
 
-std::string_view Ability::StatusMessage(_Status status) {
+std::string Ability::StatusMessage(_Status status) {
     switch (status) {
         case _Status::OnCooldown:
-            return "Ability is on cooldown";
+            return R::Text("ability_on_cooldown");
         case _Status::InsufficientRsc:
-            return "Insufficient resource";
+            return R::Text("ability_insufficient_rsc");
         case _Status::UseLimitReached:
-            return "Use limit exceeded";
+            return R::Text("ability_use_limit");
         case _Status::Ready:
             break;
     }

@@ -56,7 +56,7 @@ public:
     // "2/3" (uses left / limit) when the ability has a limit, else "".
     std::string GetUseLimitText() const;
     // The player's message for a status that is not Ready ("" for Ready).
-    static std::string_view StatusMessage(_Status status);
+    static std::string StatusMessage(_Status status);
 
     // ---- numbers (base, then perks) ----
     int GetCost() const;

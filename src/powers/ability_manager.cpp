@@ -318,7 +318,7 @@ bool AbilityManager::ActivateAbility(int idx, engine::Vec3 pos) {
     if (!a) return false;
     // What became unaffordable (or otherwise not ready) while it was aimed does not fire.
     if (Ability::_Status status = a->IsReady(); status != Ability::_Status::Ready) {
-        GameControl::InvalidAction(std::string(Ability::StatusMessage(status)));
+        GameControl::InvalidAction(Ability::StatusMessage(status));
         return false;
     }
     engine::log::Info("_ActivateAbility");

@@ -8,6 +8,7 @@
 #include "platform/ui/label.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/world.h"
+#include "runtime/r.h"
 #include "services/resources_util.h"
 #include "ui/camera_control.h"
 #include "ui/effect_tween.h"
@@ -82,7 +83,7 @@ void UnitMergePanel::RefreshPurchase() {
     if (engine::Button* buy = purchaseBtn.Get()) buy->SetInteractable(page->CanBuy());
     if (engine::Label* label = purchaseLabel.Get()) {
         const int64_t price = page->BuyPrice();
-        std::string text = price > 0 ? fmt::format("Buy {}", price) : "Buy";
+        std::string text = price > 0 ? R::Format("buy_price", std::to_string(price)) : R::Text("buy");
         if (label->text() != text) label->SetText(std::move(text));
     }
 }
@@ -116,7 +117,7 @@ void ClaimPopup::OnShown() {
                                               rewardSource, false, true))
         return;
     paid_ = rewardGold;
-    if (engine::Label* label = rewardLabel.Get()) label->SetText(fmt::format("+{} Gold", paid_));
+    if (engine::Label* label = rewardLabel.Get()) label->SetText(R::Format("reward_gold", std::to_string(paid_)));
 }
 
 void ClaimPopup::Claim() {

@@ -15,6 +15,7 @@ void TDItem::Clone(const TDItem& src, TDItem& tgt) {
     tgt.icon = src.icon;
     tgt.name = src.name;
     tgt.desp = src.desp;
+    tgt.textKey = src.textKey;
 }
 
 void TDItem::Fields(engine::FieldVisitor& v) {
@@ -23,6 +24,7 @@ void TDItem::Fields(engine::FieldVisitor& v) {
     v("icon", icon);
     v("name", name);
     v("desp", desp);
+    v("textKey", textKey);
 }
 
 // ---- Stats ----

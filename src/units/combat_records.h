@@ -19,7 +19,7 @@ namespace game {
 // Common base of effects, abilities and perks.
 struct TDItem {
     // ---- operations ----
-    // Copies the five item fields.
+    // Copies the item fields.
     static void Clone(const TDItem& src, TDItem& tgt);
     void Fields(engine::FieldVisitor& v);
 
@@ -29,6 +29,9 @@ struct TDItem {
     std::string icon;  // sprite path
     std::string name = "Item";
     std::string desp = "Item's description";
+    // The item's entry in its text table ("<textKey>_name", "<textKey>_desp"); empty: the
+    // player sees name and desp as written.
+    std::string textKey;
 };
 
 // One stat block: what a unit has at one level, what an effect changes, what an ability uses.

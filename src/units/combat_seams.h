@@ -33,6 +33,8 @@ struct CombatSeams {
     std::function<void(int waveIdx)> waveNotClean;    // ClearCleanWaveFlag; unset: nothing
     std::function<void(UnitCreep&, bool reachDest)> creepLeft;  // CreepDestroyed; unset: nothing
     std::function<bool()> isClearingField;                      // unset: false
+    // The creep walked (its position changed in its own step); unset: nothing.
+    std::function<void(UnitCreep&)> creepMoved;
     // Held by a creep while it arrives or is destroyed (SpawnManager::CreepStepScope): a
     // clearing of the field asked for meanwhile waits until it is released. Unset: nothing held.
     std::function<std::shared_ptr<void>()> holdCreepStep;

@@ -25,7 +25,10 @@ void UnitCreep::FixedUpdate() {
     const float dt = stepWorld_->time().deltaTime;
     UnitStep(dt);
     if (phase_ != _Phase::Walking || IsDestroyed()) return;
-    if (!IsStunned()) Move(dt);
+    if (!IsStunned()) {
+        Move(dt);
+        if (auto& moved = CombatSeams::Get().creepMoved) moved(*this);
+    }
     if (!(ticks() & engine::kTickUpdate)) TurnToTarget(dt);  // snapping: facing follows the step
     lastAttackTime -= dt;
     stopToAttackCD -= dt;

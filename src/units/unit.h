@@ -185,6 +185,9 @@ public:
     std::string unitName;
     std::string icon;  // sprite path
     std::string desp = "unit description";
+    // The unit's entry in the "units" text tables ("<textKey>_name", "<textKey>_desp"); empty:
+    // the player sees unitName and desp as written.
+    std::string textKey;
     bool canBeAttacked = true;                    // false: attacks show "immuned" and do nothing
     bool canBeTargeted = true;                    // false: scans skip the unit
     float unitRadius = 0.25f;                     // added to an attacker's range

@@ -94,6 +94,7 @@ void Unit::Fields(engine::FieldVisitor& v) {
     v("unitName", unitName);
     v("icon", icon);
     v("desp", desp);
+    v("textKey", textKey);
     v("canBeAttacked", canBeAttacked);
     v("canBeTargeted", canBeTargeted);
     v("unitRadius", unitRadius);

@@ -175,6 +175,7 @@ public:
 
     // ---- other state ----
     int waveIdx = 0;
+    int rangeGridIndex = -1;  // its item in the spawner's range grid (set when the grid is built)
     int attackLimitPerStopCounter = 0;
     float cachedHP = -1, cachedSH = -1, cachedSpd = -1;  // template values (-1: none saved)
     std::vector<int> cachedRscOnDestroy;

@@ -41,6 +41,9 @@ void SpawnManager::Awake() {
 void SpawnManager::ConnectSeams() {
     GameControl::seams.initSpawner = [](engine::World& w) { Init(w); };
     CombatSeams& combat = CombatSeams::Get();
+    combat.creepMoved = [](UnitCreep& c) {
+        if (SpawnManager* sm = Live()) sm->CreepMoved(c);
+    };
     combat.creepsWithinRange = [](Unit& centre, float range, int group) {
         return GetUnitsWithinRange(centre, range, group);
     };
@@ -456,7 +459,10 @@ const std::vector<engine::Ref<Unit>>& SpawnManager::GetActiveUnitList() {
 }
 
 void SpawnManager::AddActiveUnit(Unit& unit) {
-    if (SpawnManager* sm = Live()) sm->activeUnitList.emplace_back(&unit);
+    if (SpawnManager* sm = Live()) {
+        sm->activeUnitList.emplace_back(&unit);
+        sm->rangeGridValid_ = false;
+    }
 }
 
 void SpawnManager::RemoveActiveUnit(Unit& unit) {
@@ -466,6 +472,7 @@ void SpawnManager::RemoveActiveUnit(Unit& unit) {
     for (size_t i = list.size(); i-- > 0;)
         if (list[i].Get() == &unit) {
             list.erase(list.begin() + long(i));
+            sm->rangeGridValid_ = false;
             return;
         }
 }
@@ -474,12 +481,21 @@ std::vector<Unit*> SpawnManager::GetUnitsWithinRange(Unit& srcUnit, float range,
     return GetUnitsWithinRange(srcUnit.GetPos(), range, tgtGroup);
 }
 
+// The grid only narrows the search: every candidate gets the exact test, in list order, so the
+// answer is the same as a walk over the whole list.
 std::vector<Unit*> SpawnManager::GetUnitsWithinRange(engine::Vec3 pos, float range, int tgtGroup) {
     std::vector<Unit*> out;
     SpawnManager* sm = Live();
     if (!sm) return out;
-    for (const engine::Ref<Unit>& ref : sm->activeUnitList) {
-        Unit* u = ref.Get();
+    sm->RefreshRangeGrid();
+    std::vector<int>& found = sm->rangeGridFound_;
+    found.clear();
+    const float reachMax = range + sm->rangeGridMaxRadius_;
+    if (!(reachMax > 0)) return out;
+    sm->rangeGrid_.ForEachNear(pos, reachMax, [&](int item) { found.push_back(item); });
+    std::sort(found.begin(), found.end());
+    for (int item : found) {
+        Unit* u = sm->activeUnitList[size_t(item)].Get();
         if (!u) continue;
         float reach = u->GetRadius() + range;
         if (reach <= 0 || (u->GetPos() - pos).SqrLength() >= reach * reach) continue;
@@ -488,6 +504,36 @@ std::vector<Unit*> SpawnManager::GetUnitsWithinRange(engine::Vec3 pos, float ran
         out.push_back(u);
     }
     return out;
+}
+
+void SpawnManager::RefreshRangeGrid() {
+    const engine::Time& t = world().time();
+    if (rangeGridValid_ && rangeGridStep_ == t.fixedTime && rangeGridFrame_ == t.frameCount &&
+        size_t(rangeGrid_.itemCount()) == activeUnitList.size())
+        return;
+    rangeGridPositions_.clear();
+    rangeGridMaxRadius_ = 0;
+    for (size_t i = 0; i < activeUnitList.size(); ++i) {
+        Unit* u = activeUnitList[i].Get();
+        rangeGridPositions_.push_back(u ? u->GetPos() : engine::Vec3{});
+        if (!u) continue;
+        rangeGridMaxRadius_ = std::max(rangeGridMaxRadius_, u->GetRadius());
+        if (UnitCreep* c = u->GetCreep()) c->rangeGridIndex = int(i);
+    }
+    rangeGrid_.Rebuild(rangeGridPositions_);
+    rangeGridValid_ = true;
+    rangeGridStep_ = t.fixedTime;
+    rangeGridFrame_ = t.frameCount;
+}
+
+void SpawnManager::CreepMoved(UnitCreep& creep) {
+    const int item = creep.rangeGridIndex;
+    if (!rangeGridValid_ || item < 0 || size_t(item) >= activeUnitList.size()) return;
+    if (activeUnitList[size_t(item)].Get() != &creep) {
+        rangeGridValid_ = false;  // the list changed behind the grid's back: file it all again
+        return;
+    }
+    rangeGrid_.Move(item, creep.GetPos());
 }
 
 // ---- tools ----

@@ -18,6 +18,7 @@
 #include "platform/math.h"
 #include "platform/object.h"
 #include "platform/routine.h"
+#include "platform/spatial_grid.h"
 #include "waves/spawn_generator.h"
 #include "waves/wave.h"
 
@@ -132,6 +133,10 @@ public:
 
 private:
     static SpawnManager* Live();
+    // The range grid over activeUnitList, rebuilt when the list changed or a new step or frame
+    // began; in between, walking creeps re-file themselves (creepMoved).
+    void RefreshRangeGrid();
+    void CreepMoved(UnitCreep& creep);
     bool CanCallNextWave() const;
     void ResetForNewBattle();
     void StartEndlessWaves();  // the first two generated waves
@@ -150,6 +155,15 @@ private:
     int creepSteps_ = 0;                           // creep arrivals/destructions in progress
     uint64_t battle_ = 0;                          // changes when a new battle starts
     std::vector<engine::RoutineHandle> routines_;  // wave and sub-wave routines
+
+    // range queries (RefreshRangeGrid)
+    engine::SpatialGrid rangeGrid_;
+    bool rangeGridValid_ = false;                   // the grid files activeUnitList as it is now
+    double rangeGridStep_ = -1;                     // fixed-step time it was built in
+    int64_t rangeGridFrame_ = -1;                   // frame it was built in
+    float rangeGridMaxRadius_ = 0;                  // largest creep radius filed
+    std::vector<engine::Vec3> rangeGridPositions_;  // scratch for the rebuild
+    std::vector<int> rangeGridFound_;               // scratch for a query
 };
 
 }  // namespace game

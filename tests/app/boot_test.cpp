@@ -9,9 +9,9 @@
 #include "app/game_manager.h"
 #include "app/game_session.h"
 #include "app/load_resources_controller.h"
-#include "app/localization.h"
 #include "app/scene_load_data.h"
 #include "battle/event_dispatcher.h"
+#include "platform/localization.h"
 #include "platform/log.h"
 #include "platform/prefs.h"
 #include "platform/scene.h"
@@ -21,6 +21,10 @@
 namespace game {
 namespace {
 
+using engine::Locale;
+using engine::Localization;
+using engine::SystemLanguage;
+
 const std::string kData = std::string(RINGHOLD_TEST_FIXTURES) + "/data";
 
 class BootTest : public ::testing::Test {
@@ -29,7 +33,12 @@ protected:
         Localization::Current().SetLocalCultureInfo("en");
         setenv("LANGUAGE", "en_GB.UTF-8", 1);
     }
-    void TearDown() override { unsetenv("LANGUAGE"); }
+    void TearDown() override {
+        unsetenv("LANGUAGE");
+        Localization::Current().SetLocalCultureInfo("en");
+        Localization::Current().SetFallbackCulture({});
+        Localization::Current().SetDataFolder(RINGHOLD_DATA_DIR);
+    }
 
     std::unique_ptr<engine::World> MakeWorld(std::string prefsPath = {}) {
         engine::WorldOptions o;
@@ -101,11 +110,10 @@ TEST_F(BootTest, LanguageSettingChoosesTheCulture) {
 }
 
 TEST_F(BootTest, TablesAreReadFromTheCultureFolder) {
-    auto world = MakeWorld();
     Localization& l10n = Localization::Current();
-    l10n.SetResources(&world->resources());
+    l10n.SetDataFolder(kData);
     int changes = 0;
-    l10n.CultureInfoChanged = [&](Localization&) { ++changes; };
+    uint64_t token = l10n.SubscribeCultureInfoChanged([&] { ++changes; });
     l10n.SetLocalCultureInfo(Locale::GetCultureInfoByLanguage(SystemLanguage::Spanish));
     EXPECT_EQ(l10n.TablePath("localize"), "Localization/es/localize");
     EXPECT_EQ(l10n.Get("localize", "play"), "Jugar");
@@ -114,14 +122,42 @@ TEST_F(BootTest, TablesAreReadFromTheCultureFolder) {
     EXPECT_TRUE(l10n.IsContain("localize"));
     EXPECT_EQ(changes, 1);
     engine::LogCapture log;
+    int missing = l10n.missingCount();
     EXPECT_EQ(l10n.Get("localize", "store"), "");
-    EXPECT_TRUE(log.Contains("Key is not exist: localize-store"));
+    EXPECT_EQ(l10n.Get("localize", "store"), "");  // the table is read once
+    EXPECT_EQ(log.Count(engine::LogLevel::Warning, "Key is not exist: localize-store no key"), 2);
+    EXPECT_EQ(l10n.missingCount(), missing + 2);
+    EXPECT_EQ(l10n.Text("store"), "#localize_store");
     l10n.SetLocalCultureInfo("zh-CN");
     EXPECT_EQ(l10n.TablePath("localize"), "Localization/zhcn/localize");
     EXPECT_FALSE(l10n.IsContain("localize"));
-    l10n.CultureInfoChanged = nullptr;
-    l10n.SetResources(nullptr);
+    EXPECT_EQ(changes, 2);
+    l10n.UnsubscribeCultureInfoChanged(token);
     l10n.SetLocalCultureInfo("en");
+    EXPECT_EQ(changes, 2);
+}
+
+TEST_F(BootTest, OnlyCulturesOfTheTableNameAFolder) {
+    Localization& l10n = Localization::Current();
+    l10n.SetDataFolder(kData);
+    engine::LogCapture log;
+    for (const char* culture : {"../../etc", "es/../en", "EN", "klingon"}) {
+        l10n.SetLocalCultureInfo(culture);
+        EXPECT_EQ(l10n.localCultureInfo(), "en") << culture;
+    }
+    EXPECT_EQ(log.Count(engine::LogLevel::Warning, "is not a culture of the language table"), 4);
+}
+
+TEST_F(BootTest, FallbackCultureStandsInForAMissingTable) {
+    Localization& l10n = Localization::Current();
+    l10n.SetDataFolder(kData);
+    l10n.SetLocalCultureInfo("de");  // shipped nowhere
+    EXPECT_EQ(l10n.Get("localize", "play"), "");
+    l10n.SetFallbackCulture("en");
+    EXPECT_EQ(l10n.Get("localize", "play"), "Play");
+    l10n.SetLocalCultureInfo("es");  // a culture with a table keeps its own texts
+    EXPECT_EQ(l10n.Get("localize", "play"), "Jugar");
+    EXPECT_EQ(l10n.Get("localize", "store"), "");
 }
 
 TEST_F(BootTest, UnknownDeviceLanguagesFallBackToEnglish) {

@@ -24,6 +24,8 @@ TEST(RunSummaryTest, JsonKeepsKeyOrderAndRounds) {
     b.towerKinds = 3;
     b.abilitiesUsed = 6;
     b.creepsDestroyedByAbilities = 11;
+    b.language = "fr";
+    b.missingTexts = 1;
     s.battles.push_back(b);
     s.gameSeconds = 412.31;
     s.wallSeconds = 0.2149;
@@ -31,8 +33,8 @@ TEST(RunSummaryTest, JsonKeepsKeyOrderAndRounds) {
               "{\"seed\":7,\"battles\":[{\"won\":true,\"waves_cleared\":12,\"waves_total\":15,"
               "\"life\":3,\"creeps_destroyed\":240,\"creeps_arrived\":7,\"towers\":5,"
               "\"highest_tower_level\":3,\"game_seconds\":412.3,\"gold\":5000000000,\"buys\":4,"
-              "\"tower_kinds\":3,\"abilities_used\":6,\"creeps_destroyed_by_abilities\":11}],"
-              "\"game_seconds\":412.3,"
+              "\"tower_kinds\":3,\"abilities_used\":6,\"creeps_destroyed_by_abilities\":11,"
+              "\"language\":\"fr\",\"missing_texts\":1}],\"game_seconds\":412.3,"
               "\"wall_seconds\":0.21}");
 }
 

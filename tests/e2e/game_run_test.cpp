@@ -149,6 +149,8 @@ TEST_F(GameRun, BadOptionsAreRefusedWithTheReason) {
         {"--battles 0", "--battles needs a number of at least 1"},
         {"--seed", "--seed needs a number"},
         {"--frobnicate", "unknown option \"--frobnicate\""},
+        {"--language ../../etc", "--language needs one of en, fr, ja"},
+        {"--language de", "got \"de\""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args);

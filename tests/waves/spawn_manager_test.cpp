@@ -329,5 +329,62 @@ TEST_F(SpawnManagerTest, ASecondSpawnerStaysInert) {
     (void)second;
 }
 
+struct RangeProbe : engine::ComponentOf<RangeProbe> {
+    RangeProbe() { SetTicks(engine::kTickFixedUpdate); }
+    void FixedUpdate() override {
+        if (ask) ask();
+    }
+    std::function<void()> ask;
+};
+
+// The range query narrows its search with a grid; whatever the creeps do (walk at different
+// speeds along crossing paths, arrive, turn into others), its answer must be the walk over the
+// whole list, in list order, at every moment of the battle.
+TEST_F(SpawnManagerTest, RangeQueryMatchesAWalkOverEveryCreepWhileTheyMove) {
+    Path* north = MakePath("N", {{0, 0, 0}, {0, 0, 30}, {30, 0, 30}});
+    Path* east = MakePath("E", {{-20, 0, 10}, {40, 0, 10}, {40, 0, -20}});
+    UnitCreep* slow = CreepTemplate("S", 50, 1.5f);
+    UnitCreep* fast = CreepTemplate("F", 50, 6, [](UnitCreep& c) { c.flying = true; });
+    Spawner(CD::None, {MakeWave({Sub(slow, 30, 0.2f, 0, north), Sub(fast, 30, 0.3f, 0, east)})});
+    auto MakeProbe = [this](std::function<void()> ask) {
+        world.CreateObject("Probe")->AddComponent<RangeProbe>()->ask = std::move(ask);
+    };
+    AddControl(1000);
+    SpawnManager::Spawn();
+    auto walk = [](Vec3 c, float range, int group) {
+        std::vector<game::Unit*> out;
+        for (const auto& ref : SpawnManager::GetActiveUnitList()) {
+            game::Unit* u = ref.Get();
+            if (!u) continue;
+            const float reach = u->GetRadius() + range;
+            if (reach <= 0 || (u->GetPos() - c).SqrLength() >= reach * reach) continue;
+            if (group == SpawnManager::TargetGround && u->IsFlying()) continue;
+            if (group == SpawnManager::TargetAir && !u->IsFlying()) continue;
+            out.push_back(u);
+        }
+        return out;
+    };
+    int queries = 0, nonEmpty = 0, mismatches = 0;
+    auto check = [&] {
+        const int k = queries++;
+        const Vec3 c{float(k % 45) - 5, 0, float((k * 7) % 40) - 10};
+        const float range = 1 + float(k % 9);
+        const int group = k % 3;
+        const auto got = SpawnManager::GetUnitsWithinRange(c, range, group);
+        mismatches += got != walk(c, range, group);
+        nonEmpty += !got.empty();
+    };
+    // Probes ask in the middle of the physics steps, as towers do: one before every creep, one
+    // made when half of them walk, so that it asks between creeps that have moved and not.
+    MakeProbe(check);
+    for (int frame = 0; frame < 900; ++frame) {
+        if (frame == 150) MakeProbe(check);
+        Frame();
+        check();
+    }
+    EXPECT_EQ(mismatches, 0) << "of " << queries << " queries";
+    EXPECT_GT(nonEmpty, 300) << "the queries should find creeps most of the time";
+}
+
 }  // namespace
 }  // namespace spawn_test

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "platform/localization.h"
 #include "platform/log.h"
 
 namespace engine {
@@ -45,16 +46,13 @@ uint32_t NextCodepoint(std::string_view text, size_t& i) {
     return cp;
 }
 
-FontLibrary::FontLibrary(FontOptions options) {
-    faces_[int(Script::Latin)].candidates = std::move(options.latin);
-    faces_[int(Script::Cjk)].candidates = std::move(options.cjk);
-    faces_[int(Script::Thai)].candidates = std::move(options.thai);
+FontLibrary::FontLibrary(FontOptions options) : options_(std::move(options)) {
     ttfReady_ = TTF_Init() == 0;
     if (!ttfReady_) log::Warningf("render: text library failed to start ({})", TTF_GetError());
 }
 
 FontLibrary::~FontLibrary() {
-    for (Face& face : faces_)
+    for (auto& [key, face] : faces_)
         for (auto& [size, font] : face.sizes) TTF_CloseFont(font);
     if (ttfReady_) TTF_Quit();
 }
@@ -72,9 +70,18 @@ int FontLibrary::BitmapScale(float size) {
     return std::max(1, int(size / 8.f + 0.5f));
 }
 
-FontLibrary::Face* FontLibrary::Resolve(Script script) {
-    Face& face = faces_[int(script)];
+FontLibrary::Face* FontLibrary::Resolve(Script script, std::string_view culture) {
+    std::string key = kScriptNames[int(script)];
+    if (script == Script::Cjk) key += "/" + std::string(culture);
+    Face& face = faces_[key];
     if (!face.searched) {
+        if (script == Script::Latin) face.candidates = options_.latin;
+        if (script == Script::Thai) face.candidates = options_.thai;
+        if (script == Script::Cjk) {
+            if (auto it = options_.cjkByCulture.find(culture); it != options_.cjkByCulture.end())
+                face.candidates = it->second;
+            face.candidates.insert(face.candidates.end(), options_.cjk.begin(), options_.cjk.end());
+        }
         face.searched = true;
         for (const std::string& candidate : face.candidates) {
             std::error_code ec;
@@ -112,10 +119,31 @@ TTF_Font* FontLibrary::FontFor(std::string_view text, int pixelSize) {
     pixelSize = std::clamp(pixelSize, 1, 512);
     Script script = ScriptOf(text);
     if (script != Script::Latin)
-        if (Face* face = Resolve(script))
+        if (Face* face = Resolve(script, Localization::Current().localCultureInfo()))
             if (TTF_Font* font = Open(*face, pixelSize)) return font;
-    if (Face* latin = Resolve(Script::Latin)) return Open(*latin, pixelSize);
+    if (Face* latin = Resolve(Script::Latin, {})) return Open(*latin, pixelSize);
     return nullptr;
+}
+
+std::string FontLibrary::Drawable(TTF_Font* font, std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (size_t i = 0; i < text.size();) {
+        size_t at = i;
+        uint32_t c = NextCodepoint(text, i);
+        if (c < 0x20 || TTF_GlyphIsProvided32(font, c)) {
+            out.append(text.substr(at, i - at));
+            continue;
+        }
+        if (!warnedGlyphs_[c])
+            log::Warningf(
+                "render: no installed font draws U+{:04X}; it shows as \"?\" (install "
+                "the fonts scripts/setup lists)",
+                c);
+        warnedGlyphs_[c] = true;
+        out += '?';
+    }
+    return out;
 }
 
 // 5 x 7 dot glyphs for ASCII 32..126, one byte per column, bit 0 the top row.
@@ -170,9 +198,9 @@ const uint8_t* BitmapGlyph(uint32_t c) {
         {0x00, 0x00, 0x7F, 0x00, 0x00}, {0x00, 0x41, 0x36, 0x08, 0x00},
         {0x08, 0x04, 0x08, 0x10, 0x08},
     };
-    static constexpr uint8_t kBox[5] = {0x7F, 0x41, 0x41, 0x41, 0x7F};
+    // A character the bitmap font lacks shows as "?", never as an empty box.
     if (c >= 32 && c <= 126) return kGlyphs[c - 32];
-    return kBox;
+    return kGlyphs['?' - 32];
 }
 
 }  // namespace engine

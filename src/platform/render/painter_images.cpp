@@ -24,14 +24,16 @@ float DiscCoverage(float u, float v) {
 // ---- text ----
 
 const Painter::TextEntry* Painter::TextTexture(std::string_view text, int pixelSize) {
-    std::string key = std::to_string(pixelSize) + '\n' + std::string(text);
+    // The font depends on the language too (CJK forms), so it is part of the key.
+    TTF_Font* font = fonts_.FontFor(text, pixelSize);
+    if (!font) return nullptr;
+    std::string key = std::to_string(reinterpret_cast<uintptr_t>(font)) + '\n' +
+                      std::to_string(pixelSize) + '\n' + std::string(text);
     if (auto it = textCache_.find(key); it != textCache_.end()) {
         textAge_.splice(textAge_.end(), textAge_, it->second.age);
         return &it->second;
     }
-    TTF_Font* font = fonts_.FontFor(text, pixelSize);
-    if (!font) return nullptr;
-    std::string copy(text);
+    std::string copy = fonts_.Drawable(font, text);
     SDL_Surface* surface =
         copy.find('\n') == std::string::npos
             ? TTF_RenderUTF8_Blended(font, copy.c_str(), SDL_Color{255, 255, 255, 255})

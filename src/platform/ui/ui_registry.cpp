@@ -7,6 +7,7 @@
 #include "platform/ui/image.h"
 #include "platform/ui/label.h"
 #include "platform/ui/layout_group.h"
+#include "platform/ui/localize_helper.h"
 #include "platform/ui/pointer_events.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/slider.h"
@@ -21,6 +22,7 @@ void RegisterUiComponents(ComponentRegistry& registry) {
     registry.Register<CanvasGroup>();
     registry.Register<Image>();
     registry.Register<Label>();
+    registry.Register<LocalizeHelper>();
     registry.Register<Button>();
     registry.Register<Slider>();
     registry.Register<HorizontalLayoutGroup>();

@@ -6,6 +6,7 @@
 #include "battle/kestrom.h"
 #include "battle/rsc_manager.h"
 #include "platform/gameobject.h"
+#include "platform/localization.h"
 #include "platform/ui/button.h"
 #include "platform/ui/image.h"
 #include "platform/ui/label.h"
@@ -14,6 +15,7 @@
 #include "platform/ui/ui_system.h"
 #include "platform/world.h"
 #include "runtime/live_instance.h"
+#include "runtime/r.h"
 #include "ui/hud/hud_seams.h"
 #include "ui/hud/ui_screens.h"
 #include "ui/hud/ui_utility.h"
@@ -88,6 +90,7 @@ void UIHUD::Fields(engine::FieldVisitor& v) {
     v("buttonFF", buttonFF);
     v("buttonPause", buttonPause);
     v("wavePrefix", wavePrefix);
+    v("wavePrefixKey", wavePrefixKey);
     v("lifePrefix", lifePrefix);
     v("fastForwardScale", fastForwardScale);
     v("gameScene", gameScene);
@@ -107,6 +110,9 @@ void UIHUD::OnEnable() {
     Kestrom::onAbilityRscChangedE.Subscribe(*this, [this](int v) { UpdateAbilityRscDisplay(v); });
     Kestrom::onPerkRscChangedE.Subscribe(*this, [this](int v) { UpdatePerkRscDisplay(v); });
     Kestrom::onNewWaveE.Subscribe(*this, [this](int wave) { UpdateWaveDisplay(wave); });
+    engine::Localization::Current().SubscribeCultureInfoChanged(*this, [this] {
+        if (IsGameScene()) UpdateWaveDisplay(lastWave_);
+    });
 }
 
 void UIHUD::OnDisable() {
@@ -115,6 +121,7 @@ void UIHUD::OnDisable() {
     Kestrom::onAbilityRscChangedE.Unsubscribe(*this);
     Kestrom::onPerkRscChangedE.Unsubscribe(*this);
     Kestrom::onNewWaveE.Unsubscribe(*this);
+    engine::Localization::Current().UnsubscribeCultureInfoChanged(*this);
 }
 
 void UIHUD::OnDestroy() {
@@ -208,7 +215,8 @@ void UIHUD::UpdateLifeDisplay(int life) {
 
 void UIHUD::UpdateWaveDisplay(int wave) {
     lastWave_ = wave;
-    std::string text = wavePrefix + std::to_string(wave);
+    std::string prefix = wavePrefixKey.empty() ? wavePrefix : R::Text(wavePrefixKey) + " ";
+    std::string text = prefix + std::to_string(wave);
     if (LiveInstance(SpawnManager::instance) && !SpawnManager::IsEndlessMode())
         text += "/" + std::to_string(SpawnManager::GetTotalWaveCount());
     UIHudItem::Of(waveItem.Get()).SetText(text);
@@ -296,12 +304,12 @@ void UIHUDButton::Update() {
     if (!coutingDown) return;
     float left = SpawnManager::GetTimeToNextWave();
     if (left > 0) {
-        UIHudButtons::SetButtonText(buttonSpawn.Get(), "Spawn (" + UI::F1(left) + "s)");
+        UIHudButtons::SetButtonText(buttonSpawn.Get(), R::Format("spawn_countdown", UI::F1(left)));
         float ratio = SpawnManager::GetTimeToNextWaveRatio();
         if (sliderSpawnTimer && std::isfinite(ratio)) sliderSpawnTimer->SetValue(ratio);
         return;
     }
-    UIHudButtons::SetButtonText(buttonSpawn.Get(), "Spawn");
+    UIHudButtons::SetButtonText(buttonSpawn.Get(), R::localize::spawn());
     if (sliderSpawnTimer) sliderSpawnTimer->gameObject().SetActive(false);
     coutingDown = false;
 }

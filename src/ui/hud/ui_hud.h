@@ -73,6 +73,9 @@ public:
     engine::Ref<engine::Image> imgAbilityRsc;
     engine::Ref<engine::Button> buttonPerk, buttonFF, buttonPause;
     std::string wavePrefix;      // put before the wave number ("Wave ")
+    // The text key whose translation, and a space, goes before the wave number in place of
+    // wavePrefix; empty: wavePrefix as written.
+    std::string wavePrefixKey;
     std::string lifePrefix;      // put before the life
     float fastForwardScale = 3;  // game time scale of the fast-forward button
     bool gameScene = true;       // the scene is a battle (when no input coordinator says)

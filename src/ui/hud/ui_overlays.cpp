@@ -9,6 +9,7 @@
 #include "platform/ui/slider.h"
 #include "platform/ui/ui_find.h"
 #include "platform/world.h"
+#include "runtime/r.h"
 #include "ui/hud/hud_seams.h"
 #include "ui/hud/ui_utility.h"
 #include "units/unit.h"
@@ -324,7 +325,7 @@ void UIDnDStatusOverlay::Update() {
     dndLabelObj->SetActive(true);
     if (dndLabelRectT) PlaceAtWorldPoint(*dndLabelRectT, dragged->GetPos(), {0, kAbove});
     bool valid = s.dndHasValidPos && s.dndHasValidPos();
-    if (dndLabel) dndLabel->SetText(valid ? "" : "Invalid Pos");
+    if (dndLabel) dndLabel->SetText(valid ? "" : R::localize::invalid_pos());
 }
 
 }  // namespace game

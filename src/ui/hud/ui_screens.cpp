@@ -10,6 +10,7 @@
 #include "platform/world.h"
 #include "runtime/audio_manager.h"
 #include "runtime/live_instance.h"
+#include "runtime/r.h"
 
 namespace game {
 namespace {
@@ -115,7 +116,9 @@ void UIGameOverScreen::OnDestroy() {
 void UIGameOverScreen::Show(bool playerWon) {
     UIGameOverScreen* s = LiveInstance(instance);
     if (!s) return;
-    if (s->lbGameOverMsg) s->lbGameOverMsg->SetText(playerWon ? "Level Completed" : "Game Over");
+    if (s->lbGameOverMsg)
+        s->lbGameOverMsg->SetText(playerWon ? R::localize::level_completed()
+                                            : R::localize::game_over());
     // Only a won level continues, and only where a next level is set.
     if (s->buttonContinue)
         s->buttonContinue->SetInteractable(playerWon && GameControl::HasNextLevel());

@@ -1,0 +1,160 @@
+// The shipped text tables: every language has every key of the English tables, with its
+// "{0}" and its tags, and every key the screens, the data files and the code use is there.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <regex>
+#include <set>
+#include <sstream>
+
+#include "app/game_manager.h"
+#include "platform/csv_fields.h"
+#include "platform/localization.h"
+#include "platform/log.h"
+#include "runtime/r.h"
+
+namespace game {
+namespace {
+
+namespace fs = std::filesystem;
+const fs::path kData = RINGHOLD_DATA_DIR;
+const char* const kCategories[] = {"localize", "units", "powers"};
+
+std::string ReadFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+std::string CultureOf(const Language& language) {
+    return std::string(engine::Locale::CultureOf(language.systemLanguage));
+}
+
+// key -> text of one shipped table, read as the game reads it.
+std::map<std::string, std::string> Table(const std::string& culture, const std::string& category) {
+    engine::Localization& l10n = engine::Localization::Current();
+    l10n.SetLocalCultureInfo(culture);
+    fs::path file = kData / (l10n.TablePath(category) + ".csv");
+    std::string error;
+    auto rows = engine::CsvReader::Deserialize<engine::LanguageRow>(ReadFile(file), error);
+    EXPECT_TRUE(rows) << file << ": " << error;
+    std::map<std::string, std::string> table;
+    if (!rows) return table;
+    for (auto& row : *rows) {
+        EXPECT_TRUE(table.emplace(row.key, row.text).second) << row.key;
+    }
+    return table;
+}
+
+// The "{0}" and the rich-text tags of a text, in order.
+std::vector<std::string> Markers(const std::string& text) {
+    std::vector<std::string> found;
+    std::regex marker(R"(\{0\}|</?[a-z]+[^>]*>)");
+    for (auto it = std::sregex_iterator(text.begin(), text.end(), marker);
+         it != std::sregex_iterator(); ++it)
+        found.push_back(it->str());
+    return found;
+}
+
+class TextTables : public ::testing::Test {
+protected:
+    void TearDown() override {
+        engine::Localization::Current().SetLocalCultureInfo("en");
+        engine::Localization::Current().SetDataFolder(RINGHOLD_DATA_DIR);
+    }
+};
+
+TEST_F(TextTables, EveryLanguageHasEveryEnglishKey) {
+    ASSERT_EQ(GameManager::LanguageTable().size(), 12u);
+    for (const char* category : kCategories) {
+        auto english = Table("en", category);
+        ASSERT_FALSE(english.empty()) << category;
+        for (const Language& language : GameManager::LanguageTable()) {
+            std::string culture = CultureOf(language);
+            SCOPED_TRACE(culture + "/" + category);
+            auto table = Table(culture, category);
+            for (const auto& [key, text] : english) {
+                auto it = table.find(key);
+                if (it == table.end()) {
+                    ADD_FAILURE() << "missing key " << key;
+                    continue;
+                }
+                EXPECT_FALSE(it->second.empty()) << key;
+                EXPECT_EQ(Markers(it->second), Markers(text)) << key;
+            }
+            for (const auto& [key, text] : table)
+                EXPECT_TRUE(english.contains(key)) << "a key English lacks: " << key;
+        }
+    }
+}
+
+// Keys named by the data files: screen labels and the items' text keys.
+TEST_F(TextTables, EveryKeyTheDataNamesIsInTheTables) {
+    auto localize = Table("en", "localize");
+    auto units = Table("en", "units");
+    auto powers = Table("en", "powers");
+    int helpers = 0, items = 0;
+    std::function<void(const nlohmann::json&, const std::string&)> walk =
+        [&](const nlohmann::json& j, const std::string& file) {
+            if (j.is_object()) {
+                if (j.value("type", "") == "LocalizeHelper") {
+                    ++helpers;
+                    std::string category = j.value("Category", "localize");
+                    EXPECT_EQ(category, "localize") << file;
+                    EXPECT_TRUE(localize.contains(j.value("Key", ""))) << file << " " << j.dump();
+                }
+                if (j.contains("textKey")) {
+                    ++items;
+                    std::string key = j["textKey"];
+                    auto& table = file.find("AbilityDB") != std::string::npos ? powers : units;
+                    EXPECT_TRUE(table.contains(key + "_name")) << file << " " << key;
+                    EXPECT_TRUE(table.contains(key + "_desp")) << file << " " << key;
+                }
+            }
+            if (j.is_structured())
+                for (const auto& child : j) walk(child, file);
+        };
+    for (const auto& entry : fs::recursive_directory_iterator(kData)) {
+        if (entry.path().extension() != ".json") continue;
+        walk(nlohmann::json::parse(ReadFile(entry.path())), entry.path().string());
+    }
+    EXPECT_GE(helpers, 19);
+    EXPECT_GE(items, 18);  // six towers, seven creeps, five abilities
+}
+
+// The code's own keys, in every language.
+TEST_F(TextTables, EveryKeyTheCodeAsksForIsThere) {
+    engine::LogCapture log;
+    for (const Language& language : GameManager::LanguageTable()) {
+        engine::Localization::Current().SetLocalCultureInfo(CultureOf(language));
+        for (const std::string& text :
+             {R::localize::play(), R::localize::store(), R::localize::battle(),
+              R::localize::library(), R::localize::artifact(), R::localize::wave(),
+              R::localize::spawn(), R::localize::game_over(), R::localize::level_completed(),
+              R::localize::insufficient_resources(), R::localize::under_construction(),
+              R::localize::invalid_pos(), R::Text("buy"), R::Format("buy_price", "5"),
+              R::Format("reward_gold", "5"), R::Format("spawn_countdown", "1.5"),
+              R::Text("ability_on_cooldown"), R::Text("ability_insufficient_rsc"),
+              R::Text("ability_use_limit")}) {
+            EXPECT_NE(text[0], '#') << text;
+            EXPECT_EQ(text.find("{0}"), std::string::npos) << text;
+        }
+    }
+    EXPECT_EQ(log.Count(engine::LogLevel::Warning, "Key is not exist"), 0);
+}
+
+TEST_F(TextTables, EnglishIsTheProgramsTextAsWritten) {
+    engine::Localization::Current().SetLocalCultureInfo("en");
+    EXPECT_EQ(R::localize::insufficient_resources(), "Insufficient Resources");
+    EXPECT_EQ(R::localize::under_construction(), "The tower is still under construction");
+    EXPECT_EQ(R::localize::invalid_pos(), "Invalid Pos");
+    EXPECT_EQ(R::Format("spawn_countdown", "2.5"), "Spawn (2.5s)");
+    EXPECT_EQ(R::units::Name("tower_cannon", "x"), "Cannon");
+    EXPECT_EQ(R::units::Name("", "Written"), "Written");
+}
+
+}  // namespace
+}  // namespace game

@@ -1,0 +1,98 @@
+// The game in each of its twelve languages: the bot plays the same battle as in English (only
+// the language field differs), and no text is missing. The language is stored as the setting,
+// so the next run without the option keeps it.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct GameResult {
+    int code = -1;
+    std::string out, err;
+};
+
+class Languages : public ::testing::Test {
+protected:
+    void SetUp() override {
+        root_ = fs::temp_directory_path() / ("ringhold_languages_" + std::to_string(getpid()));
+        fs::remove_all(root_);
+        fs::create_directories(root_);
+    }
+    void TearDown() override { fs::remove_all(root_); }
+
+    GameResult Game(const std::string& args, const std::string& profile) {
+        fs::path err = root_ / "stderr.txt";
+        std::string cmd = "'" RINGHOLD_BINARY "' --headless --autoplay --seed 7 --battles 1 "
+                          "--json --profile-dir '" +
+                          (root_ / profile).string() + "' " + args + " 2>'" + err.string() + "'";
+        GameResult r;
+        FILE* p = popen(cmd.c_str(), "r");
+        if (!p) return r;
+        std::array<char, 4096> buf;
+        size_t n;
+        while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) r.out.append(buf.data(), n);
+        int status = pclose(p);
+        r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        std::stringstream s;
+        s << std::ifstream(err).rdbuf();
+        r.err = s.str();
+        return r;
+    }
+    static std::string Comparable(const std::string& json) {
+        std::string out = std::regex_replace(json, std::regex("\"wall_seconds\":[0-9.]+"), "");
+        return std::regex_replace(out, std::regex("\"language\":\"[A-Za-z-]+\""), "");
+    }
+
+    fs::path root_;
+};
+
+TEST_F(Languages, EveryLanguagePlaysLikeEnglishWithNoTextMissing) {
+    GameResult english = Game("--language en", "en");
+    ASSERT_EQ(english.code, 0) << english.err;
+    ASSERT_NE(english.out.find("\"language\":\"en\""), std::string::npos) << english.out;
+    for (const char* code :
+         {"fr", "ja", "ko", "zh-CN", "zh-TW", "ru", "pt", "id", "es", "vi", "th"}) {
+        SCOPED_TRACE(code);
+        GameResult run = Game(std::string("--language ") + code, code);
+        ASSERT_EQ(run.code, 0) << run.err;
+        EXPECT_NE(run.out.find("\"language\":\"" + std::string(code) + "\""), std::string::npos)
+            << run.out;
+        EXPECT_EQ(Comparable(run.out), Comparable(english.out));
+        EXPECT_NE(run.out.find("\"missing_texts\":0"), std::string::npos) << run.out;
+        EXPECT_EQ(run.err.find("Key is not exist"), std::string::npos) << run.err;
+        EXPECT_EQ(run.err.find("no installed font"), std::string::npos) << run.err;
+    }
+}
+
+// The pictures draw every script with an installed font: no character falls back to "?".
+TEST_F(Languages, EveryScriptHasItsFont) {
+    for (const char* code : {"ja", "ko", "zh-CN", "zh-TW", "th", "ru", "vi"}) {
+        SCOPED_TRACE(code);
+        std::string shot = (root_ / (std::string(code) + ".png")).string();
+        GameResult run = Game(std::string("--language ") + code + " --screenshot '" + shot +
+                                  "' --at 2",
+                              code);
+        ASSERT_EQ(run.code, 0) << run.err;
+        EXPECT_TRUE(fs::exists(shot));
+        EXPECT_EQ(run.err.find("font"), std::string::npos) << run.err;
+    }
+}
+
+TEST_F(Languages, TheChosenLanguageIsStoredAsTheSetting) {
+    ASSERT_EQ(Game("--language ja", "p").code, 0);
+    GameResult next = Game("", "p");
+    ASSERT_EQ(next.code, 0) << next.err;
+    EXPECT_NE(next.out.find("\"language\":\"ja\""), std::string::npos) << next.out;
+}
+
+}  // namespace
