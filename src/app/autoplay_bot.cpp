@@ -70,7 +70,8 @@ Held OnPedestal(const PedestalTurret* pedestal) {
 
 }  // namespace
 
-AutoplayBot::AutoplayBot(engine::World& world, int battles) : world_(world), battles_(battles) {}
+AutoplayBot::AutoplayBot(engine::World& world, int battles)
+    : world_(world), abilities_(world), battles_(battles) {}
 
 void AutoplayBot::Tick() {
     if (phase_ != Phase::Done && !stuck() && !script_.busy() &&
@@ -193,6 +194,10 @@ void AutoplayBot::DecideBattle(engine::UiFrame& frame) {
         return;
     }
     if (!popup) {
+        if (abilities_.Decide(script_)) {
+            settleUntil_ = world_.time().unscaledTime + kAfterClick;
+            return;
+        }
         // A battle takes as long as it takes (the session limits it); look again in a while.
         settleUntil_ = world_.time().unscaledTime + kBattleGlance;
         return;

@@ -4,6 +4,7 @@
 // pedestal, on the bench), buys towers while the Buy button can be pressed (it is greyed when
 // the Gold is short or the bench full), drags bench towers onto free pedestals, merges towers
 // between pedestals to make room, presses Done; back on the main panel it presses Battle;
+// in battle it fires its abilities when they are ready and worth it (AutoplayAbilities);
 // when the win or lose window opens it presses Claim; it repeats for the given number of
 // battles. It reads the screen the way a player looks at it (which slots and pedestals hold
 // which towers), finds buttons by the interface's rectangles and pedestals through the
@@ -11,6 +12,7 @@
 #include <set>
 #include <string>
 
+#include "app/autoplay_abilities.h"
 #include "app/input_script.h"
 #include "platform/math.h"
 #include "platform/object.h"
@@ -68,6 +70,7 @@ private:
 
     engine::World& world_;
     engine::Ref<engine::UiFrame> frame_;  // the battle scene's screen frame
+    AutoplayAbilities abilities_;         // the abilities in battle
     InputScript script_;
     int battles_;
     int claimed_ = 0;

@@ -10,6 +10,7 @@
 #include "paths/path.h"
 #include "powers/ability_db.h"
 #include "powers/ability_manager.h"
+#include "powers/ability_seams.h"
 #include "runtime/object_pool.h"
 #include "runtime/r.h"
 #include "ui/hud/hud_seams.h"
@@ -94,6 +95,7 @@ void DisconnectBattleSeams() {
     TowerLinks::Reset();
     GetHudSeams() = {};
     CombatSeams::Reset();
+    AbilityPerkHooks::Reset();
     Wave::rewardHooks = {};
     Kestrom::ClearAll();
 }

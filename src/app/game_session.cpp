@@ -198,7 +198,7 @@ int GameSession::RunHeadless(engine::World& world) {
 bool GameSession::HideHud(engine::World& world) {
     if (world.scenes().activeSceneName() != SceneLoadData::kFirstScene) return false;
     for (UIHudLoader* hud : world.FindObjectsOfType<UIHudLoader>())
-        hud->gameObject().SetActive(false);
+        if (hud->onlyShows) hud->gameObject().SetActive(false);
     return true;
 }
 

@@ -4,6 +4,8 @@
 #include "ui/camera_control.h"
 #include "ui/effect_tween.h"
 #include "ui/hud/hud_components.h"
+#include "ui/input/ui_ability_aim.h"
+#include "ui/input/ui_ability_button.h"
 #include "ui/screens.h"
 #include "ui/tab_system.h"
 #include "ui/turret_page.h"
@@ -28,6 +30,8 @@ void RegisterUiComponents(engine::ComponentRegistry& registry) {
     registry.Register<TabItem>();
     registry.Register<EffectTween>();
     registry.Register<UIGoldCounter>();
+    registry.Register<UIAbilityButton>();
+    registry.Register<UIAbilityAim>();
     RegisterCameraComponents(registry);
     RegisterHudComponents(registry);
 }

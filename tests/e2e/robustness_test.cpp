@@ -193,20 +193,24 @@ TEST_F(Robustness, BrokenCoreDataStopsWithOneLineNamingTheFileAndPlace) {
 // ---- broken optional pieces: the game goes on ----
 
 TEST_F(Robustness, AMissingScreenShowsAStandInThatLeadsBackToTheMainPanel) {
-    // A new profile loses its first battles, so the lose window is the one that is needed.
+    // The result windows go together: which one a battle needs depends on how the bot plays.
     for (const char* screen : {"LosePopup", "UnitMergePanel"}) {
         SCOPED_TRACE(screen);
         fs::remove_all(root_ / "data");
         fs::remove_all(Profile());
         fs::path data = CopyData();
         fs::remove(data / "Screens" / (std::string(screen) + ".json"));
+        bool results = std::string(screen) == "LosePopup";
+        if (results) fs::remove(data / "Screens" / "WinPopup.json");
         // Two battles: after the stand-in the game is back on its main panel.
         Outcome o = Play("--battles 2 --data-dir '" + data.string() + "' --profile-dir '" +
                          Profile().string() + "'");
         EXPECT_FALSE(o.crashed) << o.Dump();
         EXPECT_EQ(o.code, 0) << o.Dump();
-        EXPECT_EQ(o.CountLinesWith("\"Screens/" + std::string(screen) + "\" has no template"), 1)
-            << o.Dump();
+        int missing = o.CountLinesWith("\"Screens/" + std::string(screen) + "\" has no template");
+        if (results) missing += o.CountLinesWith("\"Screens/WinPopup\" has no template");
+        EXPECT_GE(missing, 1) << o.Dump();
+        EXPECT_LE(missing, results ? 2 : 1) << o.Dump();
         EXPECT_NE(o.out.find("\nBattle 2: "), std::string::npos) << o.Dump();
     }
 }

@@ -8,6 +8,7 @@ namespace game {
 
 void UIHudLoader::Fields(engine::FieldVisitor& v) {
     v("hudTemplate", hudTemplate);
+    v("onlyShows", onlyShows);
 }
 
 void UIHudLoader::Awake() {
