@@ -1,5 +1,6 @@
 // One headless frame with exactly one fixed step, with 1,000 or 10,000 creeps walking a map of
-// two paths with corners and two turret towers scanning them: the per-step cost of creeps.
+// two paths with corners and 2 or 19 turret towers scanning them: the per-step cost of creeps,
+// and what each scanning tower adds to it.
 #include <benchmark/benchmark.h>
 
 #include <vector>
@@ -27,7 +28,7 @@ struct BenchTower : engine::ComponentOf<BenchTower, game::Unit> {
 
 class CreepField {
 public:
-    explicit CreepField(int creeps) {
+    CreepField(int creeps, int towers) {
         engine::log::SetConsoleEnabled(false);
         game::Kestrom::ClearAll();
         game::CombatSeams::Reset();
@@ -40,8 +41,9 @@ public:
         game::UnitCreep* tmpl = CreepTemplate();
         world_.CreateObject("SpawnManager")->AddComponent<game::SpawnManager>();
         world_.CreateObject("RscManager")->AddComponent<game::RscManager>();
-        Tower({3, 0, 50});
-        Tower({100, 0, 3});
+        // Beside the first legs of both paths, where the creeps walk.
+        for (int i = 0; i < towers; ++i)
+            Tower(i % 2 ? Vec3{20.f + 20.f * float(i), 0, 3} : Vec3{3, 0, 50.f + 20.f * float(i)});
         engine::GameObject* gc = world_.CreateObject("GameControl");
         gc->SetActive(false);
         gc->AddComponent<game::GameControl>()->life = 1 << 30;
@@ -103,10 +105,13 @@ private:
 
 void BM_CreepStep(benchmark::State& state) {
     const int creeps = int(state.range(0));
-    CreepField field(creeps);
+    CreepField field(creeps, int(state.range(1)));
     for (auto _ : state) field.Step();
     state.SetItemsProcessed(state.iterations() * creeps);
 }
-BENCHMARK(BM_CreepStep)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CreepStep)
+    ->ArgNames({"creeps", "towers"})
+    ->ArgsProduct({{1000, 10000}, {2, 19}})
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace

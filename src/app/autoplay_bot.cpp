@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include "battle/rsc_manager.h"
 #include "building/pedestal_turret.h"
 #include "building/tower_manager.h"
 #include "platform/camera.h"
@@ -56,6 +57,14 @@ struct Held {
     int level = -1;
     bool operator==(const Held&) const = default;
 };
+
+// Whether the coins shown on the bar pay for putting that bench tower on the field.
+bool CanField(const Held& a) {
+    TowerManager* m = TowerManager::GetInstance();
+    UnitTower* tmpl = m ? m->GetBuildable(a.prefabID) : nullptr;
+    if (!tmpl) return false;
+    return !m->fieldingPaysCost || RscManager::HasSufficientRsc(tmpl->GetCost(a.level));
+}
 
 Held OnSlot(const UITurretItem* slot) {
     if (!slot || slot->GetTurretItemType() != TurretItemType::ExistItem) return {};
@@ -215,10 +224,12 @@ bool AutoplayBot::EditStep(TurretPage& page) {
     // merge placed towers only to make room for the bench.
     if (PlaceOnFreePedestal(page) || MergeBenchOntoPedestal(page) || MergeOnBench(page))
         return true;
-    bool benchHolds = false;
-    for (int i = 0; i < TurretPage::kSlotCount; ++i)
-        benchHolds = benchHolds || OnSlot(page.GetSlot(i)).prefabID >= 0;
-    return benchHolds && MergePedestals();
+    bool benchCanField = false;  // a pedestal made free would take a bench tower
+    for (int i = 0; i < TurretPage::kSlotCount; ++i) {
+        Held a = OnSlot(page.GetSlot(i));
+        benchCanField = benchCanField || (a.prefabID >= 0 && CanField(a));
+    }
+    return benchCanField && MergePedestals();
 }
 
 bool AutoplayBot::MergeOnBench(TurretPage& page) {
@@ -280,7 +291,7 @@ bool AutoplayBot::PlaceOnFreePedestal(TurretPage& page) {
     if (!m) return false;
     for (int i = 0; i < TurretPage::kSlotCount; ++i) {
         Held a = OnSlot(page.GetSlot(i));
-        if (a.prefabID < 0) continue;
+        if (a.prefabID < 0 || !CanField(a)) continue;
         for (const auto& ref : m->Pedestals()) {
             PedestalTurret* p = ref.Get();
             engine::Vec2 to;

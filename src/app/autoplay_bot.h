@@ -2,7 +2,8 @@
 // AutoplayBot: plays the replay cycle as a person would, only through the input path. On the
 // main panel it presses Edit; on the merge panel it merges equal towers (from the bench onto a
 // pedestal, on the bench), buys towers while the Buy button can be pressed (it is greyed when
-// the Gold is short or the bench full), drags bench towers onto free pedestals, merges towers
+// the Gold is short or the bench full), drags bench towers onto free pedestals (while the coins
+// pay for putting them there), merges towers
 // between pedestals to make room, presses Done; back on the main panel it presses Battle;
 // in battle it fires its abilities when they are ready and worth it (AutoplayAbilities);
 // when the win or lose window opens it presses Claim; it repeats for the given number of

@@ -51,6 +51,8 @@ void ConnectBattleSeams(engine::World& world) {
         if (!GameControl::HasGameStarted()) startingLife->Restore();
         SpawnManager::Spawn();
     };
+    // Shown as soon as the result is claimed, not only once the next battle begins.
+    Kestrom::onBattleResetE.Subscribe([startingLife] { startingLife->Restore(); });
     TowerLinks::clearAllCreep = [] { SpawnManager::ClearAllCreep(); };
     ConnectHud();
 }

@@ -16,7 +16,8 @@ void ConnectBattleSeams(engine::World& world);
 
 // Every battle of a scene visit starts with the life the scene gives the battle controller
 // (the controller itself keeps what the last battle left; after a loss that is 0, and the
-// next battle would end at the first creep that arrives). Called when Battle is pressed.
+// next battle would end at the first creep that arrives). Called when the battle goes back to
+// Init (the result claimed) and again when Battle is pressed.
 struct StartingLife {
     void Restore();
     engine::Ref<GameControl> control;  // the controller whose starting life is known

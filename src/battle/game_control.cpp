@@ -90,7 +90,11 @@ void GameControl::StartGame() {
 }
 
 void GameControl::SetGameState(_GameState state) {
-    if (GameControl* gc = Live("SetGameState")) gc->gameState = state;
+    GameControl* gc = Live("SetGameState");
+    if (!gc) return;
+    const bool reset = state == _GameState::Init && gc->gameState != _GameState::Init;
+    gc->gameState = state;
+    if (reset) Kestrom::OnBattleReset();
 }
 
 void GameControl::EndGame() {

@@ -60,6 +60,7 @@ public:
     static void ModifyLifeRegen(float value);
     static void ModifyLifeRegenMultiplier(float value);
     // Back to the main panel: the next battle of this scene visit starts from its first wave.
+    // Going back to Init from another state raises the hub's battle reset.
     static void SetGameState(_GameState state);
     static void InvalidAction(const std::string& msg);
 

@@ -6,6 +6,7 @@ void Kestrom::ClearAll() {
     onPopupMessageE.Clear();
     onTextOverlayE.Clear();
     onGameOverE.Clear();
+    onBattleResetE.Clear();
     onRscChangedE.Clear();
     onLifeChangedE.Clear();
     onAbilityRscChangedE.Clear();

@@ -26,6 +26,7 @@ public:
     using PopupMessageHandler = HubEvent<const std::string&>::Handler;
     using textOverlayHandler = HubEvent<const std::string&, engine::Vec3>::Handler;
     using GameOverHandler = HubEvent<bool>::Handler;
+    using BattleResetHandler = HubEvent<>::Handler;
     using RscChangedHandler = HubEvent<const std::vector<int>&>::Handler;
     using LifeChangedHandler = HubEvent<int>::Handler;
     using AbilityRscChangedHandler = HubEvent<int>::Handler;
@@ -44,8 +45,10 @@ public:
     // ---- events ----
     static inline HubEvent<const std::string&> onPopupMessageE;
     static inline HubEvent<const std::string&, engine::Vec3>
-        onTextOverlayE;                                             // text, world position
-    static inline HubEvent<bool> onGameOverE;                       // playerWon
+        onTextOverlayE;                        // text, world position
+    static inline HubEvent<bool> onGameOverE;  // playerWon
+    // The battle went back to Init (result claimed, merge panel left): the next one starts anew.
+    static inline HubEvent<> onBattleResetE;
     static inline HubEvent<const std::vector<int>&> onRscChangedE;  // the whole resource list
     static inline HubEvent<int> onLifeChangedE;
     static inline HubEvent<int> onAbilityRscChangedE;
@@ -67,6 +70,7 @@ public:
         onTextOverlayE.Raise(msg, pos);
     }
     static void OnGameOver(bool playerWon) { onGameOverE.Raise(playerWon); }
+    static void OnBattleReset() { onBattleResetE.Raise(); }
     static void OnRscChanged(const std::vector<int>& rsclist) { onRscChangedE.Raise(rsclist); }
     static void OnLifeChanged(int life) { onLifeChangedE.Raise(life); }
     static void OnAbilityRscChanged(int rsc) { onAbilityRscChangedE.Raise(rsc); }

@@ -512,6 +512,7 @@ void TowerManager::Fields(engine::FieldVisitor& v) {
     v("freeFormMode", freeFormMode);
     v("raycastForTerrain", raycastForTerrain);
     v("mergePaysUpgradeCost", mergePaysUpgradeCost);
+    v("fieldingPaysCost", fieldingPaysCost);
 }
 
 }  // namespace game

@@ -114,6 +114,8 @@ public:
     bool DropWorks(const PedestalTurret& pedestal) const;
     // The dragged tower was taken from a pedestal: putting it down elsewhere is a move.
     bool DragIsMove() const;
+    // What putting the dragged tower down on a free pedestal costs (nothing for a move).
+    std::vector<float> DropCost() const;
 
     // ---- layouts ----
     void ResetTowers(bool isOnStart);
@@ -157,6 +159,9 @@ public:
     // A merge on a pedestal pays the upgrade's price when the coins cover it (and goes ahead
     // either way); off, the second tower is the whole price of a merge.
     bool mergePaysUpgradeCost = true;
+    // Putting a new tower or a bench tower on a pedestal pays the price of its level; off, the
+    // bench's towers are paid for where they are bought and go onto the field free.
+    bool fieldingPaysCost = true;
     int activeSampleTowerIdx = -1;
 
 private:

@@ -275,6 +275,12 @@ bool TowerManager::DragIsMove() const {
     return dndTower && turretFromPedestal && typeTowerDragFrom == TypeTowerDragFrom::GamePLay;
 }
 
+std::vector<float> TowerManager::DropCost() const {
+    const UnitTower* t = dndTower.Get();
+    if (!t || DragIsMove() || !fieldingPaysCost) return {};
+    return t->GetCost(-1);
+}
+
 bool TowerManager::DropWorks(const PedestalTurret& pedestal) const {
     const UnitTower* dragged = dndTower.Get();
     if (!dragged) return false;
@@ -286,8 +292,7 @@ bool TowerManager::DropWorks(const PedestalTurret& pedestal) const {
         case MergeCheck::None:
             break;
     }
-    return pedestal.Accepts(*dragged) &&
-           (DragIsMove() || RscManager::HasSufficientRsc(dragged->GetCost(-1)));
+    return pedestal.Accepts(*dragged) && RscManager::HasSufficientRsc(DropCost());
 }
 
 bool TowerManager::TryMergeOnPedestal() {
@@ -340,7 +345,7 @@ bool TowerManager::PlaceOnPedestal(PedestalTurret& pedestal) {
     UnitTower* t = dndTower.Get();
     // Paid only once it stands there: a tower sent back never costs anything, and a tower
     // moved from another pedestal was paid for when it first went onto the field.
-    std::vector<float> cost = DragIsMove() ? std::vector<float>{} : t->GetCost(-1);
+    std::vector<float> cost = DropCost();
     if (!RscManager::HasSufficientRsc(cost)) {
         GameControl::InvalidAction(R::localize::insufficient_resources());
         SendBack();

@@ -17,11 +17,11 @@ int ClampedIndex(float offset, float cellSize, int count) {
 }  // namespace
 
 int SpatialGrid::ColumnOf(float x) const {
-    return ClampedIndex(x - minX_, cellSize_, columns_);
+    return ClampedIndex(x - minX_, cell_, columns_);
 }
 
 int SpatialGrid::RowOf(float z) const {
-    return ClampedIndex(z - minZ_, cellSize_, rows_);
+    return ClampedIndex(z - minZ_, cell_, rows_);
 }
 
 void SpatialGrid::Rebuild(const std::vector<Vec3>& positions) {
@@ -42,11 +42,18 @@ void SpatialGrid::Rebuild(const std::vector<Vec3>& positions) {
         minX_ = std::min(minX_, p.x), maxX = std::max(maxX, p.x);
         minZ_ = std::min(minZ_, p.z), maxZ = std::max(maxZ, p.z);
     }
+    // About two items a cell at most: a few items spread wide get bigger cells, so that a
+    // rebuild never clears many more cells than there are items.
+    const float width = maxX - minX_, depth = maxZ - minZ_;
+    cell_ = cellSize_;
+    const float area = std::max(width, cell_) * std::max(depth, cell_);
+    if (area / (cell_ * cell_) > 2.f * float(n) + 1.f)
+        cell_ = std::sqrt(area / (2.f * float(n) + 1.f));
     auto side = [this](float extent) {
-        return std::clamp(int(extent / cellSize_) + 1, 1, kMaxCellsPerSide);
+        return std::clamp(int(extent / cell_) + 1, 1, kMaxCellsPerSide);
     };
-    columns_ = side(maxX - minX_);
-    rows_ = side(maxZ - minZ_);
+    columns_ = side(width);
+    rows_ = side(depth);
     cellStart_.assign(size_t(columns_) * size_t(rows_) + 1, 0);
     for (size_t i = 0; i < n; ++i) {
         cellOf_[i] = CellOf(positions[i]);

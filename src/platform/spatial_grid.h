@@ -16,7 +16,8 @@ namespace engine {
 
 class SpatialGrid {
 public:
-    explicit SpatialGrid(float cellSize = 4.f) : cellSize_(cellSize > 0 ? cellSize : 1.f) {}
+    explicit SpatialGrid(float cellSize = 4.f)
+        : cellSize_(cellSize > 0 ? cellSize : 1.f), cell_(cellSize_) {}
 
     // ---- filing ----
     // Item i is at positions[i]; earlier contents are dropped.
@@ -49,7 +50,8 @@ private:
     int RowOf(float z) const;
     int CellOf(Vec3 p) const { return RowOf(p.z) * columns_ + ColumnOf(p.x); }
 
-    float cellSize_;
+    float cellSize_;              // the smallest cell edge asked for
+    float cell_ = 1;              // the cell edge of the current build
     float minX_ = 0, minZ_ = 0;   // corner of the grid (the positions' bounding box)
     int columns_ = 1, rows_ = 1;  // cells along x and z; positions outside go to the edge cells
     std::vector<int> cellStart_;  // items_[cellStart_[c] .. cellStart_[c + 1]) are filed in c

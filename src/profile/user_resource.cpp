@@ -1,12 +1,18 @@
 #include "profile/user_resource.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "platform/log.h"
 
 namespace game {
 
 namespace {
+// -v, where the most negative amount gives the largest one instead of overflowing.
+int64_t Negated(int64_t v) {
+    return v == std::numeric_limits<int64_t>::min() ? std::numeric_limits<int64_t>::max() : -v;
+}
+
 void NotImplemented(TypeResources type, const char* what) {
     engine::log::Warningf("Resources \"{}\": {} is not possible on this view",
                           TypeResourcesName(type), what);
@@ -66,7 +72,7 @@ bool UserResourceItem::SubValue(int id, int64_t value) {
     int i = IndexOf(id);
     if (i < 0) return false;
     items()[size_t(i)].Sub(value);
-    if (eventChangeValue) eventChangeValue(id, -value);
+    if (eventChangeValue) eventChangeValue(id, Negated(value));
     return true;
 }
 

@@ -83,7 +83,7 @@ void TurretPage::OnHoverBuildButton(engine::GameObject* butObj) {
     TowerManager* m = TowerManager::GetInstance();
     UITurretItem* slot = SlotOf(butObj);
     if (!m || !m->dndTower || !slot) return;
-    slot->OnHover();
+    slot->OnHover(*m->dndTower);
     turretHovered = slot;
     m->towerTrigger = slot;
 }

@@ -114,6 +114,18 @@ void UITurretItem::OnHover() {
     if (engine::GameObject* h = hover.Get()) h->SetActive(true);
 }
 
+void UITurretItem::OnHover(const UnitTower& dragged) {
+    OnHover();
+    engine::GameObject* h = hover.Get();
+    engine::Image* image = h ? h->GetComponent<engine::Image>() : nullptr;
+    if (!image) return;
+    if (!hoverColorKnown_) {
+        hoverColor_ = image->color;
+        hoverColorKnown_ = true;
+    }
+    image->color = Accepts(dragged) ? hoverColor_ : refusedHoverColor;
+}
+
 void UITurretItem::OnExit() {
     if (engine::GameObject* h = hover.Get()) h->SetActive(false);
 }
@@ -148,6 +160,7 @@ void UITurretItem::Fields(engine::FieldVisitor& v) {
     v("uiStar", uiStar);
     v("itemCallback", itemCallback);
     v("turretItemType", turretItemType);
+    v("refusedHoverColor", refusedHoverColor);
 }
 
 }  // namespace game

@@ -8,6 +8,7 @@
 
 #include "building/bench_slot.h"
 #include "platform/component.h"
+#include "platform/math.h"
 #include "platform/object.h"
 #include "platform/ui/pointer_events.h"
 #include "profile/data_create_player.h"
@@ -48,6 +49,9 @@ public:
 
     // ---- pointer ----
     void OnHover();
+    // The highlight for a tower in the hand: its own colour where the slot takes the tower,
+    // refusedHoverColor where it would refuse it.
+    void OnHover(const UnitTower& dragged);
     void OnExit();
     virtual void SetCallback(SlotCallback enter, SlotCallback exit, DownCallback down,
                              SlotCallback up);
@@ -67,10 +71,13 @@ public:
     engine::Ref<UIStar> uiStar;
     engine::Ref<engine::PointerCallbacks> itemCallback;
     TurretItemType turretItemType = TurretItemType::Empty;
+    engine::Color refusedHoverColor{0.9f, 0.3f, 0.25f, 0.6f};
 
 private:
     void Record();
     UnitTowerData _unitTowerData;
+    engine::Color hoverColor_;  // the highlight's colour from the template
+    bool hoverColorKnown_ = false;
 };
 
 }  // namespace game

@@ -527,13 +527,9 @@ void SpawnManager::RefreshRangeGrid() {
 }
 
 void SpawnManager::CreepMoved(UnitCreep& creep) {
-    const int item = creep.rangeGridIndex;
-    if (!rangeGridValid_ || item < 0 || size_t(item) >= activeUnitList.size()) return;
-    if (activeUnitList[size_t(item)].Get() != &creep) {
-        rangeGridValid_ = false;  // the list changed behind the grid's back: file it all again
-        return;
-    }
-    rangeGrid_.Move(item, creep.GetPos());
+    // The index was given at the last rebuild; any change of the list since then has made the
+    // grid invalid, so a valid grid's index still names this creep.
+    if (rangeGridValid_) rangeGrid_.Move(creep.rangeGridIndex, creep.GetPos());
 }
 
 // ---- tools ----

@@ -8,16 +8,21 @@
 
 #include "app/game_manager.h"
 #include "app/game_session.h"
+#include "battle/game_control.h"
 #include "building/pedestal_turret.h"
 #include "building/tower_manager.h"
 #include "grid/build_platform.h"
 #include "paths/path.h"
 #include "platform/prefs.h"
 #include "platform/scene.h"
+#include "platform/ui/label.h"
+#include "platform/ui/ui_find.h"
 #include "platform/ui/ui_frame.h"
 #include "platform/world.h"
 #include "profile/utility_game.h"
+#include "ui/hud/ui_hud.h"
 #include "ui/screen_ids.h"
+#include "ui/screens.h"
 #include "units/unit_creep.h"
 #include "units/unit_tower.h"
 #include "waves/spawn_manager.h"
@@ -63,6 +68,36 @@ TEST_F(Map1Test, NineteenPedestalsWithTheStartingTowerAndTheMainPanel) {
     auto* frame = world->FindObjectOfType<engine::UiFrame>();
     ASSERT_NE(frame, nullptr);
     EXPECT_TRUE(frame->IsPanelVisible(ScreenIds::MainPanel));
+}
+
+// Claiming a lost battle shows the next battle at once: its starting life and its first wave.
+TEST_F(Map1Test, AClaimedResultShowsTheNextBattleOnTheBar) {
+    auto* frame = world->FindObjectOfType<engine::UiFrame>();
+    auto* mainPanel = dynamic_cast<MainPanel*>(frame->GetScreen(ScreenIds::MainPanel, false));
+    ASSERT_NE(mainPanel, nullptr);
+    UIHUD* hud = UIHUD::instance.Get();
+    ASSERT_NE(hud, nullptr);
+    auto text = [&](const char* element) {
+        auto* go = engine::FindChildByName(hud->gameObject(), element);
+        auto* label = go ? go->GetComponentInChildren<engine::Label>(true) : nullptr;
+        return label ? label->plainText() : std::string("<none>");
+    };
+    const int starting = GameControl::GetLife();
+    mainPanel->Battle();
+    for (int i = 0; i < 40 && !GameControl::HasGameStarted(); ++i) Frame();
+    ASSERT_TRUE(GameControl::HasGameStarted());
+    GameControl::LostLife(starting);
+    ASSERT_TRUE(GameControl::IsGameOver());
+    for (int i = 0; i < 10; ++i) Frame();
+    auto* lose = dynamic_cast<ClaimPopup*>(frame->GetScreen(ScreenIds::LosePopup, true));
+    ASSERT_NE(lose, nullptr);
+    ASSERT_TRUE(frame->IsWindowOpen(ScreenIds::LosePopup));
+    EXPECT_EQ(text("Life"), "0/20");
+
+    lose->Claim();
+    EXPECT_EQ(GameControl::GetLife(), starting);
+    EXPECT_EQ(text("Life"), std::to_string(starting) + "/20");
+    EXPECT_EQ(text("Wave"), "Wave 1/15");
 }
 
 TEST_F(Map1Test, TwoStartPathsAndAFork) {

@@ -1,6 +1,7 @@
 // The shipped text tables: every language has every key of the English tables, with its
 // "{0}" and its tags, and every key the screens, the data files and the code use is there.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -9,11 +10,18 @@
 #include <set>
 #include <sstream>
 
+#include "app/battle_wiring.h"
 #include "app/game_manager.h"
+#include "app/game_session.h"
 #include "platform/csv_fields.h"
 #include "platform/localization.h"
 #include "platform/log.h"
+#include "platform/scene.h"
+#include "platform/ui/label.h"
+#include "platform/ui/localize_helper.h"
+#include "platform/world.h"
 #include "runtime/r.h"
+#include "units/unit_tower.h"
 
 namespace game {
 namespace {
@@ -154,6 +162,43 @@ TEST_F(TextTables, EnglishIsTheProgramsTextAsWritten) {
     EXPECT_EQ(R::Format("spawn_countdown", "2.5"), "Spawn (2.5s)");
     EXPECT_EQ(R::units::Name("tower_cannon", "x"), "Cannon");
     EXPECT_EQ(R::units::Name("", "Written"), "Written");
+}
+
+// A designer edits the sheets of a data folder; the game shows the new texts at its next start.
+TEST_F(TextTables, ASheetEditShowsInTheGameWithoutRebuilding) {
+    fs::path data = fs::temp_directory_path() / ("ringhold_sheets_" + std::to_string(getpid()));
+    fs::remove_all(data);
+    fs::copy(kData, data, fs::copy_options::recursive);
+    auto replace = [&](const fs::path& file, const std::string& from, const std::string& to) {
+        std::string text = ReadFile(file);
+        ASSERT_NE(text.find(from), std::string::npos) << file;
+        text.replace(text.find(from), from.size(), to);
+        std::ofstream(file, std::ios::binary) << text;
+    };
+    replace(data / "Localization/en/localize.csv", "battle,Battle", "battle,Fight!");
+    replace(data / "Localization/en/units.csv", "tower_cannon_name,Cannon",
+            "tower_cannon_name,Great Cannon");
+
+    setenv("LANGUAGE", "en_GB.UTF-8", 1);
+    engine::WorldOptions options;
+    options.dataDir = data.string();
+    {
+        engine::World world(options);
+        ASSERT_TRUE(GameSession::Boot(world));
+        for (int i = 0; i < 30; ++i) world.Frame(1.f / 30.f);
+        ASSERT_EQ(world.scenes().activeSceneName(), "Map1");
+        std::string battleLabel;
+        for (engine::LocalizeHelper* helper : world.FindObjectsOfType<engine::LocalizeHelper>())
+            if (helper->Key == "battle")
+                battleLabel = helper->gameObject().GetComponent<engine::Label>()->text();
+        EXPECT_EQ(battleLabel, "Fight!");
+        UnitTower* tower = world.FindObjectOfType<UnitTower>();
+        ASSERT_NE(tower, nullptr);
+        EXPECT_EQ(R::units::Name(tower->textKey, tower->unitName), "Great Cannon");
+    }
+    DisconnectBattleSeams();
+    unsetenv("LANGUAGE");
+    fs::remove_all(data);
 }
 
 }  // namespace

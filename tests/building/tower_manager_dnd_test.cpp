@@ -264,6 +264,22 @@ TEST_F(TowerDrag, AnUnaffordableDropGoesBackAndCostsNothing) {
     EXPECT_EQ(popups, (std::vector<std::string>{"Insufficient Resources"}));
 }
 
+// A scene whose bench towers are bought elsewhere puts them on the field free.
+TEST_F(TowerDrag, ANewTowerCanGoOnTheFieldFree) {
+    StartMergeMode({}, /*coins=*/4);
+    manager->fieldingPaysCost = false;
+    ASSERT_NE(TowerManager::CreateDragNDropTower(Template(1), false, 1), nullptr);
+    Wait(0.2f);
+    Press(ScreenOfPedestal(2));
+    for (int i = 0; i < 4; ++i) MoveTo(ScreenOfPedestal(2));
+    EXPECT_EQ(manager->GetPedestal(2)->meshRend->color, manager->GetPedestal(2)->convertMat);
+    Release(ScreenOfPedestal(2));
+    ASSERT_NE(TowerOn(2), nullptr);
+    EXPECT_EQ(TowerOn(2)->level, 1);
+    EXPECT_EQ(Coins(), 4);
+    EXPECT_TRUE(popups.empty());
+}
+
 TEST_F(TowerDrag, ADropNowhereSendsTheTowerBackUnpaid) {
     StartMergeMode({{1, 1}});
     UnitTower* t = TowerOn(1);

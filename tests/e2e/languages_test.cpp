@@ -32,7 +32,8 @@ protected:
 
     GameResult Game(const std::string& args, const std::string& profile) {
         fs::path err = root_ / "stderr.txt";
-        std::string cmd = "'" RINGHOLD_BINARY "' --headless --autoplay --seed 7 --battles 1 "
+        std::string cmd = "'" RINGHOLD_BINARY
+                          "' --headless --autoplay --seed 7 --battles 1 "
                           "--json --profile-dir '" +
                           (root_ / profile).string() + "' " + args + " 2>'" + err.string() + "'";
         GameResult r;
@@ -79,9 +80,8 @@ TEST_F(Languages, EveryScriptHasItsFont) {
     for (const char* code : {"ja", "ko", "zh-CN", "zh-TW", "th", "ru", "vi"}) {
         SCOPED_TRACE(code);
         std::string shot = (root_ / (std::string(code) + ".png")).string();
-        GameResult run = Game(std::string("--language ") + code + " --screenshot '" + shot +
-                                  "' --at 2",
-                              code);
+        GameResult run =
+            Game(std::string("--language ") + code + " --screenshot '" + shot + "' --at 2", code);
         ASSERT_EQ(run.code, 0) << run.err;
         EXPECT_TRUE(fs::exists(shot));
         EXPECT_EQ(run.err.find("font"), std::string::npos) << run.err;

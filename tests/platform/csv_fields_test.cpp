@@ -1,9 +1,15 @@
 #include "platform/csv_fields.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
 
 #include "platform/log.h"
+#include "platform/resources.h"
 #include "platform/serializable_dictionary.h"
+#include "platform/world.h"
 
 using namespace engine;
 
@@ -263,6 +269,33 @@ TEST(SerializableDictionary, StoresAsTwoListsAndReadsBack) {
     read.OnAfterDeserialize();
     EXPECT_EQ(read.dictionary().size(), 2u);  // the unpaired z is dropped
     EXPECT_EQ(read.dictionary().at("x"), 1);  // a repeated key keeps its first value
+}
+
+// Sheets load through Resources like every other data file: cached, and a bad one is one
+// error line naming the file, with nothing kept.
+TEST(CsvSheets, LoadThroughResources) {
+    namespace fs = std::filesystem;
+    fs::path dir = fs::temp_directory_path() / ("ringhold_sheets_" + std::to_string(getpid()));
+    fs::create_directories(dir / "Sheets");
+    std::ofstream(dir / "Sheets/Towers.csv") << "id,name,level_hp,level_cost\n1,Archer,100,10\n";
+    std::ofstream(dir / "Sheets/Bad.csv") << "id,name,level_hp,level_cost\n1,Archer,x,10\n";
+    WorldOptions options;
+    options.dataDir = dir.string();
+    World world(options);
+    auto towers = world.resources().LoadSheet<Tower>("Sheets/Towers");
+    ASSERT_NE(towers, nullptr);
+    ASSERT_EQ(towers->size(), 1u);
+    EXPECT_EQ((*towers)[0].levels[0].levelHp, 100);
+    EXPECT_EQ(world.resources().LoadSheet<Tower>("Sheets/Towers"), towers);  // cached
+
+    LogCapture log;
+    EXPECT_EQ(world.resources().LoadSheet<Tower>("Sheets/Bad"), nullptr);
+    EXPECT_EQ(log.Count(LogLevel::Error, "Sheets/Bad.csv: row 2: levelHp: \"x\" is not an integer"),
+              1);
+    EXPECT_EQ(world.resources().LoadSheet<Tower>("Sheets/None"), nullptr);
+    EXPECT_EQ(world.resources().LoadSheet<Tower>("../outside"), nullptr);
+    EXPECT_EQ(log.Count(LogLevel::Error), 3);
+    fs::remove_all(dir);
 }
 
 }  // namespace

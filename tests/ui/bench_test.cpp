@@ -6,6 +6,7 @@
 
 #include "../building/tower_field.h"
 #include "platform/log.h"
+#include "platform/ui/image.h"
 #include "platform/ui/ui_find.h"
 #include "ui/screen_ids.h"
 #include "ui/turret_page.h"
@@ -167,6 +168,26 @@ TEST_F(Bench, AMainTowerIsRefusedByTheBenchAndStaysOnTheField) {
     EXPECT_EQ(profile.unitTowerOnGamePlay, (std::vector<UnitTowerIndexData>{{{2, 0}, 1}}));
     EXPECT_TRUE(profile.unitTowerOnUI.empty());
     EXPECT_EQ(TowerManager::GetDragNDropTower(), nullptr);
+}
+
+// A slot under the tower in the hand shows before the release whether it takes the tower.
+TEST_F(Bench, TheHoveredSlotShowsARefusalInItsOwnColour) {
+    OpenBench();
+    Slot(0)->SetUp("Towers/Cannon", 1, 0);
+    Slot(1)->SetUp("Towers/Mortar", 2, 0);
+    auto hoverColour = [&](int i) { return Slot(i)->hover->GetComponent<engine::Image>()->color; };
+    const engine::Color own = hoverColour(2);
+    Press(SlotCenter(0));
+    for (int i = 1; i <= 12; ++i)
+        MoveTo(SlotCenter(0) + (SlotCenter(1) - SlotCenter(0)) * (i / 12.f));
+    ASSERT_NE(TowerManager::GetDragNDropTower(), nullptr);
+    EXPECT_TRUE(Slot(1)->hover->activeSelf());
+    EXPECT_EQ(hoverColour(1), Slot(1)->refusedHoverColor) << "another tower";
+    for (int i = 1; i <= 12; ++i)
+        MoveTo(SlotCenter(1) + (SlotCenter(2) - SlotCenter(1)) * (i / 12.f));
+    EXPECT_EQ(hoverColour(2), own) << "an empty slot";
+    Release(SlotCenter(2));
+    EXPECT_TRUE(Holds(2, 1, 0));
 }
 
 TEST_F(Bench, ABenchTowerDroppedOnAnOccupiedSlotGoesBackToItsOwn) {

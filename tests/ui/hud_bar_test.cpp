@@ -142,6 +142,35 @@ TEST_F(HudBarTest, PauseButtonStopsTimeAndResumeRestoresTheFastForwardScale) {
     EXPECT_FALSE(screen->activeSelf());
 }
 
+// The result window opens under the bar: its buttons rest until the result is claimed, the
+// battle's fast-forward ends with it, and after the claim the bar shows the next battle.
+TEST_F(HudBarTest, BetweenBattlesTheBarRestsAndThenShowsTheNextBattle) {
+    AddSpawner(15);
+    LoadHud();
+    Frame();
+    GameControl::StartGame();
+    Kestrom::OnNewWave(12);
+    ClickElement("ButtonFF");
+    ASSERT_FLOAT_EQ(world.time().timeScale, 3.f);
+    GameControl::instance->life = 2;
+    GameControl::LostLife(2);  // the battle is lost
+    ASSERT_TRUE(GameControl::IsGameOver());
+    EXPECT_FLOAT_EQ(world.time().timeScale, 1.f);
+    EXPECT_EQ(Text("ButtonFF"), ">");
+    ClickElement("ButtonFF");
+    ClickElement("ButtonPause");
+    EXPECT_FLOAT_EQ(world.time().timeScale, 1.f) << "fast-forward rests over the result";
+    EXPECT_FALSE(UIPauseScreen::IsActive()) << "pause rests over the result";
+    EXPECT_EQ(Text("Wave"), "Wave 12/15");
+
+    GameControl::instance->life = 20;                          // what the next battle starts with
+    GameControl::SetGameState(GameControl::_GameState::Init);  // the result is claimed
+    EXPECT_EQ(Text("Wave"), "Wave 1/15");
+    EXPECT_EQ(Text("Life"), "20");
+    ClickElement("ButtonFF");
+    EXPECT_FLOAT_EQ(world.time().timeScale, 3.f) << "usable again";
+}
+
 TEST_F(HudBarTest, WaveButtonShowsTheCountDownAndCallsTheNextWave) {
     SpawnManager* spawner = AddSpawner(3);
     for (Wave& w : spawner->waveList) {

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "hud_fixture.h"
+#include "platform/localization.h"
 #include "platform/log.h"
 #include "platform/scene.h"
 #include "platform/ui/canvas_group.h"
@@ -132,11 +133,16 @@ TEST_F(HudScreensTest, GameOverScreenSaysTheResultAndOnlyAWinContinues) {
     UIGameOverScreen::Show(true);
     Frames(30);
     EXPECT_EQ(Text("Message"), "Level Completed");
+    // The message follows a change of language while it shows.
+    engine::Localization::Current().SetLocalCultureInfo("fr");
+    EXPECT_EQ(Text("Message"), "Niveau terminé");
+    engine::Localization::Current().SetLocalCultureInfo("en");
+    EXPECT_EQ(Text("Message"), "Level Completed");
     EXPECT_TRUE(cont->IsInteractable());
 }
 
 // A level that names no next level or menu scene (or one that does not exist) offers no
-// button that would go there.
+// button that would go there; the menu button is not shown at all.
 TEST_F(HudScreensTest, ScreensOfferOnlyTheScenesThatExist) {
     auto* cont = Find<engine::Button>("ButtonContinue");
     std::vector<engine::Button*> menus;
@@ -156,7 +162,10 @@ TEST_F(HudScreensTest, ScreensOfferOnlyTheScenesThatExist) {
         UIGameOverScreen::Show(true);
         UIPauseScreen::Show();
         EXPECT_EQ(cont->IsInteractable(), c.continues);
-        for (auto* b : menus) EXPECT_EQ(b->IsInteractable(), c.toMenu);
+        for (auto* b : menus) {
+            EXPECT_EQ(b->IsInteractable(), c.toMenu);
+            EXPECT_EQ(b->gameObject().activeSelf(), c.toMenu) << "hidden without a menu scene";
+        }
         UIPauseScreen::Hide();
         UIGameOverScreen::Hide();
         Frames(30);

@@ -56,6 +56,28 @@ TEST_F(StarterTowers, SixKindsWithFiveLevelsAndTheStartingTower) {
     EXPECT_GE(resource, 1);
 }
 
+// Every level has a price in coins that grows with the level, and a sale gives back less than
+// that price, so upgrading a tower and selling it never makes coins.
+TEST_F(StarterTowers, EveryLevelHasAPriceAndASaleGivesBackLess) {
+    StartField();
+    auto db = Tower_DB::Load(world);
+    ASSERT_NE(db, nullptr);
+    for (UnitTower* t : db->GetList()) {
+        SCOPED_TRACE(t->unitName);
+        float previous = 0;
+        for (int lvl = 0; lvl < t->LevelCount(); ++lvl) {
+            const Stats& stats = t->statsList[size_t(lvl)];
+            ASSERT_EQ(stats.cost.size(), 1u);
+            ASSERT_EQ(stats.sellValue.size(), 1u);
+            const float cost = stats.cost[0], sell = stats.sellValue[0];
+            EXPECT_GT(cost, previous) << "level " << lvl;
+            EXPECT_GT(sell, 0) << "level " << lvl;
+            EXPECT_LT(sell, cost) << "level " << lvl;
+            previous = cost;
+        }
+    }
+}
+
 struct Shooter {
     int prefabID;
     int effect;  // carried by its hits, -1 none

@@ -66,6 +66,15 @@ float UIHudButtons::OnFFButton(engine::World& world, engine::Button* button, flo
     return world.time().timeScale;
 }
 
+void UIHudButtons::EndFastForward(engine::World& world, engine::Button* button) {
+    // A pause screen owns the time scale while it is shown: it gives back normal speed.
+    if (UIPauseScreen* pause = LiveInstance(UIPauseScreen::instance); pause && pause->isVisible())
+        pause->cachedTimeScale = 1;
+    else
+        world.SetTimeScale(1);
+    SetButtonText(button, ">");
+}
+
 void UIHudButtons::SetButtonText(engine::Button* button, const std::string& text) {
     if (!button) return;
     if (auto* label = button->gameObject().GetComponentInChildren<engine::Label>(true))
@@ -110,12 +119,16 @@ void UIHUD::OnEnable() {
     Kestrom::onAbilityRscChangedE.Subscribe(*this, [this](int v) { UpdateAbilityRscDisplay(v); });
     Kestrom::onPerkRscChangedE.Subscribe(*this, [this](int v) { UpdatePerkRscDisplay(v); });
     Kestrom::onNewWaveE.Subscribe(*this, [this](int wave) { UpdateWaveDisplay(wave); });
+    Kestrom::onGameOverE.Subscribe(*this, [this](bool) { OnGameOver(); });
+    Kestrom::onBattleResetE.Subscribe(*this, [this] { OnBattleReset(); });
     engine::Localization::Current().SubscribeCultureInfoChanged(*this, [this] {
         if (IsGameScene()) UpdateWaveDisplay(lastWave_);
     });
 }
 
 void UIHUD::OnDisable() {
+    Kestrom::onGameOverE.Unsubscribe(*this);
+    Kestrom::onBattleResetE.Unsubscribe(*this);
     Kestrom::onLifeChangedE.Unsubscribe(*this);
     Kestrom::onRscChangedE.Unsubscribe(*this);
     Kestrom::onAbilityRscChangedE.Unsubscribe(*this);
@@ -242,6 +255,24 @@ void UIHUD::OnFFButton() {
     UIHudButtons::OnFFButton(world(), buttonFF.Get(), fastForwardScale);
 }
 
+// The result window lies under the bar: its buttons rest until the result is claimed, and a
+// fast-forward of the battle does not carry into the screens between battles.
+void UIHUD::OnGameOver() {
+    UIHudButtons::EndFastForward(world(), buttonFF.Get());
+    SetButtonsInteractable(false);
+}
+
+void UIHUD::OnBattleReset() {
+    SetButtonsInteractable(true);
+    UpdateWaveDisplay(1);
+    UpdateLifeDisplay(GameControl::GetLife());
+}
+
+void UIHUD::SetButtonsInteractable(bool on) {
+    for (engine::Button* b : {buttonPerk.Get(), buttonFF.Get(), buttonPause.Get()})
+        if (b) b->SetInteractable(on);
+}
+
 // ---- wave button ----
 
 UIHUDButton::UIHUDButton() {
@@ -270,9 +301,11 @@ void UIHUDButton::OnEnable() {
     Kestrom::onEnableSpawnE.Subscribe(*this, [this] { OnEnableSpawn(); });
     Kestrom::onSpawnCountDownE.Subscribe(*this, [this] { OnSpawnCountDown(); });
     Kestrom::onNewWaveE.Subscribe(*this, [this](int wave) { UpdateWaveDisplay(wave); });
+    Kestrom::onGameOverE.Subscribe(*this, [this](bool) { OnGameOver(); });
 }
 
 void UIHUDButton::OnDisable() {
+    Kestrom::onGameOverE.Unsubscribe(*this);
     Kestrom::onEnableSpawnE.Unsubscribe(*this);
     Kestrom::onSpawnCountDownE.Unsubscribe(*this);
     Kestrom::onNewWaveE.Unsubscribe(*this);
@@ -289,6 +322,14 @@ void UIHUDButton::OnSpawnCountDown() {
 
 void UIHUDButton::UpdateWaveDisplay(int /*wave*/) {
     if (buttonSpawn) buttonSpawn->gameObject().SetActive(false);
+}
+
+void UIHUDButton::OnGameOver() {
+    // No next wave to call or count down to: the next battle starts from the main panel.
+    coutingDown = false;
+    if (buttonSpawn) buttonSpawn->gameObject().SetActive(false);
+    if (sliderSpawnTimer) sliderSpawnTimer->gameObject().SetActive(false);
+    UIHudButtons::EndFastForward(world(), buttonFF.Get());
 }
 
 void UIHUDButton::OnSpawnButton() {

@@ -35,6 +35,8 @@ struct UIHudButtons {
     static void OnPauseButton();
     // 1 -> the fast-forward scale (">>"), anything else -> 1 (">"); returns the new scale.
     static float OnFFButton(engine::World& world, engine::Button* button, float fastScale);
+    // Back to normal speed (">"), at the end of a battle.
+    static void EndFastForward(engine::World& world, engine::Button* button);
     static void SetButtonText(engine::Button* button, const std::string& text);
 };
 
@@ -53,6 +55,12 @@ public:
     void OnPerkButton() { UIHudButtons::OnPerkButton(); }
     void OnFFButton();
     void OnPauseButton() { UIHudButtons::OnPauseButton(); }
+
+    // ---- between battles ----
+    // The battle ended: normal speed, and the bar's buttons rest while the result is shown.
+    void OnGameOver();
+    // The result was claimed: the bar shows the next battle (its first wave, its life).
+    void OnBattleReset();
 
     // ---- component ----
     void Awake() override;
@@ -87,6 +95,7 @@ private:
     void SetupPerk();
     static void Show(const engine::Ref<engine::GameObject>& obj, bool on);
     static void ShowOwner(engine::Component* c, bool on);  // the component's object
+    void SetButtonsInteractable(bool on);
 
     std::vector<UIHudItem> rscItems_;  // one per battle resource type, in order
     int lastWave_ = 1;
@@ -99,6 +108,8 @@ public:
     void OnEnableSpawn();
     void OnSpawnCountDown();
     void UpdateWaveDisplay(int wave);
+    // The battle ended: the spawn button and its count-down go, normal speed returns.
+    void OnGameOver();
     void OnSpawnButton();
     void OnPerkButton() { UIHudButtons::OnPerkButton(); }
     void OnFFButton();

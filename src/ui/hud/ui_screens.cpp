@@ -2,6 +2,7 @@
 
 #include "battle/game_control.h"
 #include "platform/gameobject.h"
+#include "platform/localization.h"
 #include "platform/log.h"
 #include "platform/ui/button.h"
 #include "platform/ui/label.h"
@@ -20,6 +21,15 @@ void PrepareScreen(engine::UiScreen& screen) {
     if (auto* rt = screen.gameObject().GetComponent<engine::RectTransform>())
         rt->SetAnchoredPosition({0, 0});
     screen.Hide(false);
+}
+
+// A level without a menu scene offers no way there: a button that did nothing when clicked
+// would only puzzle the player.
+void ShowMenuButtonOnlyWithAMenu(const engine::Ref<engine::Button>& button) {
+    if (!button) return;
+    const bool menu = GameControl::HasMainMenu();
+    button->SetInteractable(menu);
+    button->gameObject().SetActive(menu);
 }
 
 void OnClick(const engine::Ref<engine::Button>& button, std::function<void()> fn) {
@@ -80,8 +90,7 @@ void UIPauseScreen::DoShow() {
     if (isVisible()) return;
     cachedTimeScale = world().time().timeScale;
     world().SetTimeScale(0);
-    // A level without a menu scene offers no way there.
-    if (buttonMainMenu) buttonMainMenu->SetInteractable(GameControl::HasMainMenu());
+    ShowMenuButtonOnlyWithAMenu(buttonMainMenu);
     UiScreen::Show(true);
 }
 
@@ -107,22 +116,29 @@ void UIGameOverScreen::Awake() {
     OnClick(buttonRestart, [] { GameControl::RestartLevel(); });
     OnClick(buttonMainMenu, [] { GameControl::MainMenu(); });
     PrepareScreen(*this);
+    engine::Localization::Current().SubscribeCultureInfoChanged(*this, [this] { ShowMessage(); });
 }
 
 void UIGameOverScreen::OnDestroy() {
+    engine::Localization::Current().UnsubscribeCultureInfoChanged(*this);
     if (instance == this) instance = nullptr;
+}
+
+void UIGameOverScreen::ShowMessage() {
+    if (lbGameOverMsg)
+        lbGameOverMsg->SetText(playerWon_ ? R::localize::level_completed()
+                                          : R::localize::game_over());
 }
 
 void UIGameOverScreen::Show(bool playerWon) {
     UIGameOverScreen* s = LiveInstance(instance);
     if (!s) return;
-    if (s->lbGameOverMsg)
-        s->lbGameOverMsg->SetText(playerWon ? R::localize::level_completed()
-                                            : R::localize::game_over());
+    s->playerWon_ = playerWon;
+    s->ShowMessage();
     // Only a won level continues, and only where a next level is set.
     if (s->buttonContinue)
         s->buttonContinue->SetInteractable(playerWon && GameControl::HasNextLevel());
-    if (s->buttonMainMenu) s->buttonMainMenu->SetInteractable(GameControl::HasMainMenu());
+    ShowMenuButtonOnlyWithAMenu(s->buttonMainMenu);
     s->UiScreen::Show(true);
 }
 

@@ -60,6 +60,10 @@ public:
     engine::Ref<engine::Button> buttonContinue;
     engine::Ref<engine::Button> buttonRestart;
     engine::Ref<engine::Button> buttonMainMenu;
+
+private:
+    void ShowMessage();
+    bool playerWon_ = false;  // what the message says, kept to follow a change of language
 };
 
 }  // namespace game
