@@ -9,10 +9,13 @@
 #include "platform/gameobject.h"
 #include "platform/log.h"
 #include "platform/ui/button.h"
+#include "platform/ui/label.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/ui_frame.h"
 #include "platform/ui/ui_screen.h"
 #include "platform/world.h"
+#include "services/house_ads.h"
+#include "ui/input/ui_tower_select.h"
 #include "ui/screen_ids.h"
 #include "ui/screens.h"
 #include "ui/turret_page.h"
@@ -106,6 +109,7 @@ void AutoplayBot::Decide() {
     if (!frame_) frame_ = world_.FindObjectOfType<engine::UiFrame>();
     engine::UiFrame* frame = frame_.Get();
     if (!frame) return Waiting("the battle scene's screens");
+    if (DecideAdvertisement()) return;
     switch (phase_) {
         case Phase::MainPanel:
             DecideMainPanel(*frame);
@@ -135,6 +139,8 @@ void AutoplayBot::DecideMainPanel(engine::UiFrame& frame) {
     }
     if (!Click(panel->battleBtn.Get())) return Waiting("the Battle button");
     editedThisRound_ = false;
+    targetModeSet_ = false;
+    nextLook_ = world_.time().unscaledTime + kBattleGlance;
     phase_ = Phase::Battle;
     settleUntil_ = world_.time().unscaledTime + kAfterClick;
 }
@@ -192,6 +198,7 @@ void AutoplayBot::DecideBattle(engine::UiFrame& frame) {
     }
     if (!popup && claimPending_) {  // the window closed: that battle is done
         claimPending_ = false;
+        adOfferTaken_ = false;
         ++claimed_;
         phase_ = claimed_ >= battles_ ? Phase::Done : Phase::MainPanel;
         // A player watches the reward's coins land before going on.
@@ -203,18 +210,39 @@ void AutoplayBot::DecideBattle(engine::UiFrame& frame) {
         return;
     }
     if (!popup) {
-        if (abilities_.Decide(script_)) {
+        if (!UITowerSelect::IsShowing() && abilities_.Decide(script_)) {
             settleUntil_ = world_.time().unscaledTime + kAfterClick;
             return;
         }
+        if (BattleStep()) return;
         // A battle takes as long as it takes (the session limits it); look again in a while.
         settleUntil_ = world_.time().unscaledTime + kBattleGlance;
+        return;
+    }
+    engine::Button* watchAd = popup->watchAdBtn.Get();
+    if (!adOfferTaken_ && watchAd && watchAd->IsInteractable() && Click(watchAd)) {
+        adOfferTaken_ = true;
+        settleUntil_ = world_.time().unscaledTime + kAfterClick;
         return;
     }
     if (!Click(popup->claimBtn.Get())) return Waiting("the Claim button");
     engine::log::Infof("[bot] Claim pressed at {:.2f} game seconds", world_.time().time);
     claimPending_ = true;  // counted once the window has closed; pressed again if it stays
     settleUntil_ = world_.time().unscaledTime + kAfterClick;
+}
+
+// A player watches an advertisement to its end: the close button says "Close" then (before,
+// on a rewarded video, it says "Skip" and pressing it gives up the reward).
+bool AutoplayBot::DecideAdvertisement() {
+    HouseAdView* ad = world_.FindObjectOfType<HouseAdView>();
+    if (!ad) return false;
+    engine::Label* word = ad->closeLabel.Get();
+    if (ad->closeShown() && (!word || word->text() == "Close") && Click(ad->closeBtn.Get())) {
+        settleUntil_ = world_.time().unscaledTime + kAfterClick;
+        return true;
+    }
+    Waiting("the advertisement to end");
+    return true;
 }
 
 // ---- the merge panel ----

@@ -7,9 +7,15 @@
 // between pedestals to make room, presses Done; back on the main panel it presses Battle;
 // in battle it fires its abilities when they are ready and worth it (AutoplayAbilities);
 // when the win or lose window opens it presses Claim; it repeats for the given number of
-// battles. It reads the screen the way a player looks at it (which slots and pedestals hold
-// which towers), finds buttons by the interface's rectangles and pedestals through the
-// camera's projection, and moves and presses the mouse there.
+// battles. On the win window it first takes the offer to watch an ad for a double reward when
+// the offer can be pressed; any advertisement on screen it watches to the end and closes.
+// During a battle it looks at its towers one after another: it clicks a tower, reads its panel
+// (name and level, upgrade price, the coins on the HUD), upgrades it when the coins cover the
+// price and enough waves are left for the upgrade to pay, sets one turret's target mode to
+// "Strongest" each battle, and closes the panel with a right click. It reads the screen the
+// way a player looks at it (which slots and pedestals hold which towers, what the labels say),
+// finds buttons by the interface's rectangles and towers through the camera's projection, and
+// moves and presses the mouse there.
 #include <set>
 #include <string>
 
@@ -28,6 +34,7 @@ namespace game {
 
 class PedestalTurret;
 class TurretPage;
+class UITowerSelect;
 class UITurretItem;
 class UnitTower;
 
@@ -54,12 +61,24 @@ private:
     void DecideMainPanel(engine::UiFrame& frame);
     void DecideEditing(engine::UiFrame& frame);
     void DecideBattle(engine::UiFrame& frame);
+    // An advertisement covers the screen: wait for its Close and press it. False when none.
+    bool DecideAdvertisement();
     // One merge-panel gesture; false when there is nothing left to do there.
     bool EditStep(TurretPage& page);
     bool MergeOnBench(TurretPage& page);
     bool MergeBenchOntoPedestal(TurretPage& page);
     bool MergePedestals();
     bool PlaceOnFreePedestal(TurretPage& page);
+    // ---- the battle: towers and their panel (autoplay_battle.cpp) ----
+    // One look at a tower or one press on its panel; false when there is nothing to do now.
+    bool BattleStep();
+    bool LookAtNextTower();
+    bool ActOnPanel(UITowerSelect& panel);
+    bool UpgradeWorthIt(int price) const;
+    // Where the pointer finds that tower (its body or its pedestal), when it can.
+    bool TowerPoint(const UnitTower& tower, engine::Vec2& out) const;
+    int ReadCoins() const;      // the HUD's coin count, -1 when it cannot be read
+    int ReadWavesLeft() const;  // from the HUD's "Wave n/total", -1 when it cannot be read
 
     // ---- where things are on the screen ----
     bool Click(engine::Button* button);
@@ -76,11 +95,16 @@ private:
     int battles_;
     int claimed_ = 0;
     bool claimPending_ = false;  // Claim was pressed and its window has not closed yet
+    bool adOfferTaken_ = false;  // the watch-ad offer of the open window was pressed
     Phase phase_ = Phase::MainPanel;
     bool editedThisRound_ = false;  // the merge panel was used before this battle
     int buys_ = 0;                  // Buy presses this visit
     double settleUntil_ = 0;        // unscaled time before which the bot does nothing
     std::set<std::string> tried_;   // gestures made this session
+    size_t nextTower_ = 0;          // the tower to look at next, in the field's order
+    bool targetModeSet_ = false;    // this battle's target mode change was made
+    double panelReadUntil_ = 0;     // unscaled time until which the open panel is read
+    double nextLook_ = 0;           // unscaled time of the next look at a tower
     int idleFrames_ = 0;
     std::string waitingFor_;
     std::string stuckReason_;

@@ -9,11 +9,13 @@
 #include "app/scene_load_data.h"
 #include "battle/game_control.h"
 #include "battle/kestrom.h"
+#include "battle/rsc_manager.h"
 #include "building/tower_manager.h"
 #include "platform/localization.h"
 #include "platform/scene.h"
 #include "platform/world.h"
 #include "powers/ability_manager.h"
+#include "ui/screens.h"
 #include "services/resources_util.h"
 #include "units/unit_creep.h"
 #include "units/unit_tower.h"
@@ -27,6 +29,10 @@ BattleRecorder::BattleRecorder(engine::World& world, LineSink lines)
         if (!inBattle_ && wave == 1) BattleStarted();
     });
     overToken_ = Kestrom::onGameOverE.Subscribe([this](bool won) { BattleEnded(won); });
+    rscToken_ = Kestrom::onRscChangedE.Subscribe(
+        [this](const std::vector<int>& list) { CountSpending(list); });
+    constructToken_ =
+        Kestrom::onTowerConstructingE.Subscribe([this](UnitTower* t) { CountConstruction(t); });
     SpawnManager::onCreepLeft = [this](UnitCreep&, bool reachDest) {
         CreepLeft(reachDest, SpawnManager::IsClearingField());
     };
@@ -41,6 +47,8 @@ BattleRecorder::BattleRecorder(engine::World& world, LineSink lines)
 BattleRecorder::~BattleRecorder() {
     Kestrom::onNewWaveE.Unsubscribe(waveToken_);
     Kestrom::onGameOverE.Unsubscribe(overToken_);
+    Kestrom::onRscChangedE.Unsubscribe(rscToken_);
+    Kestrom::onTowerConstructingE.Unsubscribe(constructToken_);
     SpawnManager::onCreepLeft = nullptr;
     Kestrom::onActivateAbilityE.Unsubscribe(abilityToken_);
     AbilityManager::onCreepDestroyed = nullptr;
@@ -54,6 +62,21 @@ void BattleRecorder::BattleStarted() {
     current_.wavesTotal = SpawnManager::GetTotalWaveCount();
     current_.language = engine::Localization::Current().localCultureInfo();
     missingAtStart_ = engine::Localization::Current().missingCount();
+    lastResources_ = RscManager::GetResourceList();
+}
+
+// Coins (the first resource) that went down were paid: gains only ever raise them.
+void BattleRecorder::CountSpending(const std::vector<int>& resources) {
+    if (inBattle_ && !resources.empty() && !lastResources_.empty() &&
+        resources[0] < lastResources_[0])
+        current_.coinsSpent += lastResources_[0] - resources[0];
+    lastResources_ = resources;
+}
+
+void BattleRecorder::CountConstruction(UnitTower* tower) {
+    if (!inBattle_ || !tower) return;
+    if (tower->constructState == UnitTower::_ConstructState::Upgrade) ++current_.upgrades;
+    if (tower->constructState == UnitTower::_ConstructState::Sell) ++current_.sells;
 }
 
 void BattleRecorder::CreepLeft(bool reachedDestination, bool fieldClearing) {
@@ -66,7 +89,10 @@ void BattleRecorder::AfterFrame() {
     if (boughtBefore_ < 0 && gm && world_.scenes().activeSceneName() == SceneLoadData::kFirstScene)
         boughtBefore_ = gm->dataCreatePlayer.towersBought;
     if (finishPending_) FinishBattle();
-    if (inBattle_) ReportClearedWaves();
+    if (inBattle_)
+        ReportClearedWaves();
+    else if (!battles_.empty())
+        FillAds(battles_.back());
 }
 
 void BattleRecorder::ReportClearedWaves() {
@@ -97,6 +123,7 @@ void BattleRecorder::BattleEnded(bool won) {
 void BattleRecorder::FinishBattle() {
     finishPending_ = false;
     FillEconomy(current_);
+    FillAds(current_);
     battles_.push_back(current_);
     if (lines_) lines_(RunSummary::DescribeBattle(int(battles_.size()), current_));
 }
@@ -120,6 +147,24 @@ int BattleRecorder::ClearedWaveCount() const {
     if (!sm) return 0;
     return int(std::count_if(sm->waveList.begin(), sm->waveList.end(),
                              [](const Wave& w) { return w.IsCleared(); }));
+}
+
+// The window's rewarded video pays after the record was taken: its Gold is added to the Gold
+// after the battle as it arrives.
+void BattleRecorder::FillAds(BattleRecord& record) const {
+    if (GameManager* gm = GameManager::Instance(world_)) {
+        record.rvWatched = gm->dataCreatePlayer.NumberAds();
+        record.interWatched = gm->dataCreatePlayer.InterstititialAdsCount();
+    }
+    bool watched = false;
+    int64_t adGold = 0;
+    for (ClaimPopup* popup : world_.FindObjectsOfType<ClaimPopup>(true)) {
+        watched = watched || popup->adWatched();
+        adGold += popup->adRewardGold();
+    }
+    record.gold += adGold - record.adGold;
+    record.adWatched = watched;
+    record.adGold = adGold;
 }
 
 // Levels are reported as a player counts them: a new tower is level 1.

@@ -15,6 +15,8 @@ class World;
 
 namespace game {
 
+class UnitTower;
+
 class BattleRecorder {
 public:
     using LineSink = std::function<void(const std::string&)>;
@@ -43,9 +45,14 @@ private:
     void ReportClearedWaves();
     int ClearedWaveCount() const;
     void FillTowers(BattleRecord& record) const;
+    // The advertising of the result window, which goes on after the battle has ended.
+    void FillAds(BattleRecord& record) const;
     // Gold and purchases, read from the profile once the result window has paid its reward.
     void FillEconomy(BattleRecord& record);
     void FinishBattle();
+    // What the battle's economy did: coins paid and towers upgraded or sold.
+    void CountSpending(const std::vector<int>& resources);
+    void CountConstruction(UnitTower* tower);
 
     engine::World& world_;
     LineSink lines_;
@@ -57,7 +64,8 @@ private:
     int reportedCleared_ = 0;     // waves of this battle already reported cleared
     bool finishPending_ = false;  // a battle ended; its record is completed next frame
     int boughtBefore_ = -1;       // the profile's purchase count after the previous battle
-    HubToken waveToken_ = 0, overToken_ = 0, abilityToken_ = 0;
+    std::vector<int> lastResources_;  // the amounts at the last change, to see what was paid
+    HubToken waveToken_ = 0, overToken_ = 0, abilityToken_ = 0, rscToken_ = 0, constructToken_ = 0;
 };
 
 }  // namespace game

@@ -14,6 +14,8 @@
 #include "runtime/object_pool.h"
 #include "runtime/r.h"
 #include "ui/hud/hud_seams.h"
+#include "ui/input/ability_input.h"
+#include "ui/input/ui_ability_button.h"
 #include "units/combat_seams.h"
 #include "units/tower_links.h"
 #include "units/unit.h"
@@ -60,10 +62,26 @@ void ConnectBattleSeams(engine::World& world) {
 void ConnectHud() {
     HudSeams& h = GetHudSeams();
     h.towerAsUnit = [](UnitTower* t) -> Unit* { return t; };
-    h.isDnDBuildMode = [] { return TowerManager::InDragNDropPhase(); };
     h.draggedTower = []() -> Unit* { return TowerManager::GetDragNDropTower(); };
     h.dndHasValidPos = [] { return TowerManager::DnDHasValidPos(); };
     ConnectAbilityHud();
+    ConnectAbilityInput();
+}
+
+void ConnectAbilityInput() {
+    AbilityInput& s = GetAbilityInput();
+    s.inTargetSelection = [] { return AbilityManager::InTargetSelectionMode(); };
+    s.pendingTargetIdx = [] { return AbilityManager::pendingTgtAbilityIdx; };
+    s.selectAbility = [](int idx) { AbilityManager::SelectAbility(idx); };
+    s.clearTargetSelection = [] { AbilityManager::ClearSelect(); };
+    s.targetAt = [](engine::Vec2 pointer, int idx, engine::Vec3& pos) {
+        TargetingInfo info = AbilityManager::OnCursorDown(pointer, idx);
+        pos = info.pos;
+        return info.valid;
+    };
+    s.activate = [](int idx, engine::Vec3 pos) { AbilityManager::ActivateAbility(idx, pos); };
+    s.clearBarSelection = [] { UIAbilityButton::ClearSelect(); };
+    s.newAbility = [](Ability* a) { UIAbilityButton::NewAbility(a); };
 }
 
 void ConnectAbilityHud() {
@@ -96,6 +114,7 @@ void DisconnectBattleSeams() {
     GameControl::seams = {};
     TowerLinks::Reset();
     GetHudSeams() = {};
+    GetAbilityInput() = {};
     CombatSeams::Reset();
     AbilityPerkHooks::Reset();
     Wave::rewardHooks = {};

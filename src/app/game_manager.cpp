@@ -8,6 +8,8 @@
 #include "platform/scene.h"
 #include "platform/world.h"
 #include "profile/utility_game.h"
+#include "services/ads_manager.h"
+#include "services/analytics.h"
 #include "services/advertising.h"
 #include "services/resources_util.h"
 
@@ -55,6 +57,14 @@ void GameManager::Awake() {
     AdsManager::isTestMode = [](engine::World& w) {
         GameManager* gm = GameManager::Instance(w);
         return gm && gm->isTest;
+    };
+    AdsManager::profile = [](engine::World& w) -> DataCreatePlayer* {
+        GameManager* gm = GameManager::Instance(w);
+        return gm ? &gm->dataCreatePlayer : nullptr;
+    };
+    BaseTracking::isEditor = [](engine::World& w) {
+        GameManager* gm = GameManager::Instance(w);
+        return gm && gm->IsEditor();
     };
 }
 

@@ -24,7 +24,7 @@
 #include "platform/resources.h"
 #include "platform/scene.h"
 #include "platform/world.h"
-#include "ui/hud/hud_loader.h"
+#include "ui/hud/ui_overlays.h"
 #include "units/tower_db.h"
 #include "units/unit_tower.h"
 
@@ -148,6 +148,15 @@ int GameSession::Run() {
     return code;
 }
 
+namespace {
+
+template <class Overlay>
+void SwitchOff(engine::World& world) {
+    for (Overlay* overlay : world.FindObjectsOfType<Overlay>()) overlay->gameObject().SetActive(false);
+}
+
+}  // namespace
+
 int GameSession::RunHeadless(engine::World& world) {
     BattleRecorder recorder(world, [this](const std::string& line) { Print(line); });
     std::unique_ptr<AutoplayBot> bot;
@@ -159,8 +168,9 @@ int GameSession::RunHeadless(engine::World& world) {
         Print("Headless without --autoplay nobody plays: the game starts and ends at once.");
     double battleStart = 0;
     int code = 0;
-    // Nothing is drawn headless unless a picture is asked for: the HUD, which only shows, is
-    // switched off (it costs more per frame than the battle itself).
+    // Nothing is drawn headless unless a picture is asked for: the HUD's world-anchored
+    // overlays, which only show, are switched off (they cost more per frame than the battle
+    // itself). Its buttons, screens and the tower panel stay: the bot plays through them.
     bool hudHidden = wantShot;
     while (!stopRequested_) {
         if (bot) bot->Tick();
@@ -170,7 +180,7 @@ int GameSession::RunHeadless(engine::World& world) {
             code = 1;
             break;
         }
-        if (!hudHidden) hudHidden = HideHud(world);
+        if (!hudHidden) hudHidden = SwitchOffOverlays(world);
         double now = world.time().time;
         if (wantShot && now >= options_.screenshotAt) {
             if (!TakeScreenshot(world)) code = 1;
@@ -195,10 +205,12 @@ int GameSession::RunHeadless(engine::World& world) {
     return code;
 }
 
-bool GameSession::HideHud(engine::World& world) {
+bool GameSession::SwitchOffOverlays(engine::World& world) {
     if (world.scenes().activeSceneName() != SceneLoadData::kFirstScene) return false;
-    for (UIHudLoader* hud : world.FindObjectsOfType<UIHudLoader>())
-        if (hud->onlyShows) hud->gameObject().SetActive(false);
+    SwitchOff<UIOverlayHP>(world);
+    SwitchOff<UIOverlayText>(world);
+    SwitchOff<UIOverlayConstruct>(world);
+    SwitchOff<UIDnDStatusOverlay>(world);
     return true;
 }
 

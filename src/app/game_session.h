@@ -47,8 +47,8 @@ private:
     int RunHeadless(engine::World& world);
     int RunWindowed(engine::World& world, engine::WindowTarget& window);
     void Print(const std::string& line) const;
-    // Switches the battle scene's HUD off once the scene is there; true when it was.
-    static bool HideHud(engine::World& world);
+    // Switches the battle HUD's overlays off once the scene is there; true when it was.
+    static bool SwitchOffOverlays(engine::World& world);
     // True (with one line on stderr) once the game has found it cannot go on, e.g. its battle
     // scene failed to load.
     static bool CannotGoOn(engine::World& world);

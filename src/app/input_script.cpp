@@ -14,6 +14,14 @@ void InputScript::Click(engine::Vec2 at) {
     Wait(2);
 }
 
+void InputScript::RightClick(engine::Vec2 at) {
+    engine::log::Infof("[bot] right click at ({:.0f}, {:.0f})", at.x, at.y);
+    steps_.push_back({Step::Kind::Move, at});
+    steps_.push_back({Step::Kind::Press, at, 1});
+    steps_.push_back({Step::Kind::Release, at, 1});
+    Wait(2);
+}
+
 void InputScript::Drag(engine::Vec2 from, engine::Vec2 to, int steps) {
     engine::log::Infof("[bot] drag from ({:.0f}, {:.0f}) to ({:.0f}, {:.0f})", from.x, from.y, to.x,
                        to.y);
@@ -60,11 +68,11 @@ void InputScript::Tick(engine::World& world) {
             input.PushMouseMove(step.Where());
             break;
         case Step::Kind::Press:
-            input.PushMouseButton(0, true);
+            input.PushMouseButton(step.button, true);
             break;
         case Step::Kind::Release:
             if (step.follow) input.PushMouseMove(step.Where());
-            input.PushMouseButton(0, false);
+            input.PushMouseButton(step.button, false);
             break;
         case Step::Kind::Idle:
             break;

@@ -17,6 +17,8 @@ namespace game {
 class InputScript {
 public:
     void Click(engine::Vec2 at);
+    // The same with the right button.
+    void RightClick(engine::Vec2 at);
     // Press at `from`, move to `to` in `steps` frames, release there.
     void Drag(engine::Vec2 from, engine::Vec2 to, int steps = 8);
     // The same towards a point that moves (a walking creep): `to` is read afresh on every
@@ -34,6 +36,7 @@ private:
     struct Step {
         enum class Kind { Move, Press, Release, Idle } kind = Kind::Idle;
         engine::Vec2 position;
+        int button = 0;  // Press and Release: 0 left, 1 right
         // A point read when the step plays: the step goes `share` of the way from `position`
         // to it.
         std::function<engine::Vec2()> follow{};

@@ -34,6 +34,10 @@ std::string RunSummary::ToJson() const {
         out += fmt::format(",\"abilities_used\":{},\"creeps_destroyed_by_abilities\":{}",
                            b.abilitiesUsed, b.creepsDestroyedByAbilities);
         out += fmt::format(",\"language\":\"{}\",\"missing_texts\":{}", b.language, b.missingTexts);
+        out += fmt::format(",\"ad_watched\":{},\"ad_gold\":{},\"rv_watched\":{},\"inter_watched\":{}",
+                           Bool(b.adWatched), b.adGold, b.rvWatched, b.interWatched);
+        out += fmt::format(",\"coins_spent\":{},\"upgrades\":{},\"sells\":{}", b.coinsSpent,
+                           b.upgrades, b.sells);
         out += '}';
     }
     out += fmt::format("],\"game_seconds\":{},\"wall_seconds\":{}}}", Fixed(gameSeconds, 1),

@@ -24,6 +24,14 @@ struct BattleRecord {
     int creepsDestroyedByAbilities = 0;  // creeps an ability's attack destroyed
     std::string language;                // the culture the battle was shown in
     int missingTexts = 0;                // texts looked up during the battle that no table has
+    // Advertising, once the result window has closed (or the run ended with it open):
+    bool adWatched = false;  // a rewarded video was watched to its reward on the window
+    int64_t adGold = 0;      // the Gold that video added (the doubled part of the reward)
+    int rvWatched = 0;       // the profile's rewarded videos watched to the reward, in all
+    int interWatched = 0;    // the profile's interstitials shown to the end, in all
+    int coinsSpent = 0;                  // coins paid during the battle (builds, upgrades)
+    int upgrades = 0;                    // tower upgrades started during the battle
+    int sells = 0;                       // towers sold during the battle
 };
 
 struct RunSummary {

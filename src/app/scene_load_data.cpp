@@ -9,8 +9,10 @@
 #include "platform/log.h"
 #include "platform/prefs.h"
 #include "platform/world.h"
+#include "services/ads_manager.h"
 #include "services/advertising.h"
 #include "services/analytics.h"
+#include "services/remote_config.h"
 
 namespace game {
 
@@ -54,6 +56,9 @@ engine::Routine SceneLoadData::LoadResource() {
         co_return;
     }
     gm->Init();
+    // The remote values are asked for first, so that they can arrive before the first
+    // advertisement cooldown is read.
+    RemoteConfigHandler::CheckApp(w);
     if (BaseTracking* tracking = BaseTracking::Instance(w)) tracking->Init();
     gm->LoadPlayerCreated();
     if (AdvertisementManager* ads = AdvertisementManager::Instance(w)) {

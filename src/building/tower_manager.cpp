@@ -492,8 +492,10 @@ void TowerManager::ShowSampleTower(int prefabID, const SelectInfo& info) {
 void TowerManager::HideSampleTower() {
     TowerManager* m = Live();
     if (!m) return;
-    if (TowerLinks::clearUnit) TowerLinks::clearUnit();
     const int idx = m->activeSampleTowerIdx;
+    // Only a shown sample takes the selection display with it: hiding none leaves alone
+    // the range of a tower the player has just selected.
+    if (idx >= 0 && TowerLinks::clearUnit) TowerLinks::clearUnit();
     if (idx >= 0 && idx < int(m->sampleList.size()))
         if (UnitTower* sample = m->sampleList[size_t(idx)].Get())
             sample->gameObject().SetActive(false);

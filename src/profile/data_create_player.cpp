@@ -86,12 +86,12 @@ void DataCreatePlayer::SetCreatedTimestamp(int64_t seconds) {
 
 void DataCreatePlayer::SetNumberAds(int count) {
     numberAds = count;
-    if (auto& hook = OnUserPropertyChanged()) hook("number_ads", count);
+    if (auto& hook = OnUserPropertyChanged()) hook("rv_watched", count);
 }
 
 void DataCreatePlayer::SetInterstititialAdsCount(int count) {
     interstitialAds = count;
-    if (auto& hook = OnUserPropertyChanged()) hook("interstitial_ads", count);
+    if (auto& hook = OnUserPropertyChanged()) hook("inter_watched", count);
 }
 
 void DataCreatePlayer::AddEntry(std::vector<UnitTowerIndexData>& list, UnitTowerData data,

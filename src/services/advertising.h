@@ -1,83 +1,139 @@
 #pragma once
-// Advertising: the client interface to an ad-mediation service, the local client that only
-// logs what it was asked (no advertisement is ever shown), and the two managers the game talks
-// to: AdvertisementManager drives the client, AdsManager decides whether an advertisement may
-// be shown and labels the requests.
+// Advertising: AdvertisementManager is the advertisement service as the game's placement layer
+// (AdsManager) sees it, and AdvertisementService its implementation: it drives the ad-mediation
+// client (ad_client.h), keeps the cooldowns between advertisements, and turns the client's
+// callbacks into the caller's "finished", "failed" and "skipped" callbacks. Every step is
+// reported to analytics. The cooldowns come from remote configuration and run on the engine's
+// unscaled monotonic time. The ad key and unit ids are preference-store settings.
 #include <functional>
 #include <memory>
 #include <string>
 
+#include "platform/routine.h"
 #include "runtime/singleton.h"
+#include "services/ad_client.h"
 
 namespace game {
 
-class AdClient {
+enum class AdsType { Rewarded = 0, Intersititial = 1 };
+std::string_view AdsTypeName(AdsType type);
+
+// The native side of app-open advertisements (there is one only on phones).
+class AppOpenBridge {
 public:
-    virtual ~AdClient() = default;
-    virtual void Initialize() = 0;
-    virtual void LoadInterstitial() = 0;
-    virtual void LoadRewarded() = 0;
-    virtual bool IsInterstitialReady() const = 0;
-    virtual bool IsRewardedReady() const = 0;
-    // Calls exactly one of the callbacks.
-    virtual void ShowInterstitial(std::function<void()> closed, std::function<void()> failed) = 0;
-    virtual void ShowRewarded(std::function<void()> finished, std::function<void()> failed,
-                              std::function<void()> skipped) = 0;
+    virtual ~AppOpenBridge() = default;
+    virtual bool isReadyAppOpenAds() = 0;
+    virtual void showAppOpenAds() = 0;
 };
 
-// Logs every request; has no advertisements, so every show fails at once.
-class LocalAdClient : public AdClient {
+class AdvertisementManager : public SingletonMonoDontDestroy<AdvertisementManager> {
 public:
-    void Initialize() override;
-    void LoadInterstitial() override;
-    void LoadRewarded() override;
-    bool IsInterstitialReady() const override { return false; }
-    bool IsRewardedReady() const override { return false; }
-    void ShowInterstitial(std::function<void()> closed, std::function<void()> failed) override;
-    void ShowRewarded(std::function<void()> finished, std::function<void()> failed,
-                      std::function<void()> skipped) override;
-};
+    struct ADS_PLACE {
+        static constexpr const char* REWARDED_VIDEO = "rewardedVideo";
+        static constexpr const char* ADS_ENDGAME = "ads_endgame";
+        static constexpr const char* ADS_POWER_UP = "ads_power_up";
+        static constexpr const char* ADS_REVIVE = "ads_revive";
+    };
 
-class AdvertisementManager
-    : public engine::ComponentOf<AdvertisementManager,
-                                 SingletonMonoDontDestroy<AdvertisementManager>> {
-public:
-    AdvertisementManager() = default;
-    AdvertisementManager(const AdvertisementManager&);  // a copy gets its own local client
+    virtual bool TestMode() const { return testMode_; }
+    virtual void SetTestMode(bool on) { testMode_ = on; }
+    virtual bool IsReadyVideo() = 0;
+    virtual bool IsLoadedInterstitial() = 0;
+    virtual void Init() = 0;
+    virtual void ShowVideo(std::function<void()> finished, std::function<void()> failed,
+                           std::function<void()> skipped) = 0;
+    virtual void RequestInterstitial(const std::string& location, const std::string& buttonName) = 0;
+    // True when an interstitial was really put on screen (not blocked by a cooldown, not
+    // missing); only then will one of the two callbacks run.
+    virtual bool ShowInterstitial(std::function<void()> success, std::function<void()> failed) = 0;
+    virtual void LoadAds() = 0;
+    virtual void LoadBanner() = 0;
+    virtual void DestroyBanner() = 0;
+    virtual void ShowAppOpenAds() = 0;
+    virtual bool isReadyAppOpenAds() = 0;
 
-    void Init();
-    void LoadAds();
-    void ShowVideo(std::function<void()> finished, std::function<void()> failed,
-                   std::function<void()> skipped);
-    void RequestInterstitial(const std::string& location, const std::string& buttonName);
-    void ShowInterstitial(std::function<void()> success, std::function<void()> failed);
-    bool IsReadyVideo() const { return client_->IsRewardedReady(); }
-    bool IsLoadedInterstitial() const { return client_->IsInterstitialReady(); }
-    bool initialized() const { return initialized_; }
-    void SetClient(std::unique_ptr<AdClient> client) { client_ = std::move(client); }
-
-    std::string locationInterstitial, buttonNameInterstitial;  // labels of the current request
+    std::string locationInterstitial, buttonNameInterstitial;
     std::string locationReward, buttonNameReward;
 
 private:
-    std::unique_ptr<AdClient> client_ = std::make_unique<LocalAdClient>();
-    bool initialized_ = false;
+    bool testMode_ = false;
 };
 
-class AdsManager : public engine::ComponentOf<AdsManager, SingletonMonoDontDestroy<AdsManager>> {
+class AdvertisementService : public engine::ComponentOf<AdvertisementService, AdvertisementManager> {
 public:
-    // Requests the first interstitial.
-    void Init();
-    // No interstitial in test mode; otherwise asks the service to show one.
-    void ShowInterstitial(const std::string& location, const std::string& buttonName,
-                          std::function<void()> done);
-    bool initialized() const { return initialized_; }
-    // Whether the app runs in test mode (the game manager's flag, connected by the app).
-    // Unset: not in test mode.
-    static inline std::function<bool(engine::World&)> isTestMode;
+    // The preference-store keys of the vendor connection's secrets.
+    static constexpr const char* kSdkKeySetting = "AdsSdkKey";
+    static constexpr const char* kInterstitialUnitSetting = "AdsInterstitialUnitId";
+    static constexpr const char* kRewardedUnitSetting = "AdsRewardedUnitId";
+    static constexpr const char* kBannerUnitSetting = "AdsBannerUnitId";
+    static constexpr float kRetrySeconds = 6;  // game time before a failed load is retried
+    static constexpr float kDefaultOpenAppCooldown = 10, kDefaultInterAfterReward = 30,
+                           kDefaultInterAfterInter = 10;
+
+    AdvertisementService() = default;
+    AdvertisementService(const AdvertisementService& other);  // a copy starts without a client
+
+    // ---- AdvertisementManager ----
+    bool IsReadyVideo() override;
+    bool IsLoadedInterstitial() override;
+    void Init() override {}
+    void ShowVideo(std::function<void()> finished, std::function<void()> failed,
+                   std::function<void()> skipped) override;
+    void RequestInterstitial(const std::string& location, const std::string& buttonName) override;
+    bool ShowInterstitial(std::function<void()> success, std::function<void()> failed) override;
+    void LoadAds() override;
+    void LoadBanner() override;
+    void DestroyBanner() override;
+    void ShowAppOpenAds() override;
+    bool isReadyAppOpenAds() override;
+
+    void LoadRewardedAd();
+    void ShowRewardedAd();
+
+    // ---- cooldowns (seconds), from remote configuration ----
+    float MinTimeToShowOpenAppAds();
+    float MinTimeToShowInterAfterReward();
+    float MinTimeToShowInterAfterInter();
+    void SetMinTimeToShowOpenAppAds(float s) { minTimeToShowOpenAppAds = s; }
+    void SetMinTimeToShowInterAfterReward(float s) { minTimeToShowInterAfterReward = s; }
+    void SetMinTimeToShowInterAfterInter(float s) { minTimeToShowInterAfterInter = s; }
+    // A remote value as a cooldown: a finite number of at least 0, else `fallback`.
+    static float ParseCooldown(const std::string& text, float fallback);
+
+    // ---- the client ----
+    void SetClient(std::unique_ptr<AdClient> client) { client_ = std::move(client); }
+    AdClient& client();
+    void SetAppOpenBridge(std::unique_ptr<AppOpenBridge> bridge) { sfBridgeJC = std::move(bridge); }
+
+    void OnApplicationPause(bool paused) override;
+
+    // ---- state ----
+    float minTimeToShowOpenAppAds = -1;  // -1: not read yet
+    float minTimeToShowInterAfterInter = -1;
+    float minTimeToShowInterAfterReward = -1;
+    std::function<void()> _finishVideo, _skipVideo, _failVideo;
+    std::function<void()> interSuccess, interFail;
+    double lastTimeCloseReward = 0;  // unscaled seconds; set by LoadAds
+    double lastTimeCloseInter = 0;
+    double lastTimeFromMinimize = 0;
+    bool isReadyToShowOpenAppAds = false;
+    std::unique_ptr<AppOpenBridge> sfBridgeJC;  // none off the phone
+    bool _isInit = false;
+    bool _isAdsRewarded = false;
 
 private:
-    bool initialized_ = false;
+    void SetUpInterstitial();
+    void SetUpRewarded();
+    void SetUpBanner();
+    void SetUpFormats();
+    float Cooldown(float& cached, const char* key, float fallback);
+    void Report(const char* event, const std::string& location, const std::string& buttonName);
+    double Now() const;
+    std::string Setting(const char* key) const;
+    static void RunOnce(std::function<void()>& callback);
+
+    std::unique_ptr<AdClient> client_;
+    std::string interstitialUnit_, rewardedUnit_, bannerUnit_;
 };
 
 }  // namespace game

@@ -2,71 +2,90 @@
 
 #include "platform/log.h"
 #include "profile/data_create_player.h"
+#include "services/analytics_names.h"
+#include "services/local_analytics.h"
+#include "services/service_settings.h"
+#include "services/tracking_sender.h"
 
 namespace game {
 
-namespace {
-std::string Describe(const AnalyticsParam& p) {
-    return std::visit(
-        [&](const auto& v) {
-            if constexpr (std::is_same_v<std::decay_t<decltype(v)>, std::string>)
-                return p.name + "=\"" + v + "\"";
-            else
-                return p.name + "=" + fmt::format("{}", v);
-        },
-        p.value);
-}
-}  // namespace
+BaseTracking::BaseTracking() = default;
+BaseTracking::BaseTracking(const BaseTracking& other) : ComponentOf(other) {}
+BaseTracking::~BaseTracking() = default;
 
-void LocalAnalyticsClient::Start() {
-    engine::log::Info("[analytics] start (local client, nothing is sent)");
+AnalyticsClient& BaseTracking::client() {
+    if (!client_) {
+        ServiceSettings settings = ServiceSettings::Of(world());
+        client_ = std::make_unique<LocalAnalytics>(
+            *this, settings.analytics, ProfileFile(world(), settings.analytics.fileName));
+    }
+    return *client_;
 }
 
-void LocalAnalyticsClient::LogEvent(const std::string& name,
-                                    const std::vector<AnalyticsParam>& params) {
-    std::string line = "[analytics] event " + name;
-    for (const AnalyticsParam& p : params) line += " " + Describe(p);
-    engine::log::Info(line);
+TrackingSenderBase& BaseTracking::sender() {
+    if (!sender_) {
+        if (maxHeldEvents_ == 0)
+            maxHeldEvents_ = size_t(std::max(1, ServiceSettings::Of(world()).analytics.maxHeldEvents));
+        sender_ = std::make_unique<NollenTrackingSender>(*this);
+    }
+    return *sender_;
 }
 
-void LocalAnalyticsClient::SetUserProperty(const std::string& name, const std::string& value) {
-    engine::log::Infof("[analytics] user property {}=\"{}\"", name, value);
+bool BaseTracking::IsValidTracking() {
+    return !(isEditor && isEditor(world()));
 }
-
-void LocalAnalyticsClient::SetCurrentScreen(const std::string& screen) {
-    engine::log::Infof("[analytics] screen {}", screen);
-}
-
-BaseTracking::BaseTracking(const BaseTracking& other)
-    : ComponentOf(other), client_(std::make_unique<LocalAnalyticsClient>()) {}
 
 void BaseTracking::Init() {
-    if (isReady_) return;
-    client_->Start();
+    if (started_) return;
+    started_ = true;
+    sender();
+    ConnectProfile();
+    engine::Ref<BaseTracking> self(this);
+    client().CheckAndFixDependencies([self](DependencyStatus status) {
+        if (self) self->BecameReady(status);
+    });
+}
+
+void BaseTracking::BecameReady(DependencyStatus status) {
+    if (status != DependencyStatus::Available) {
+        engine::log::Errorf("Could not resolve all analytics dependencies: {}",
+                            DependencyStatusName(status));
+        return;
+    }
     isReady_ = true;
+    sender().PushEventCachedToServer();
+}
+
+// The profile reports its counters by their property names; each goes through the sender's
+// operation for it, which writes the value as the tracking plan wants it.
+void BaseTracking::ConnectProfile() {
+    profileConnected_ = true;
     engine::Ref<BaseTracking> self(this);
     DataCreatePlayer::OnUserPropertyChanged() = [self](std::string_view name, int64_t value) {
-        if (self) self->SetUserProperty(std::string(name), std::to_string(value));
+        if (!self) return;
+        TrackingSenderBase& s = self->sender();
+        if (name == BasePropertyNames::CREATED_TIMESTAMP)
+            s.SetProperty_CreatedTimestamp(value);
+        else if (name == BasePropertyNames::RV_WATCHED)
+            s.SetProperty_RewardAdsWatchCount(int(value));
+        else if (name == BasePropertyNames::INTER_WATCHED)
+            s.SetProperty_InterstitialAdsCount(int(value));
+        else
+            s.SetUserProperty(std::string(name), std::to_string(value));
     };
-    for (Held& held : listEventCache) client_->LogEvent(held.name, held.params);
-    listEventCache.clear();
 }
 
 void BaseTracking::LogEvent(const std::string& name, std::vector<AnalyticsParam> params) {
-    if (!isReady_) {
-        listEventCache.push_back({name, std::move(params)});
-        return;
-    }
-    client_->LogEvent(name, params);
+    sender().LogEvent(name, std::move(params));
 }
 
 void BaseTracking::SetUserProperty(const std::string& name, const std::string& value) {
-    client_->SetUserProperty(name, value);
+    sender().SetUserProperty(name, value);
 }
 
 void BaseTracking::OnDestroy() {
     SingletonMonoDontDestroy::OnDestroy();
-    if (isReady_) DataCreatePlayer::OnUserPropertyChanged() = nullptr;
+    if (profileConnected_) DataCreatePlayer::OnUserPropertyChanged() = nullptr;
 }
 
 }  // namespace game

@@ -1,5 +1,5 @@
 #pragma once
-// Makes the analytics and advertising managers known to data files by their type names.
+// Makes the analytics, advertising and remote-configuration components known to data files by their type names.
 namespace engine {
 class ComponentRegistry;
 }

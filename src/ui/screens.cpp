@@ -1,7 +1,6 @@
 #include "ui/screens.h"
 
-#include <fmt/format.h>
-
+#include "battle/game_control.h"
 #include "building/tower_manager.h"
 #include "platform/gameobject.h"
 #include "platform/ui/button.h"
@@ -9,7 +8,12 @@
 #include "platform/ui/rect_transform.h"
 #include "platform/world.h"
 #include "runtime/r.h"
+#include "services/ads_manager.h"
+#include "services/advertising.h"
+#include "services/analytics.h"
+#include "services/analytics_names.h"
 #include "services/resources_util.h"
+#include "services/tracking_sender.h"
 #include "ui/camera_control.h"
 #include "ui/effect_tween.h"
 #include "ui/screen_ids.h"
@@ -24,6 +28,17 @@ namespace {
 
 UIController* Controller(engine::World& world) {
     return UIController::Instance(world);
+}
+
+// The level of this battle scene (1 when the scene names none).
+int LevelID() {
+    GameControl* control = GameControl::instance.Get();
+    return control && control->levelID > 0 ? control->levelID : 1;
+}
+
+TrackingSenderBase* Tracking(engine::World& world) {
+    BaseTracking* tracking = BaseTracking::Instance(world);
+    return tracking ? &tracking->sender() : nullptr;
 }
 
 }  // namespace
@@ -41,6 +56,8 @@ void MainPanel::Start() {
 }
 
 void MainPanel::Battle() {
+    if (TrackingSenderBase* t = Tracking(world()))
+        t->EventLevelCheck(NollenEventName::LEVEL_START, LevelID(), 0);
     UIController* ui = Controller(world());
     ui->HidePanel(ScreenIds::MainPanel);
     if (TowerLinks::spawn) TowerLinks::spawn();
@@ -51,6 +68,14 @@ void MainPanel::Battle() {
 void MainPanel::Edit() {
     Controller(world())->HidePanel(ScreenIds::MainPanel);
     if (TowerManager* m = TowerManager::GetInstance()) m->PreviewTower();
+}
+
+void MainPanel::OnShown() {
+    if (AdsManager* ads = AdsManager::Instance(world())) ads->LoadBannerAds();
+}
+
+void MainPanel::OnHidden() {
+    if (AdsManager* ads = AdsManager::Instance(world())) ads->DestroyBannerAds();
 }
 
 void MainPanel::Fields(engine::FieldVisitor& v) {
@@ -104,11 +129,58 @@ void UnitMergePanel::Fields(engine::FieldVisitor& v) {
 
 // ---- win and lose windows ----
 
+ClaimPopup::ClaimPopup() {
+    SetTicks(engine::kTickUpdate);
+}
+
 void ClaimPopup::Start() {
     ButtonCallBack::AddListener(claimBtn.Get(), [this] { Claim(); });
+    ButtonCallBack::AddListener(watchAdBtn.Get(), [this] { WatchAd(); });
+    RefreshWatchAd();
+}
+
+
+void ClaimPopup::Update() {
+    RefreshWatchAd();
+}
+
+// The offer can be taken once per opening, while a video is ready and none is on its way.
+void ClaimPopup::RefreshWatchAd() {
+    engine::Button* button = watchAdBtn.Get();
+    if (!button) return;
+    AdsManager* ads = AdsManager::Instance(world());
+    bool can = isVisible() && !adPending_ && !adWatched_ && ads && ads->HaveAds();
+    if (button->IsInteractable() != can) button->SetInteractable(can);
+}
+
+void ClaimPopup::WatchAd() {
+    AdsManager* ads = AdsManager::Instance(world());
+    if (!ads || adPending_ || adWatched_) return;
+    engine::Ref<ClaimPopup> self(this);
+    adPending_ = ads->HaveAds();
+    ads->ShowRewardVideo(
+        AdvertisementManager::ADS_PLACE::ADS_ENDGAME, NollenButtonName::ENDGAME_WATCH_ADS_BUTTON,
+        [self] {
+            if (!self) return;
+            self->adPending_ = false;
+            self->adWatched_ = true;
+            self->DoubleReward();
+        },
+        [self] {
+            if (self) self->adPending_ = false;  // skipped or failed: the offer stays
+        });
+    RefreshWatchAd();
 }
 
 void ClaimPopup::OnShown() {
+    adPending_ = adWatched_ = false;
+    adRewardGold_ = 0;
+    RefreshWatchAd();
+    if (TrackingSenderBase* t = Tracking(world())) {
+        const int level = LevelID();
+        t->EventLevelCheck(won ? NollenEventName::LEVEL_WIN : NollenEventName::LEVEL_LOSE, level, 0);
+        t->EventLevelEnd(level, 0, won ? "win" : "lose");
+    }
     paid_ = 0;
     if (rewardGold <= 0) return;
     ResourcesUtil* resources = ResourcesUtil::Instance(world());
@@ -120,10 +192,27 @@ void ClaimPopup::OnShown() {
     if (engine::Label* label = rewardLabel.Get()) label->SetText(R::Format("reward_gold", std::to_string(paid_)));
 }
 
+void ClaimPopup::DoubleReward() {
+    ResourcesUtil* resources = ResourcesUtil::Instance(world());
+    const int gold = static_cast<int>(TypeResourcesValue::Gold);
+    const int64_t extra = paid_;
+    if (extra <= 0 || !resources ||
+        !resources->AddResource(TypeResources::Resources, gold, extra,
+                                AdvertisementManager::ADS_PLACE::ADS_ENDGAME, false, true))
+        return;
+    adRewardGold_ = extra;
+    paid_ += extra;  // the coins carry the doubled reward
+    if (engine::Label* label = rewardLabel.Get())
+        label->SetText(R::Format("reward_gold", std::to_string(paid_)));
+}
+
 void ClaimPopup::Claim() {
     Controller(world())->ShowMainPanel();
     SendCoins();
     Close();
+    if (AdsManager* ads = AdsManager::Instance(world()))
+        ads->ShowInterstitialAds(AdvertisementManager::ADS_PLACE::ADS_ENDGAME,
+                                 NollenButtonName::GAMEPLAY_COMPLETE_BUTTON);
 }
 
 // The paid Gold flies from the window's box into the main panel's counter, which shows the
@@ -154,6 +243,8 @@ void ClaimPopup::SendCoins() {
 void ClaimPopup::Fields(engine::FieldVisitor& v) {
     UiScreen::Fields(v);
     v("claimBtn", claimBtn);
+    v("watchAdBtn", watchAdBtn);
+    v("won", won);
     v("rewardGold", rewardGold);
     v("rewardLabel", rewardLabel);
     v("rewardBox", rewardBox);

@@ -3,6 +3,9 @@
 // panel with the bench (Buy, Exit), and the win and lose windows (Claim). Each binds its
 // buttons when it starts.
 //
+// Advertising: the main panel shows the banner while it is up; the win window offers a
+// rewarded video that doubles the win's reward; a Claim may be followed by an interstitial
+// (within its cooldown). Battles are reported to analytics: level start, win or lose, end.
 // A result window may pay Gold when it opens (rewardGold; none unless set) and, on Claim,
 // send that Gold as coins from its box into the main panel's Gold counter.
 #include <cstdint>
@@ -35,6 +38,10 @@ public:
     void Edit();    // enters merge mode
 
     engine::Ref<engine::Button> battleBtn, editBtn;
+
+protected:
+    void OnShown() override;
+    void OnHidden() override;
 };
 
 class GamePlayPanel : public engine::ComponentOf<GamePlayPanel, engine::UiScreen> {};
@@ -56,14 +63,24 @@ private:
     void RefreshPurchase();
 };
 
-// The win and the lose window share their one button and their reward.
+// The win and the lose window share their one button and their reward; a window with a
+// watch-ad button offers a rewarded video that pays the window's reward once more.
 class ClaimPopup : public engine::UiScreen {
 public:
+    ClaimPopup();
     void Start() override;
+    void Update() override;
     void Fields(engine::FieldVisitor& v) override;
-    void Claim();  // back to the main panel; the window closes
+    void Claim();    // back to the main panel; the window closes; an interstitial may follow
+    void WatchAd();  // the rewarded video; its reward doubles the window's reward
+
+    // What the rewarded video added at this opening (0 when none was watched to the end).
+    int64_t adRewardGold() const { return adRewardGold_; }
+    bool adWatched() const { return adWatched_; }
 
     engine::Ref<engine::Button> claimBtn;
+    engine::Ref<engine::Button> watchAdBtn;  // none on a window without the offer
+    bool won = false;                        // the win window; reported as the level's result
     int64_t rewardGold = 0;                     // paid when the window opens
     engine::Ref<engine::Label> rewardLabel;     // shows what was paid
     engine::Ref<engine::GameObject> rewardBox;  // where the coins start
@@ -75,7 +92,13 @@ protected:
     void OnShown() override;
 
 private:
+    void RefreshWatchAd();
+    bool adPending_ = false;  // a video was asked for and has not answered yet
+    bool adWatched_ = false;
+    int64_t adRewardGold_ = 0;
     void SendCoins();
+    // The video's prize: the reward paid at this opening, once more.
+    void DoubleReward();
     int64_t paid_ = 0;  // paid at this opening, not yet sent as coins
 };
 

@@ -4,7 +4,7 @@
 #include "ui/camera_control.h"
 #include "ui/effect_tween.h"
 #include "ui/hud/hud_components.h"
-#include "ui/input/ui_ability_aim.h"
+#include "ui/input/input_components.h"
 #include "ui/input/ui_ability_button.h"
 #include "ui/screens.h"
 #include "ui/tab_system.h"
@@ -31,9 +31,9 @@ void RegisterUiComponents(engine::ComponentRegistry& registry) {
     registry.Register<EffectTween>();
     registry.Register<UIGoldCounter>();
     registry.Register<UIAbilityButton>();
-    registry.Register<UIAbilityAim>();
     RegisterCameraComponents(registry);
     RegisterHudComponents(registry);
+    RegisterBattleInputComponents(registry);
 }
 
 }  // namespace game

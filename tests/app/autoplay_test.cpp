@@ -75,6 +75,9 @@ TEST(AutoplayTest, ThreeBattlesFromANewProfileEarnAndSpendGold) {
     EXPECT_GE(b[2].highestTowerLevel, b[0].highestTowerLevel);
     EXPECT_GE(b[2].wavesCleared, b[0].wavesCleared);
     // The profile on disk holds the pedestal towers, the Gold and the purchases of the run.
+    // In battle the bot upgrades towers through their panel; it sells none.
+    EXPECT_GT(b[0].upgrades, 0);
+    EXPECT_EQ(b[0].sells, 0);
     engine::Preferences prefs(GameSession::PreferencesPath(dir.string()));
     DataCreatePlayer saved = UtilityGame::LoadDataCreatePlayer(prefs);
     EXPECT_EQ(int(saved.unitTowerOnGamePlay.size()), b[2].towers);

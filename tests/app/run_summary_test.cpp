@@ -26,6 +26,9 @@ TEST(RunSummaryTest, JsonKeepsKeyOrderAndRounds) {
     b.creepsDestroyedByAbilities = 11;
     b.language = "fr";
     b.missingTexts = 1;
+    b.coinsSpent = 140;
+    b.upgrades = 4;
+    b.sells = 1;
     s.battles.push_back(b);
     s.gameSeconds = 412.31;
     s.wallSeconds = 0.2149;
@@ -34,7 +37,9 @@ TEST(RunSummaryTest, JsonKeepsKeyOrderAndRounds) {
               "\"life\":3,\"creeps_destroyed\":240,\"creeps_arrived\":7,\"towers\":5,"
               "\"highest_tower_level\":3,\"game_seconds\":412.3,\"gold\":5000000000,\"buys\":4,"
               "\"tower_kinds\":3,\"abilities_used\":6,\"creeps_destroyed_by_abilities\":11,"
-              "\"language\":\"fr\",\"missing_texts\":1}],\"game_seconds\":412.3,"
+              "\"language\":\"fr\",\"missing_texts\":1,\"ad_watched\":false,\"ad_gold\":0,"
+              "\"rv_watched\":0,\"inter_watched\":0,\"coins_spent\":140,\"upgrades\":4,"
+              "\"sells\":1}],\"game_seconds\":412.3,"
               "\"wall_seconds\":0.21}");
 }
 

@@ -36,6 +36,7 @@
 #include "profile/data_create_player.h"
 #include "profile/utility_game.h"
 #include "runtime/runtime_components.h"
+#include "services/service_components.h"
 #include "ui/screen_ids.h"
 #include "ui/turret_page.h"
 #include "ui/ui_components.h"
@@ -95,6 +96,7 @@ protected:
         RegisterUnitComponents(r);
         RegisterTowerComponents(r);
         RegisterBuildingComponents(r);
+        RegisterServiceComponents(r);  // the main panel shows the banner
         RegisterUiComponents(r);
         world.scenes().RegisterBuilder(kFixtureScene,
                                        [](engine::World& w) { BuildFixtureScene(w); });

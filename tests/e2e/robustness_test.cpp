@@ -193,24 +193,25 @@ TEST_F(Robustness, BrokenCoreDataStopsWithOneLineNamingTheFileAndPlace) {
 // ---- broken optional pieces: the game goes on ----
 
 TEST_F(Robustness, AMissingScreenShowsAStandInThatLeadsBackToTheMainPanel) {
-    // The result windows go together: which one a battle needs depends on how the bot plays.
-    for (const char* screen : {"LosePopup", "UnitMergePanel"}) {
-        SCOPED_TRACE(screen);
+    // The result windows go together: whichever the battles need is missing.
+    const std::vector<std::vector<std::string>> cases = {{"WinPopup", "LosePopup"},
+                                                         {"UnitMergePanel"}};
+    for (const auto& screens : cases) {
+        SCOPED_TRACE(screens[0]);
         fs::remove_all(root_ / "data");
         fs::remove_all(Profile());
         fs::path data = CopyData();
-        fs::remove(data / "Screens" / (std::string(screen) + ".json"));
-        bool results = std::string(screen) == "LosePopup";
-        if (results) fs::remove(data / "Screens" / "WinPopup.json");
+        for (const std::string& screen : screens) fs::remove(data / "Screens" / (screen + ".json"));
         // Two battles: after the stand-in the game is back on its main panel.
         Outcome o = Play("--battles 2 --data-dir '" + data.string() + "' --profile-dir '" +
                          Profile().string() + "'");
         EXPECT_FALSE(o.crashed) << o.Dump();
         EXPECT_EQ(o.code, 0) << o.Dump();
-        int missing = o.CountLinesWith("\"Screens/" + std::string(screen) + "\" has no template");
-        if (results) missing += o.CountLinesWith("\"Screens/WinPopup\" has no template");
-        EXPECT_GE(missing, 1) << o.Dump();
-        EXPECT_LE(missing, results ? 2 : 1) << o.Dump();
+        int reported = 0;  // each missing screen is told once, when it is first needed
+        for (const std::string& screen : screens)
+            reported += o.CountLinesWith("\"Screens/" + screen + "\" has no template");
+        EXPECT_GE(reported, 1) << o.Dump();
+        EXPECT_LE(reported, int(screens.size())) << o.Dump();
         EXPECT_NE(o.out.find("\nBattle 2: "), std::string::npos) << o.Dump();
     }
 }

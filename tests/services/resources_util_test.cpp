@@ -18,7 +18,10 @@ namespace {
 struct Reports : AnalyticsClient {
     std::vector<std::string>* seen;
     explicit Reports(std::vector<std::string>* s) : seen(s) {}
-    void Start() override {}
+    void SetAnalyticsCollectionEnabled(bool) override {}
+    void CheckAndFixDependencies(std::function<void(DependencyStatus)> done) override {
+        done(DependencyStatus::Available);
+    }
     void LogEvent(const std::string& name, const std::vector<AnalyticsParam>& params) override {
         std::string line = name;
         for (const AnalyticsParam& p : params)
@@ -34,7 +37,8 @@ struct Reports : AnalyticsClient {
         seen->push_back(line);
     }
     void SetUserProperty(const std::string&, const std::string&) override {}
-    void SetCurrentScreen(const std::string&) override {}
+    void SetUserId(const std::string&) override {}
+    void SetCurrentScreen(const std::string&, const std::string&) override {}
 };
 
 class Holdings : public ::testing::Test {

@@ -1,11 +1,12 @@
 // The tooltip: texts, one cost per resource type, placement by a corner, height rule, and the
-// tower and ability forms through their hooks.
+// tower forms read from the tower and the ability form through its hook.
 #include <gtest/gtest.h>
 
 #include "hud_fixture.h"
 #include "platform/ui/canvas_group.h"
 #include "ui/hud/ui_tooltip.h"
 #include "ui/hud/ui_utility.h"
+#include "units/unit_tower.h"
 
 namespace game::hud_test {
 namespace {
@@ -30,12 +31,11 @@ protected:
     float Alpha() const { return tip->gameObject().GetComponent<engine::CanvasGroup>()->alpha; }
     UITooltip* tip = nullptr;
     engine::RectTransform* rt = nullptr;
-    // Stand-ins: the hooks below only pass these through, so any distinct address will do.
-    UnitTower* tower = reinterpret_cast<UnitTower*>(&towerToken);
+    // A stand-in: the ability hook only passes it through, so any distinct address will do.
     Ability* ability = reinterpret_cast<Ability*>(&abilityToken);
 
 private:
-    alignas(16) char towerToken = 0, abilityToken = 0;
+    alignas(16) char abilityToken = 0;
 };
 
 TEST_F(HudTooltipTest, ShowsNameDescriptionAndOneCostPerResourceType) {
@@ -64,28 +64,61 @@ TEST_F(HudTooltipTest, ShowsNameDescriptionAndOneCostPerResourceType) {
     EXPECT_FALSE(UITooltip::IsVisible());
 }
 
-TEST_F(HudTooltipTest, TowerFormsAndAbilityEnergyCostComeThroughTheirHooks) {
-    std::vector<std::pair<int, int>> asked;
-    GetHudSeams().towerTooltip = [&](UnitTower*, int kind, int uIdx) {
-        asked.push_back({kind, uIdx});
-        return TooltipInfo{kind == 1 ? "Sell Cannon" : "Upgrade to Mortar", "", {12}};
-    };
-    GetHudSeams().abilityTooltip = [](Ability*) {
-        return TooltipInfo{"Storm", "Hits all", {5}, true};
-    };
-    UITooltip::ShowSell(tower, {100, 100}, 0, {});
+// A tower of two levels (build 10, next level 25, sale 4 and 9) and, for replacement
+// upgrades, a second tower that the first can turn into.
+UnitTower* MakeTower(engine::World& world, const std::string& name, std::vector<float> costs,
+                     std::vector<float> sales) {
+    engine::GameObject* o = world.CreateObject(name);
+    o->SetActive(false);
+    auto* t = o->AddComponent<UnitTower>();
+    t->unitName = name;
+    t->desp = name + " shoots";
+    t->statsList.assign(costs.size(), Stats{});
+    for (size_t i = 0; i < costs.size(); ++i) {
+        t->statsList[i].cost = {costs[i]};
+        t->statsList[i].sellValue = {sales[i]};
+    }
+    t->isPreview = true;  // only read: it never builds
+    o->SetActive(true);
+    return t;
+}
+
+TEST_F(HudTooltipTest, TowerSaleAndUpgradeFormsReadTheTower) {
+    UnitTower* cannon = MakeTower(world, "Cannon", {10, 25}, {4, 9});
+    UITooltip::Show(cannon, {100, 100}, 0, {});
+    EXPECT_EQ(Text("Name"), "Cannon");
+    EXPECT_EQ(Text("Desp"), "Cannon shoots");
+    EXPECT_EQ(Costs(), (std::vector<std::string>{"10", "0", "0"}));
+    UITooltip::ShowSell(cannon, {100, 100}, 0, {});
     EXPECT_EQ(Text("Name"), "Sell Cannon");
-    UITooltip::ShowUpgrade(tower, 1, {100, 100}, 0, {});
-    EXPECT_EQ(Text("Name"), "Upgrade to Mortar");
-    EXPECT_EQ(asked, (std::vector<std::pair<int, int>>{{1, -1}, {2, 1}}));
-    UITooltip::Show(ability, {100, 100}, 0, {});
-    EXPECT_EQ(Text("Name"), "Storm");
-    EXPECT_EQ(Costs(), (std::vector<std::string>{"5"})) << "one element with the energy cost";
+    EXPECT_EQ(Text("Desp"), "");
+    EXPECT_EQ(Costs()[0], "4");
+    // A next level: "Upgrade" and that level's price.
+    UITooltip::ShowUpgrade(cannon, 0, {100, 100}, 0, {});
+    EXPECT_EQ(Text("Name"), "Upgrade");
+    EXPECT_EQ(Costs()[0], "25");
+    // At the last level a tower that turns into others names the one asked for.
+    UnitTower* mortar = MakeTower(world, "Mortar", {60}, {20});
+    UnitTower* spire = MakeTower(world, "Spire", {70}, {20});
+    cannon->level = 1;
+    cannon->upgradeTowerList = {mortar, spire};
+    UITooltip::ShowUpgrade(cannon, 1, {100, 100}, 0, {});
+    EXPECT_EQ(Text("Name"), "Upgrade to Spire");
+    EXPECT_EQ(Costs()[0], "70");
     // Without a position the panel goes to (10, 10) by its lower-left corner.
-    UITooltip::Show(tower);
+    UITooltip::Show(cannon);
     EXPECT_NEAR(rt->anchoredPosition().x, 10, 0.01f);
     EXPECT_NEAR(rt->anchoredPosition().y, 10, 0.01f);
     EXPECT_EQ(Costs().size(), 3u);
+}
+
+TEST_F(HudTooltipTest, AbilityEnergyCostComesThroughItsHook) {
+    GetHudSeams().abilityTooltip = [](Ability*) {
+        return TooltipInfo{"Storm", "Hits all", {5}, true};
+    };
+    UITooltip::Show(ability, {100, 100}, 0, {});
+    EXPECT_EQ(Text("Name"), "Storm");
+    EXPECT_EQ(Costs(), (std::vector<std::string>{"5"})) << "one element with the energy cost";
 }
 
 TEST_F(HudTooltipTest, NeverTakesThePointer) {

@@ -17,7 +17,8 @@
 #include "powers/powers_components.h"
 #include "runtime/runtime_components.h"
 #include "ui/hud/ui_tooltip.h"
-#include "ui/input/ui_ability_aim.h"
+#include "ui/input/ability_input.h"
+#include "ui/input/ui_control.h"
 #include "ui/ui_components.h"
 #include "waves/spawn_manager.h"
 
@@ -39,9 +40,26 @@ protected:
         world.CreateObject("SpawnManager")->AddComponent<SpawnManager>();
         auto* m = world.CreateObject("AbilityManager")->AddComponent<AbilityManager>();
         m->tgtSelectIndicator = world.resources().LoadTemplate("Prefabs/Abilities/TargetRing");
-        world.CreateObject("AbilityAim")->AddComponent<UIAbilityAim>();
+        auto* input = world.CreateObject("BattleInput");
+        input->SetActive(false);
+        input->AddComponent<UIControl>()->buildMode = UIControl::_BuildMode::DragNDrop;
+        input->SetActive(true);
+        // What the game connects between the input coordinator and the abilities.
+        AbilityInput& in = GetAbilityInput();
+        in.inTargetSelection = [] { return AbilityManager::InTargetSelectionMode(); };
+        in.pendingTargetIdx = [] { return AbilityManager::pendingTgtAbilityIdx; };
+        in.selectAbility = [](int idx) { AbilityManager::SelectAbility(idx); };
+        in.clearTargetSelection = [] { AbilityManager::ClearSelect(); };
+        in.targetAt = [](engine::Vec2 pointer, int idx, engine::Vec3& pos) {
+            TargetingInfo info = AbilityManager::OnCursorDown(pointer, idx);
+            pos = info.pos;
+            return info.valid;
+        };
+        in.activate = [](int idx, engine::Vec3 pos) { AbilityManager::ActivateAbility(idx, pos); };
+        in.clearBarSelection = [] { UIAbilityButton::ClearSelect(); };
         Kestrom::onPopupMessageE.Subscribe([this](const std::string& s) { messages.push_back(s); });
     }
+    ~AbilityBarTest() override { GetAbilityInput() = {}; }
     // The game's HUD (for the tooltip) and ability bar; a battle under way unless told.
     void Open(bool onlyInBattle = false, bool battle = true) {
         LoadHud();

@@ -8,7 +8,6 @@ namespace game {
 
 void UIHudLoader::Fields(engine::FieldVisitor& v) {
     v("hudTemplate", hudTemplate);
-    v("onlyShows", onlyShows);
 }
 
 void UIHudLoader::Awake() {

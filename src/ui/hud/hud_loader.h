@@ -19,9 +19,6 @@ public:
     engine::GameObject* hud() const { return hud_.Get(); }
 
     engine::Ref<engine::GameObject> hudTemplate;  // the HUD template
-    // It only shows (a run that draws nothing may switch it off); false for what the player
-    // presses, such as the ability bar.
-    bool onlyShows = true;
 
 private:
     engine::Ref<engine::GameObject> hud_;  // the instance made from it

@@ -34,8 +34,6 @@ struct HudSeams {
     std::function<bool()> isDnDBuildMode;            // drag-and-drop build mode
     std::function<Unit*()> draggedTower;             // the tower being dragged, or null
     std::function<bool()> dndHasValidPos;            // the dragged tower may be dropped here
-    // Tooltip texts and costs; kind 0 tower, 1 sale, 2 upgrade (uIdx the upgrade).
-    std::function<TooltipInfo(UnitTower*, int kind, int uIdx)> towerTooltip;
     std::function<TooltipInfo(Ability*)> abilityTooltip;
 
     // ---- abilities and perks ----

@@ -9,6 +9,7 @@
 #include "platform/ui/ui_system.h"
 #include "runtime/live_instance.h"
 #include "ui/hud/ui_utility.h"
+#include "units/unit_tower.h"
 
 namespace game {
 namespace {
@@ -18,9 +19,23 @@ void SetIcon(engine::Image* image, const std::string& sprite) {
     if (engine::UiSystem::Of(image->world()).assets().HasSprite(sprite)) image->sprite = sprite;
 }
 
-TooltipInfo TowerInfo(UnitTower* tower, int kind, int uIdx) {
-    auto& hook = GetHudSeams().towerTooltip;
-    return (tower && hook) ? hook(tower, kind, uIdx) : TooltipInfo{};
+enum class TowerForm { Tower, Sale, Upgrade };
+
+// What the tooltip says of a tower, of selling it, or of its upgrade uIdx.
+TooltipInfo TowerInfo(UnitTower* tower, TowerForm form, int uIdx = -1) {
+    if (!tower) return {};
+    switch (form) {
+        case TowerForm::Sale:
+            return {"Sell " + tower->unitName, "", tower->GetSellValue()};
+        case TowerForm::Upgrade: {
+            UnitTower* next = tower->GetUpgradeType() == 1 ? tower->GetUpgradeTower(uIdx) : nullptr;
+            return {next ? "Upgrade to " + next->unitName : "Upgrade", "",
+                    tower->GetUpgradeCost(uIdx)};
+        }
+        case TowerForm::Tower:
+            break;
+    }
+    return {tower->unitName, tower->desp, tower->GetCost(-1)};
 }
 
 }  // namespace
@@ -86,21 +101,21 @@ void UITooltip::Show(UnitTower* tower) {
     if (auto* rt = t->gameObject().GetComponent<engine::RectTransform>()) {
         rt->pivot = UI::CornerPivot(0);
         rt->SetAnchoredPosition({10, 10});
-        t->Present(TowerInfo(tower, 0, -1), rt->screenPosition(), 0, {});
+        t->Present(TowerInfo(tower, TowerForm::Tower), rt->screenPosition(), 0, {});
     }
 }
 
 void UITooltip::Show(UnitTower* tower, engine::Vec2 pos, int pivotCorner, engine::Vec2 offset) {
-    ShowInfo(TowerInfo(tower, 0, -1), pos, pivotCorner, offset);
+    ShowInfo(TowerInfo(tower, TowerForm::Tower), pos, pivotCorner, offset);
 }
 
 void UITooltip::ShowSell(UnitTower* tower, engine::Vec2 pos, int pivotCorner, engine::Vec2 offset) {
-    ShowInfo(TowerInfo(tower, 1, -1), pos, pivotCorner, offset);
+    ShowInfo(TowerInfo(tower, TowerForm::Sale), pos, pivotCorner, offset);
 }
 
 void UITooltip::ShowUpgrade(UnitTower* tower, int uIdx, engine::Vec2 pos, int pivotCorner,
                             engine::Vec2 offset) {
-    ShowInfo(TowerInfo(tower, 2, uIdx), pos, pivotCorner, offset);
+    ShowInfo(TowerInfo(tower, TowerForm::Upgrade, uIdx), pos, pivotCorner, offset);
 }
 
 void UITooltip::Show(Ability* ability, engine::Vec2 pos, int pivotCorner, engine::Vec2 offset) {

@@ -15,7 +15,9 @@
 #include "ui/camera_control.h"
 #include "ui/hud/ui_tooltip.h"
 #include "ui/hud/ui_utility.h"
-#include "ui/input/ui_ability_aim.h"
+#include "ui/input/select_control.h"
+#include "ui/input/ui_control.h"
+#include "ui/input/ui_tower_select.h"
 
 namespace game {
 namespace {
@@ -28,7 +30,8 @@ UIAbilityButton* Live() {
 
 // The ability being aimed, in either aiming mode; -1 when none.
 int AimedAbility() {
-    return AbilityManager::InTargetSelectionMode() ? AbilityManager::pendingTgtAbilityIdx : -1;
+    if (AbilityManager::InTargetSelectionMode()) return AbilityManager::pendingTgtAbilityIdx;
+    return UIControl::GetPendingAbilityIdx();
 }
 
 }  // namespace
@@ -113,7 +116,7 @@ void UIAbilityButton::SetButtonAbility(UIButton& button, const Ability& ability)
 
 void UIAbilityButton::WireButton(UIButton& button) {
     auto down = [this](engine::GameObject* o, int id) { OnAbilityButton(o, id); };
-    if (UIAbilityAim::InTouchMode()) {
+    if (UIControl::InTouchMode()) {
         button.SetCallback(nullptr, nullptr, down, nullptr);
         return;
     }
@@ -162,21 +165,23 @@ void UIAbilityButton::ShowTooltip(int idx) {
 
 void UIAbilityButton::OnAbilityButton(engine::GameObject* butObj, int /*pointerId*/) {
     int idx = IndexOf(butObj);
-    if (TowerManager::InDragNDropPhase()) TowerManager::ExitDragNDropPhase();
+    if (UIControl::UseDragNDropMode()) TowerManager::ExitDragNDropPhase();
+    SelectControl::ClearUnit();
+    UITowerSelect::Hide();
     if (pendingTgtSelectIdx >= 0) {
         RemoveHighlight(pendingTgtSelectIdx);
         pendingTgtSelectIdx = -1;
     }
     // A second press on the button of the ability being aimed cancels the aiming.
-    if (UIAbilityAim::InTargetSelectionMode() && AimedAbility() == idx) {
+    if (UIControl::InTargetSelectionMode() && AimedAbility() == idx) {
         RemoveHighlight(idx);
-        UIAbilityAim::ClearSelectedAbility();
+        UIControl::ClearSelectedAbility();
         ShowCancel(false);
         CameraControl::EnableScrollCursorDrag();
-        if (UIAbilityAim::InTouchMode()) OnExitButton(butObj);
+        if (UIControl::InTouchMode()) OnExitButton(butObj);
         return;
     }
-    if (UIAbilityAim::InTouchMode()) {
+    if (UIControl::InTouchMode()) {
         if (!AbilityManager::RequireTargetSelection(idx) && touchModeButtonIdx != idx) {
             DisarmTouchButton();
             ShowTooltip(idx);
@@ -193,18 +198,18 @@ void UIAbilityButton::OnAbilityButton(engine::GameObject* butObj, int /*pointerI
         return;
     }
     if (AbilityManager::RequireTargetSelection(idx)) {
-        UIAbilityAim::SelectAbility(idx);
+        UIControl::SelectAbility(idx);
         if (const UIButton* b = ButtonOf(idx)) b->SetHighlight(true);
         ShowCancel(true);
         pendingTgtSelectIdx = idx;
         CameraControl::DisableScrollCursorDrag();
-        if (UIAbilityAim::InTouchMode()) ShowTooltip(idx);
+        if (UIControl::InTouchMode()) ShowTooltip(idx);
         return;
     }
     AbilityManager::ActivateAbility(idx, {0, 0, 0});
     if (Ability* a = AbilityManager::GetAbility(idx); a && ButtonOf(idx))
         ButtonOf(idx)->SetLabel(a->GetUseLimitText());
-    if (UIAbilityAim::InTouchMode()) OnExitButton(butObj);
+    if (UIControl::InTouchMode()) OnExitButton(butObj);
 }
 
 void UIAbilityButton::OnActivateAbility(Ability* ability) {
@@ -236,7 +241,7 @@ void UIAbilityButton::DoClearSelect() {
         DisarmTouchButton();
     } else {
         CameraControl::EnableScrollCursorDrag();
-        UIAbilityAim::ClearSelectedAbility();
+        UIControl::ClearSelectedAbility();
         for (size_t i = 0; i < abilityButtons.size(); ++i) RemoveHighlight(int(i));
         pendingTgtSelectIdx = -1;
     }
