@@ -65,8 +65,13 @@ TEST_F(ServicesRun, TheBotWatchesTheRewardedVideoAndTheEventsAreInOrder) {
     ASSERT_TRUE(won["won"].get<bool>()) << "the bot's third battle of seed 9 is a win";
     EXPECT_TRUE(won["ad_watched"].get<bool>());
     EXPECT_GT(won["ad_gold"].get<int>(), 0);
-    EXPECT_EQ(won["rv_watched"], 1);
-    for (int i = 0; i < 2; ++i) EXPECT_FALSE(battles[i]["ad_watched"].get<bool>()) << "lost";
+    // The video is offered after every win (how many the bot wins depends on how it plays).
+    int wins = 0;
+    for (const auto& b : battles) {
+        wins += b["won"].get<bool>() ? 1 : 0;
+        EXPECT_EQ(b["ad_watched"].get<bool>(), b["won"].get<bool>());
+    }
+    EXPECT_EQ(won["rv_watched"], wins);
 
     // From the winning battle's start: the level, the video, and the Gold it doubled.
     std::vector<nlohmann::json> events;
