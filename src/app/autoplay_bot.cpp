@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include "battle/game_control.h"
 #include "battle/rsc_manager.h"
 #include "building/pedestal_turret.h"
 #include "building/tower_manager.h"
@@ -14,6 +15,8 @@
 #include "platform/ui/ui_frame.h"
 #include "platform/ui/ui_screen.h"
 #include "platform/world.h"
+#include "powers/perk_manager.h"
+#include "ui/perk_screen.h"
 #include "services/house_ads.h"
 #include "ui/input/ui_tower_select.h"
 #include "ui/screen_ids.h"
@@ -30,6 +33,7 @@ constexpr double kAfterClick = 0.35;   // seconds for a screen fade or a drop co
 constexpr double kAfterLayout = 1.3;   // seconds for the towers to change height
 constexpr double kBattleGlance = 0.5;  // seconds between looks for the end of a battle
 constexpr double kRewardFlight = 1.5;  // seconds for a reward's coins to reach the counter
+constexpr double kPerkLook = 2.5;      // seconds spent reading the perk tree the first time
 
 template <class T>
 T* Screen(engine::UiFrame& frame, const std::string& id, bool window) {
@@ -82,8 +86,8 @@ Held OnPedestal(const PedestalTurret* pedestal) {
 
 }  // namespace
 
-AutoplayBot::AutoplayBot(engine::World& world, int battles)
-    : world_(world), abilities_(world), battles_(battles) {}
+AutoplayBot::AutoplayBot(engine::World& world, int battles, bool usePerks)
+    : world_(world), abilities_(world), battles_(battles), usePerks_(usePerks) {}
 
 void AutoplayBot::Tick() {
     if (phase_ != Phase::Done && !stuck() && !script_.busy() &&
@@ -120,6 +124,9 @@ void AutoplayBot::Decide() {
         case Phase::Battle:
             DecideBattle(*frame);
             break;
+        case Phase::Perks:
+            DecidePerks();
+            break;
         case Phase::Done:
             break;
     }
@@ -128,6 +135,19 @@ void AutoplayBot::Decide() {
 void AutoplayBot::DecideMainPanel(engine::UiFrame& frame) {
     auto* panel = Screen<MainPanel>(frame, ScreenIds::MainPanel, false);
     if (!panel) return Waiting("the main panel");
+    if (perksPending_ || !lookedAtPerks_) {
+        // A player looks at the tree once before the first battle, and comes back after a win
+        // when something there can be bought.
+        bool look = !lookedAtPerks_;
+        perksPending_ = false;
+        lookedAtPerks_ = true;
+        if ((look || PreferredPerkItem() >= 0) && Click(panel->perkBtn.Get())) {
+            lookUntil_ = world_.time().unscaledTime + (look ? kPerkLook : 0);
+            phase_ = Phase::Perks;
+            settleUntil_ = world_.time().unscaledTime + kAfterClick;
+            return;
+        }
+    }
     if (!editedThisRound_) {
         if (!Click(panel->editBtn.Get())) return Waiting("the Edit button");
         editedThisRound_ = true;
@@ -200,6 +220,7 @@ void AutoplayBot::DecideBattle(engine::UiFrame& frame) {
         claimPending_ = false;
         adOfferTaken_ = false;
         ++claimed_;
+        perksPending_ = usePerks_ && GameControl::HasPlayerWon();
         phase_ = claimed_ >= battles_ ? Phase::Done : Phase::MainPanel;
         // A player watches the reward's coins land before going on.
         settleUntil_ = world_.time().unscaledTime + kRewardFlight;
@@ -230,6 +251,75 @@ void AutoplayBot::DecideBattle(engine::UiFrame& frame) {
     claimPending_ = true;  // counted once the window has closed; pressed again if it stays
     settleUntil_ = world_.time().unscaledTime + kAfterClick;
 }
+
+// ---- the perk screen ----
+
+namespace {
+
+// The bot's liking for a kind of perk: lower is bought first.
+int Liking(_PerkType type) {
+    switch (type) {
+        case _PerkType::ModifyTower:
+        case _PerkType::NewTower:
+        case _PerkType::UnlockTowerUpgrade:
+            return 0;
+        case _PerkType::LifeCap:
+        case _PerkType::GainLife:
+        case _PerkType::LifeRegen:
+        case _PerkType::LifeGainWaveCleared:
+            return 1;
+        case _PerkType::GainRsc:
+        case _PerkType::RscRegen:
+        case _PerkType::RscGain:
+        case _PerkType::RscGainCreepDestroyed:
+        case _PerkType::RscGainWaveCleared:
+        case _PerkType::RscGainResourceTower:
+            return 2;
+        default:
+            return 3;
+    }
+}
+
+}  // namespace
+
+int AutoplayBot::PreferredPerkItem() {
+    UIPerkScreen* screen = UIPerkScreen::instance.Get();
+    std::vector<Perk*> perks = PerkManager::GetPerkList();
+    int best = -1;
+    std::pair<int, int> bestKey;
+    // Before the screen was first opened, the perks themselves tell whether a visit pays.
+    size_t count = screen ? screen->Items().size() : perks.size();
+    for (size_t i = 0; i < count; ++i) {
+        Perk* p =
+            screen ? PerkManager::GetPerkFromList(screen->Items()[i].linkedPerkIdx) : perks[i];
+        if (!p || !p->IsAvailable() || !p->HasSufficientRsc()) continue;
+        std::pair<int, int> key{Liking(p->type), p->GetPurchaseCost()};
+        if (best < 0 || key < bestKey) best = int(i), bestKey = key;
+    }
+    return best;
+}
+
+void AutoplayBot::DecidePerks() {
+    UIPerkScreen* screen = UIPerkScreen::instance.Get();
+    if (!screen || !screen->isVisible()) return Waiting("the perk screen");
+    int want = usePerks_ ? PreferredPerkItem() : -1;
+    if (want < 0 && world_.time().unscaledTime < lookUntil_) return;  // still reading the tree
+    if (want < 0) {
+        if (!Click(screen->buttonClose.Get())) return Waiting("the perk screen's Close button");
+        phase_ = Phase::MainPanel;
+        settleUntil_ = world_.time().unscaledTime + kAfterClick;
+        return;
+    }
+    const auto& item = screen->Items()[size_t(want)];
+    if (screen->selectedIdx != want) {
+        if (!Click(item.button.Get())) return Waiting("a perk on the perk screen");
+    } else if (!Click(screen->buttonPurchase.Get())) {
+        return Waiting("the Purchase button");
+    }
+    settleUntil_ = world_.time().unscaledTime + kAfterClick;
+}
+
+// ---- advertisements ----
 
 // A player watches an advertisement to its end: the close button says "Close" then (before,
 // on a rewarded video, it says "Skip" and pressing it gives up the reward).

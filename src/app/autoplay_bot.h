@@ -16,6 +16,9 @@
 // way a player looks at it (which slots and pedestals hold which towers, what the labels say),
 // finds buttons by the interface's rectangles and towers through the camera's projection, and
 // moves and presses the mouse there.
+// Before its first battle it looks at the perk tree; after a win it opens the perk screen from
+// the main panel and buys, one at a time, the perk it can afford that its rule prefers (tower
+// perks, then life, then coins, then the rest; the cheaper first), and closes the screen.
 #include <set>
 #include <string>
 
@@ -43,7 +46,9 @@ public:
     static constexpr int kStuckFrames = 20 * 600;  // ten minutes of frames waiting for one thing
     static constexpr int kMaxBuysPerVisit = 24;    // Buy presses in one visit of the merge panel
 
-    AutoplayBot(engine::World& world, int battles);
+    // usePerks false: the bot only looks at the perk tree and never buys (a run to compare
+    // against).
+    AutoplayBot(engine::World& world, int battles, bool usePerks = true);
 
     // Decides and pushes this frame's input; call before each World::Frame.
     void Tick();
@@ -55,12 +60,15 @@ public:
     int claimed() const { return claimed_; }
 
 private:
-    enum class Phase { MainPanel, Editing, Battle, Done };
+    enum class Phase { MainPanel, Editing, Battle, Perks, Done };
 
     void Decide();
     void DecideMainPanel(engine::UiFrame& frame);
     void DecideEditing(engine::UiFrame& frame);
     void DecideBattle(engine::UiFrame& frame);
+    void DecidePerks();
+    // The perk screen item of the perk the bot would buy now, or -1.
+    static int PreferredPerkItem();
     // An advertisement covers the screen: wait for its Close and press it. False when none.
     bool DecideAdvertisement();
     // One merge-panel gesture; false when there is nothing left to do there.
@@ -93,6 +101,10 @@ private:
     AutoplayAbilities abilities_;         // the abilities in battle
     InputScript script_;
     int battles_;
+    bool usePerks_;
+    bool perksPending_ = false;  // a battle was won: visit the perk screen before the next
+    bool lookedAtPerks_ = false;  // the perk screen was looked at this session
+    double lookUntil_ = 0;        // unscaled time until which the bot reads the tree
     int claimed_ = 0;
     bool claimPending_ = false;  // Claim was pressed and its window has not closed yet
     bool adOfferTaken_ = false;  // the watch-ad offer of the open window was pressed

@@ -15,8 +15,9 @@
 #include "platform/scene.h"
 #include "platform/world.h"
 #include "powers/ability_manager.h"
-#include "ui/screens.h"
+#include "powers/perk_manager.h"
 #include "services/resources_util.h"
+#include "ui/screens.h"
 #include "units/unit_creep.h"
 #include "units/unit_tower.h"
 #include "waves/spawn_manager.h"
@@ -116,6 +117,8 @@ void BattleRecorder::BattleEnded(bool won) {
     current_.gameSeconds = world_.time().time - startTime_;
     current_.missingTexts = engine::Localization::Current().missingCount() - missingAtStart_;
     FillTowers(current_);
+    current_.perkPoints = PerkManager::GetRsc();
+    current_.perksOwned = PerkManager::GetPurchasedPerkCount();
     inBattle_ = false;
     finishPending_ = true;  // the result window pays its reward as it opens
 }

@@ -11,11 +11,14 @@
 #include "powers/ability_db.h"
 #include "powers/ability_manager.h"
 #include "powers/ability_seams.h"
+#include "powers/perk_db.h"
+#include "powers/perk_manager.h"
 #include "runtime/object_pool.h"
 #include "runtime/r.h"
 #include "ui/hud/hud_seams.h"
 #include "ui/input/ability_input.h"
 #include "ui/input/ui_ability_button.h"
+#include "ui/perk_screen.h"
 #include "units/combat_seams.h"
 #include "units/tower_links.h"
 #include "units/unit.h"
@@ -57,6 +60,7 @@ void ConnectBattleSeams(engine::World& world) {
     Kestrom::onBattleResetE.Subscribe([startingLife] { startingLife->Restore(); });
     TowerLinks::clearAllCreep = [] { SpawnManager::ClearAllCreep(); };
     ConnectHud();
+    ConnectPerkHud(world);
 }
 
 void ConnectHud() {
@@ -82,6 +86,20 @@ void ConnectAbilityInput() {
     s.activate = [](int idx, engine::Vec3 pos) { AbilityManager::ActivateAbility(idx, pos); };
     s.clearBarSelection = [] { UIAbilityButton::ClearSelect(); };
     s.newAbility = [](Ability* a) { UIAbilityButton::NewAbility(a); };
+}
+
+void ConnectPerkHud(engine::World& world) {
+    HudSeams& h = GetHudSeams();
+    h.usesPerkRsc = [] { return PerkManager::IsEnabled() && !PerkManager::UseRscManagerForCost(); };
+    h.perkRsc = [] { return PerkManager::GetRsc(); };
+    h.perkRscIcon = []() -> std::string {
+        PerkManager* m = PerkManager::instance.Get();
+        auto db = m ? Perk_DB::Load(m->world()) : nullptr;
+        return db ? db->rscIcon : std::string();
+    };
+    h.perksCostBattleRsc = [] { return PerkManager::UseRscManagerForCost(); };
+    engine::World* w = &world;
+    h.openPerkScreen = [w] { UIPerkScreen::Show(*w); };
 }
 
 void ConnectAbilityHud() {
@@ -117,6 +135,8 @@ void DisconnectBattleSeams() {
     GetAbilityInput() = {};
     CombatSeams::Reset();
     AbilityPerkHooks::Reset();
+    DisconnectPerkSeams();
+    PerkManager::ResetProcessState();
     Wave::rewardHooks = {};
     Kestrom::ClearAll();
 }

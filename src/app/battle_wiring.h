@@ -29,6 +29,8 @@ void ConnectHud();
 void ConnectAbilityHud();
 // What the battle input asks of the abilities and of the ability bar.
 void ConnectAbilityInput();
+// What the battle HUD asks of the perks (the points, the perk button).
+void ConnectPerkHud(engine::World& world);
 // Disconnects everything ConnectBattleSeams connected (a World going away).
 void DisconnectBattleSeams();
 

@@ -160,7 +160,8 @@ void SwitchOff(engine::World& world) {
 int GameSession::RunHeadless(engine::World& world) {
     BattleRecorder recorder(world, [this](const std::string& line) { Print(line); });
     std::unique_ptr<AutoplayBot> bot;
-    if (options_.autoplay) bot = std::make_unique<AutoplayBot>(world, options_.battles);
+    if (options_.autoplay)
+        bot = std::make_unique<AutoplayBot>(world, options_.battles, !options_.noPerks);
     bool wantShot = !options_.screenshotPath.empty();
     // Without the bot nobody plays: the scene runs to the screenshot time, or a moment.
     double endWithoutBot = wantShot ? options_.screenshotAt : 1.0;
@@ -182,7 +183,7 @@ int GameSession::RunHeadless(engine::World& world) {
         }
         if (!hudHidden) hudHidden = SwitchOffOverlays(world);
         double now = world.time().time;
-        if (wantShot && now >= options_.screenshotAt) {
+        if (wantShot && ShotIsDue(world)) {
             if (!TakeScreenshot(world)) code = 1;
             break;  // the picture was what this run was for
         }
@@ -214,6 +215,14 @@ bool GameSession::SwitchOffOverlays(engine::World& world) {
     return true;
 }
 
+// The picture is of the asked second of play; while a screen pauses the game (game time
+// stands still) it is taken when that much real time has passed.
+bool GameSession::ShotIsDue(const engine::World& world) const {
+    const auto& t = world.time();
+    return t.time >= options_.screenshotAt ||
+           (t.timeScale == 0 && t.unscaledTime >= options_.screenshotAt);
+}
+
 bool GameSession::TakeScreenshot(engine::World& world) {
     engine::UiOverlay ui;
     engine::OverlayDrawer* overlays[] = {&ui};
@@ -227,7 +236,8 @@ bool GameSession::TakeScreenshot(engine::World& world) {
 int GameSession::RunWindowed(engine::World& world, engine::WindowTarget& window) {
     BattleRecorder recorder(world, [this](const std::string& line) { Print(line); });
     std::unique_ptr<AutoplayBot> bot;
-    if (options_.autoplay) bot = std::make_unique<AutoplayBot>(world, options_.battles);
+    if (options_.autoplay)
+        bot = std::make_unique<AutoplayBot>(world, options_.battles, !options_.noPerks);
     bool wantShot = !options_.screenshotPath.empty();
     auto last = std::chrono::steady_clock::now();
     int code = 0;
@@ -249,7 +259,7 @@ int GameSession::RunWindowed(engine::World& world, engine::WindowTarget& window)
             code = 1;
             break;
         }
-        if (wantShot && world.time().time >= options_.screenshotAt) {
+        if (wantShot && ShotIsDue(world)) {
             TakeScreenshot(world);
             world.ApplicationQuit();
             break;

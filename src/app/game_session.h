@@ -52,6 +52,7 @@ private:
     // True (with one line on stderr) once the game has found it cannot go on, e.g. its battle
     // scene failed to load.
     static bool CannotGoOn(engine::World& world);
+    bool ShotIsDue(const engine::World& world) const;
     // The picture of this frame, world and interface, into the --screenshot file.
     bool TakeScreenshot(engine::World& world);
 

@@ -33,6 +33,8 @@ std::optional<LaunchOptions> LaunchOptions::Parse(const std::vector<std::string>
             o.autoplay = true;
         } else if (a == "--json") {
             o.json = true;
+        } else if (a == "--no-perks") {
+            o.noPerks = true;
         } else if (a == "--help" || a == "-h") {
             o.help = true;
         } else if (a == "--seed") {

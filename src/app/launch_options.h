@@ -16,13 +16,14 @@ struct LaunchOptions {
     std::string dataDir;         // where data files live; empty: the build's data folder
     std::string screenshotPath;  // write the frame at `screenshotAt` game seconds, then exit
     double screenshotAt = 0;
-    bool json = false;  // print one JSON summary on stdout at the end
+    bool json = false;     // print one JSON summary on stdout at the end
+    bool noPerks = false;  // the bot buys no perks (to compare with a run that does)
     std::string language;  // a culture of the language table; stored as the language setting
     bool help = false;
 
     static constexpr const char* kUsage =
         "Usage: ringhold [--headless] [--autoplay] [--seed N] [--battles N] [--profile-dir DIR]\n"
-        "                [--data-dir DIR] [--screenshot FILE --at SECONDS] [--json]\n"
+        "                [--data-dir DIR] [--screenshot FILE --at SECONDS] [--json] [--no-perks]\n"
         "                [--language en|fr|ja|ko|zh-CN|zh-TW|ru|pt|id|es|vi|th] [--help]\n";
 
     // Parses argv; on a bad option returns nullopt and puts the reason in `error`.

@@ -38,6 +38,7 @@ std::string RunSummary::ToJson() const {
                            Bool(b.adWatched), b.adGold, b.rvWatched, b.interWatched);
         out += fmt::format(",\"coins_spent\":{},\"upgrades\":{},\"sells\":{}", b.coinsSpent,
                            b.upgrades, b.sells);
+        out += fmt::format(",\"perk_points\":{},\"perks_owned\":{}", b.perkPoints, b.perksOwned);
         out += '}';
     }
     out += fmt::format("],\"game_seconds\":{},\"wall_seconds\":{}}}", Fixed(gameSeconds, 1),

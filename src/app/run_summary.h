@@ -29,9 +29,11 @@ struct BattleRecord {
     int64_t adGold = 0;      // the Gold that video added (the doubled part of the reward)
     int rvWatched = 0;       // the profile's rewarded videos watched to the reward, in all
     int interWatched = 0;    // the profile's interstitials shown to the end, in all
-    int coinsSpent = 0;                  // coins paid during the battle (builds, upgrades)
-    int upgrades = 0;                    // tower upgrades started during the battle
-    int sells = 0;                       // towers sold during the battle
+    int coinsSpent = 0;      // coins paid during the battle (builds, upgrades)
+    int upgrades = 0;        // tower upgrades started during the battle
+    int sells = 0;           // towers sold during the battle
+    int perkPoints = 0;      // perk points held when the battle ended
+    int perksOwned = 0;      // perks purchased (or granted) by then
 };
 
 struct RunSummary {

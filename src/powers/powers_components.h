@@ -1,5 +1,5 @@
 #pragma once
-// Makes the component types of the abilities known to the registry, so scenes and templates
+// Makes the component types of the abilities and perks known to the registry, so scenes and templates
 // can name them.
 namespace engine {
 class ComponentRegistry;

@@ -7,6 +7,7 @@
 #include "platform/ui/label.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/world.h"
+#include "powers/perk_manager.h"
 #include "runtime/r.h"
 #include "services/ads_manager.h"
 #include "services/advertising.h"
@@ -16,6 +17,7 @@
 #include "services/tracking_sender.h"
 #include "ui/camera_control.h"
 #include "ui/effect_tween.h"
+#include "ui/perk_screen.h"
 #include "ui/screen_ids.h"
 #include "ui/turret_page.h"
 #include "ui/ui_controller.h"
@@ -53,6 +55,12 @@ void ButtonCallBack::AddListener(engine::Button* button, std::function<void()> c
 void MainPanel::Start() {
     ButtonCallBack::AddListener(battleBtn.Get(), [this] { Battle(); });
     ButtonCallBack::AddListener(editBtn.Get(), [this] { Edit(); });
+    ButtonCallBack::AddListener(perkBtn.Get(), [this] { Perks(); });
+    if (perkBtn) perkBtn->gameObject().SetActive(PerkManager::IsEnabled());
+}
+
+void MainPanel::Perks() {
+    UIPerkScreen::Show(world());
 }
 
 void MainPanel::Battle() {
@@ -82,6 +90,7 @@ void MainPanel::Fields(engine::FieldVisitor& v) {
     UiScreen::Fields(v);
     v("battleBtn", battleBtn);
     v("editBtn", editBtn);
+    v("perkBtn", perkBtn);
 }
 
 // ---- merge panel ----

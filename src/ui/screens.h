@@ -1,5 +1,5 @@
 #pragma once
-// The battle scene's screens: the main panel (Battle, Edit), the game-play panel, the merge
+// The battle scene's screens: the main panel (Battle, Edit, Perks), the game-play panel, the merge
 // panel with the bench (Buy, Exit), and the win and lose windows (Claim). Each binds its
 // buttons when it starts.
 //
@@ -36,8 +36,10 @@ public:
     void Fields(engine::FieldVisitor& v) override;
     void Battle();  // starts the waves
     void Edit();    // enters merge mode
+    void Perks();   // opens the perk screen
 
     engine::Ref<engine::Button> battleBtn, editBtn;
+    engine::Ref<engine::Button> perkBtn;  // shown when the scene offers perks
 
 protected:
     void OnShown() override;

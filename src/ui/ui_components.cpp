@@ -6,6 +6,7 @@
 #include "ui/hud/hud_components.h"
 #include "ui/input/input_components.h"
 #include "ui/input/ui_ability_button.h"
+#include "ui/perk_screen.h"
 #include "ui/screens.h"
 #include "ui/tab_system.h"
 #include "ui/turret_page.h"
@@ -26,6 +27,7 @@ void RegisterUiComponents(engine::ComponentRegistry& registry) {
     registry.Register<UnitMergePanel>();
     registry.Register<WinPopup>();
     registry.Register<LosePopup>();
+    registry.Register<UIPerkScreen>();
     registry.Register<TabSystem>();
     registry.Register<TabItem>();
     registry.Register<EffectTween>();

@@ -29,6 +29,8 @@ TEST(RunSummaryTest, JsonKeepsKeyOrderAndRounds) {
     b.coinsSpent = 140;
     b.upgrades = 4;
     b.sells = 1;
+    b.perkPoints = 4;
+    b.perksOwned = 2;
     s.battles.push_back(b);
     s.gameSeconds = 412.31;
     s.wallSeconds = 0.2149;
@@ -39,7 +41,7 @@ TEST(RunSummaryTest, JsonKeepsKeyOrderAndRounds) {
               "\"tower_kinds\":3,\"abilities_used\":6,\"creeps_destroyed_by_abilities\":11,"
               "\"language\":\"fr\",\"missing_texts\":1,\"ad_watched\":false,\"ad_gold\":0,"
               "\"rv_watched\":0,\"inter_watched\":0,\"coins_spent\":140,\"upgrades\":4,"
-              "\"sells\":1}],\"game_seconds\":412.3,"
+              "\"sells\":1,\"perk_points\":4,\"perks_owned\":2}],\"game_seconds\":412.3,"
               "\"wall_seconds\":0.21}");
 }
 

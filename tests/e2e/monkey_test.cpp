@@ -33,6 +33,7 @@
 #include "platform/world.h"
 #include "profile/data_create_player.h"
 #include "profile/utility_game.h"
+#include "ui/perk_screen.h"
 #include "ui/screen_ids.h"
 #include "ui/screens.h"
 #include "ui/turret_page.h"
@@ -123,6 +124,8 @@ protected:
             up.insert(up.end(), {s->purchaseBtn.Get(), s->purchaseBtn.Get(), s->exitBtn.Get()});
         for (auto* s : world().FindObjectsOfType<WinPopup>()) up.push_back(s->claimBtn.Get());
         for (auto* s : world().FindObjectsOfType<LosePopup>()) up.push_back(s->claimBtn.Get());
+        // The perk screen pauses the game until it is closed.
+        for (auto* s : world().FindObjectsOfType<UIPerkScreen>()) up.push_back(s->buttonClose.Get());
         // Faster battles: fast-forward, the early next wave, back from the pause screen.
         for (auto* b : world().FindObjectsOfType<engine::Button>())
             if (const std::string& n = b->gameObject().name();

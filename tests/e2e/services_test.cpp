@@ -65,7 +65,7 @@ TEST_F(ServicesRun, TheBotWatchesTheRewardedVideoAndTheEventsAreInOrder) {
     ASSERT_TRUE(won["won"].get<bool>()) << "the bot's third battle of seed 9 is a win";
     EXPECT_TRUE(won["ad_watched"].get<bool>());
     EXPECT_GT(won["ad_gold"].get<int>(), 0);
-    // The video is offered after every win (how many the bot wins depends on how it plays).
+    // Every won battle takes the offer, no lost one does.
     int wins = 0;
     for (const auto& b : battles) {
         wins += b["won"].get<bool>() ? 1 : 0;

@@ -16,6 +16,7 @@
 #include "platform/world.h"
 #include "runtime/live_instance.h"
 #include "runtime/r.h"
+#include "ui/hud/game_pause.h"
 #include "ui/hud/hud_seams.h"
 #include "ui/hud/ui_screens.h"
 #include "ui/hud/ui_utility.h"
@@ -60,10 +61,11 @@ void UIHudButtons::OnPauseButton() {
 }
 
 float UIHudButtons::OnFFButton(engine::World& world, engine::Button* button, float fastScale) {
-    bool fast = world.time().timeScale == 1.f;
-    world.SetTimeScale(fast ? fastScale : 1.f);
+    // While a screen pauses the game the press sets the speed it will resume at.
+    bool fast = GamePause::RunningScale(world) == 1.f;
+    GamePause::SetRunningScale(world, fast ? fastScale : 1.f);
     SetButtonText(button, fast ? ">>" : ">");
-    return world.time().timeScale;
+    return GamePause::RunningScale(world);
 }
 
 void UIHudButtons::EndFastForward(engine::World& world, engine::Button* button) {

@@ -12,6 +12,7 @@
 #include "runtime/audio_manager.h"
 #include "runtime/live_instance.h"
 #include "runtime/r.h"
+#include "ui/hud/game_pause.h"
 
 namespace game {
 namespace {
@@ -69,6 +70,7 @@ void UIPauseScreen::Awake() {
 }
 
 void UIPauseScreen::OnDestroy() {
+    GamePause::Release(world(), this);
     if (instance == this) instance = nullptr;
 }
 
@@ -86,17 +88,18 @@ bool UIPauseScreen::IsActive() {
 }
 
 void UIPauseScreen::DoShow() {
-    // Shown twice, it keeps the scale of the first time: 0 would never give the game back.
+    // The pause has one owner: shown twice, or over the perk screen, the game still gets back
+    // the scale it ran at before anything paused it.
     if (isVisible()) return;
-    cachedTimeScale = world().time().timeScale;
-    world().SetTimeScale(0);
+    cachedTimeScale = GamePause::RunningScale(world());
+    GamePause::Hold(world(), this);
     ShowMenuButtonOnlyWithAMenu(buttonMainMenu);
     UiScreen::Show(true);
 }
 
 void UIPauseScreen::DoHide() {
     if (!isVisible()) return;
-    world().SetTimeScale(cachedTimeScale);
+    GamePause::Release(world(), this);
     UiScreen::Hide(true);
 }
 

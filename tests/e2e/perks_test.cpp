@@ -1,0 +1,187 @@
+// Perks played as a person plays them: on the shipped game a perk is bought through the
+// pointer from the main panel, the tower on the field hits harder, the stored keys say so and a
+// restarted game keeps it; and whole bot runs that buy perks against the same seed without.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "../support/pointer_driver.h"
+#include "app/game_session.h"
+#include "battle/kestrom.h"
+#include "building/pedestal_turret.h"
+#include "building/tower_manager.h"
+#include "platform/prefs.h"
+#include "platform/scene.h"
+#include "platform/ui/button.h"
+#include "platform/ui/rect_transform.h"
+#include "platform/ui/ui_find.h"
+#include "platform/ui/ui_frame.h"
+#include "platform/world.h"
+#include "powers/perk_manager.h"
+#include "ui/perk_screen.h"
+#include "ui/screen_ids.h"
+#include "units/combat_seams.h"
+#include "units/tower_links.h"
+#include "units/unit_tower.h"
+
+namespace game {
+namespace {
+
+namespace fs = std::filesystem;
+
+fs::path TempDir(const std::string& name) {
+    fs::path dir =
+        fs::temp_directory_path() / ("ringhold_perks_" + std::to_string(getpid()) + "_" + name);
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    return dir;
+}
+
+class PerkPlay : public ::testing::Test, public engine::testing::PointerDriver {
+protected:
+    PerkPlay() : dir_(TempDir(::testing::UnitTest::GetInstance()->current_test_info()->name())) {}
+    ~PerkPlay() override {
+        world_.reset();
+        TowerLinks::Reset();
+        CombatSeams::Reset();
+        Kestrom::ClearAll();
+        fs::remove_all(dir_);
+    }
+    // A fresh run of the game on the test's profile folder, on the main panel of "Map1".
+    void OpenGame() {
+        world_.reset();
+        world_ = std::make_unique<engine::World>(engine::WorldOptions{
+            RINGHOLD_DATA_DIR, GameSession::PreferencesPath(dir_.string()), 11});
+        ASSERT_TRUE(GameSession::Boot(*world_));
+        for (int i = 0; i < 600 && world_->scenes().activeSceneName() != "Map1"; ++i) Frames(1);
+        ASSERT_EQ(world_->scenes().activeSceneName(), "Map1");
+        Frames(5);
+    }
+    engine::World& DrivenWorld() override { return *world_; }
+    engine::Vec2 CenterOf(engine::GameObject* go) {
+        auto* rt = go ? go->GetComponent<engine::RectTransform>() : nullptr;
+        EXPECT_NE(rt, nullptr);
+        return rt ? rt->ScreenRect().center() : engine::Vec2{};
+    }
+    engine::Vec2 MainPanelButton(const char* name) {
+        auto* frame = world_->FindObjectOfType<engine::UiFrame>();
+        engine::UiScreen* panel = frame->GetScreen(ScreenIds::MainPanel, false);
+        return CenterOf(engine::FindChildByName(panel->gameObject(), name));
+    }
+    UnitTower* CentreTower() {
+        TowerManager* m = TowerManager::GetInstance();
+        PedestalTurret* p = m ? m->GetPedestal(0) : nullptr;
+        return p ? p->TowerOnNode() : nullptr;
+    }
+    // Opens the perk screen from the main panel and buys the perk of that name by pointer.
+    void BuyByPointer(const std::string& perkName) {
+        Click(MainPanelButton("Perks"));
+        Wait(0.4f);
+        UIPerkScreen* screen = UIPerkScreen::instance.Get();
+        ASSERT_TRUE(screen && screen->isVisible());
+        for (const auto& item : screen->Items()) {
+            Perk* p = PerkManager::GetPerkFromList(item.linkedPerkIdx);
+            if (!p || p->name != perkName) continue;
+            Click(CenterOf(item.rootObj.Get()));
+            Click(CenterOf(&screen->buttonPurchase->gameObject()));
+            Click(CenterOf(&screen->buttonClose->gameObject()));
+            Wait(0.4f);
+            return;
+        }
+        FAIL() << "no item for " << perkName;
+    }
+
+    fs::path dir_;
+    std::unique_ptr<engine::World> world_;
+};
+
+TEST_F(PerkPlay, APerkBoughtByPointerRaisesTheTowerIsStoredAndLastsAcrossARestart) {
+    OpenGame();
+    UnitTower* tower = CentreTower();
+    ASSERT_NE(tower, nullptr);
+    const float base = tower->GetDamageMin();
+    PerkManager::GainRsc(3);  // as if earned in battles
+    BuyByPointer("Heavy Shot");
+    EXPECT_FALSE(UIPerkScreen::IsShown());
+    EXPECT_EQ(world_->time().timeScale, 1);
+    ASSERT_TRUE(PerkManager::GetPerk(0)->IsPurchased());
+    EXPECT_FLOAT_EQ(tower->GetDamageMin(), base * 1.25f);
+    engine::Preferences& prefs = world_->prefs();
+    EXPECT_EQ(prefs.GetInt("Kestrom_PerkRsc", -1), 2);
+    EXPECT_EQ(prefs.GetInt("Kestrom_PerkCount", -1), 1);
+    EXPECT_EQ(prefs.GetInt("Kestrom_PerkID_0", -1), 0);
+
+    world_->ApplicationQuit();
+    OpenGame();  // the program starts again on the same profile
+    EXPECT_TRUE(PerkManager::GetPerk(0)->IsPurchased());
+    EXPECT_EQ(PerkManager::GetRsc(), 2);
+    ASSERT_NE(CentreTower(), nullptr);
+    EXPECT_FLOAT_EQ(CentreTower()->GetDamageMin(), base * 1.25f);
+}
+
+// ---- whole runs of the program ----
+
+std::string RunGame(const std::string& args) {
+    std::string cmd = "'" RINGHOLD_BINARY "' " + args + " 2>/dev/null";
+    std::string out;
+    FILE* p = popen(cmd.c_str(), "r");
+    if (!p) return out;
+    std::array<char, 4096> buf;
+    size_t n;
+    while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) out.append(buf.data(), n);
+    pclose(p);
+    return out;
+}
+
+std::vector<int> Field(const std::string& json, const std::string& key) {
+    std::vector<int> values;
+    std::regex re("\"" + key + "\":([0-9]+)");
+    for (auto it = std::sregex_iterator(json.begin(), json.end(), re); it != std::sregex_iterator();
+         ++it)
+        values.push_back(std::stoi((*it)[1]));
+    return values;
+}
+
+TEST(PerkRuns, TenBattlesBuyPerksAndLaterBattlesShowThemAgainstTheSameSeedWithout) {
+    fs::path a = TempDir("with"), b = TempDir("without");
+    const std::string opts = "--headless --autoplay --seed 7 --battles 10 --json --profile-dir ";
+    std::string with = RunGame(opts + "'" + a.string() + "'");
+    std::string without = RunGame(opts + "'" + b.string() + "' --no-perks");
+    fs::remove_all(a);
+    fs::remove_all(b);
+    std::vector<int> ownedWith = Field(with, "perks_owned"),
+                     ownedWithout = Field(without, "perks_owned");
+    ASSERT_EQ(ownedWith.size(), 10u) << with;
+    ASSERT_EQ(ownedWithout.size(), 10u) << without;
+    // The first battle is the same: nothing is bought before a win.
+    EXPECT_EQ(Field(with, "life")[0], Field(without, "life")[0]);
+    EXPECT_GT(ownedWith.back(), ownedWith.front());
+    for (int owned : ownedWithout) EXPECT_EQ(owned, ownedWithout.front());  // only the wave grant
+    std::vector<int> pointsWithout = Field(without, "perk_points");
+    EXPECT_GT(pointsWithout.back(), pointsWithout.front());  // earned but never spent
+    // The perks show: the keep holds more life at the end of the later battles.
+    std::vector<int> lifeWith = Field(with, "life"), lifeWithout = Field(without, "life");
+    EXPECT_GT(lifeWith.back(), lifeWithout.back()) << with << "\n" << without;
+}
+
+TEST(PerkRuns, TheSameProfileFolderKeepsThePerks) {
+    fs::path dir = TempDir("kept");
+    const std::string opts =
+        "--headless --autoplay --seed 7 --battles 2 --json --profile-dir '" + dir.string() + "'";
+    std::string first = RunGame(opts);
+    std::string second = RunGame(opts);
+    fs::remove_all(dir);
+    std::vector<int> a = Field(first, "perks_owned"), b = Field(second, "perks_owned");
+    ASSERT_EQ(a.size(), 2u) << first;
+    ASSERT_EQ(b.size(), 2u) << second;
+    EXPECT_GE(b.front(), a.back());
+}
+
+}  // namespace
+}  // namespace game
