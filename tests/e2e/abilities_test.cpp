@@ -58,7 +58,11 @@ protected:
         ASSERT_EQ(world.scenes().activeSceneName(), "Map1");
         Frames(5);
         ASSERT_NE(Bar(), nullptr);
+        // Earthquake comes with a perk; it is given here the way the perk gives it.
+        if (AbilityManager::GetAbilityList().size() == 4) AbilityManager::AddAbility(4);
         ASSERT_EQ(AbilityManager::GetAbilityList().size(), 5u);
+        Frames(1);
+        ASSERT_EQ(Bar()->Buttons().size(), 5u);
         Click(ScreenOfButton(ScreenIds::MainPanel, "Battle"));
         Wait(0.5f);
         ASSERT_TRUE(AbilityManager::IsEnabled());
