@@ -121,12 +121,19 @@ void BattleRecorder::BattleEnded(bool won) {
     current_.perksOwned = PerkManager::GetPurchasedPerkCount();
     inBattle_ = false;
     finishPending_ = true;  // the result window pays its reward as it opens
+    if (GameManager* gm = GameManager::Instance(world_)) {
+        savesAtEnd_ = gm->saves();
+        failedSavesAtEnd_ = gm->failedSaves();
+    }
 }
 
 void BattleRecorder::FinishBattle() {
     finishPending_ = false;
     FillEconomy(current_);
     FillAds(current_);
+    // The game manager stores the end of a battle after this recorder hears of it.
+    if (GameManager* gm = GameManager::Instance(world_))
+        current_.saved = gm->saves() > savesAtEnd_ && gm->failedSaves() == failedSavesAtEnd_;
     battles_.push_back(current_);
     if (lines_) lines_(RunSummary::DescribeBattle(int(battles_.size()), current_));
 }

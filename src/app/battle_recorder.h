@@ -64,6 +64,7 @@ private:
     int reportedCleared_ = 0;     // waves of this battle already reported cleared
     bool finishPending_ = false;  // a battle ended; its record is completed next frame
     int boughtBefore_ = -1;       // the profile's purchase count after the previous battle
+    int savesAtEnd_ = 0, failedSavesAtEnd_ = 0;  // the game manager's counts at the end
     std::vector<int> lastResources_;  // the amounts at the last change, to see what was paid
     HubToken waveToken_ = 0, overToken_ = 0, abilityToken_ = 0, rscToken_ = 0, constructToken_ = 0;
 };

@@ -51,6 +51,10 @@ void ConnectBattleSeams(engine::World& world) {
         GameManager* gm = GameManager::Instance(*w);
         return gm ? &gm->dataCreatePlayer : nullptr;
     };
+    TowerLinks::saveProfile = [w] {
+        GameManager* gm = GameManager::Instance(*w);
+        return gm && gm->SaveDataCreatePlayer();
+    };
     auto startingLife = std::make_shared<StartingLife>();
     TowerLinks::spawn = [startingLife] {
         if (!GameControl::HasGameStarted()) startingLife->Restore();

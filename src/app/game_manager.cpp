@@ -1,6 +1,7 @@
 #include "app/game_manager.h"
 
 #include "app/scene_load_data.h"
+#include "battle/kestrom.h"
 #include "building/tower_manager.h"
 #include "platform/gameobject.h"
 #include "platform/log.h"
@@ -85,7 +86,13 @@ void GameManager::LoadPlayerCreated() {
 
 bool GameManager::SaveDataCreatePlayer() {
     UtilityGame::SaveUserData(world().prefs(), dataCreatePlayer);
-    return world().prefs().Save();
+    ++saves_;
+    if (world().prefs().Save()) return true;
+    // The store has logged why; the player sees it too, since the progress since the last good
+    // save would be lost with the app.
+    ++failedSaves_;
+    Kestrom::PopupMessage("The progress could not be saved");
+    return false;
 }
 
 void GameManager::LoadScene(TypeScene typeScene) {
@@ -115,6 +122,12 @@ engine::Routine GameManager::LoadYourAsyncScene(std::string sceneName) {
         fatalProblem = "the scene \"" + sceneName + "\" could not be loaded";
     else
         engine::log::Errorf("Scene \"{}\" could not be loaded", sceneName);
+}
+
+// A battle's result is progress: it is stored as soon as the battle ends, so that a killed app
+// loses at most the battle in progress.
+void GameManager::Start() {
+    Kestrom::onGameOverE.Subscribe(*this, [this](bool) { SaveDataCreatePlayer(); });
 }
 
 void GameManager::Fields(engine::FieldVisitor& v) {

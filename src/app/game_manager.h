@@ -1,7 +1,8 @@
 #pragma once
 // GameManager: the app-wide manager that lives for the whole run. It owns the player profile,
 // the table of supported languages and the shared localisation context, loads scenes, and
-// saves the profile when the app goes to the background or quits.
+// saves the profile as progress is made: at the end of every battle, when asked (leaving the
+// merge bench, a Buy), when the app goes to the background and when it quits.
 #include <functional>
 #include <optional>
 #include <string>
@@ -40,8 +41,12 @@ public:
 
     // ---- profile ----
     void LoadPlayerCreated();
-    // Writes the profile to the preference store and flushes it; false when the flush failed.
+    // Writes the profile to the preference store and flushes it in one transaction; false when
+    // that failed: the stored profile is then the previous one, and the failure is counted and
+    // shown.
     bool SaveDataCreatePlayer();
+    int saves() const { return saves_; }  // attempts, failed ones included
+    int failedSaves() const { return failedSaves_; }
 
     // ---- scenes ----
     void LoadScene(TypeScene typeScene);
@@ -50,6 +55,7 @@ public:
 
     // ---- component ----
     void Fields(engine::FieldVisitor& v) override;
+    void Start() override;
     void OnApplicationPause(bool paused) override;
     void OnApplicationQuit() override;
     void OnDestroy() override;
@@ -65,6 +71,10 @@ public:
     std::string
         fatalProblem;  // why the run cannot go on (the first scene failed); empty while it can
     std::vector<Language> systemLanguages;  // built by Init
+
+private:
+    int saves_ = 0;
+    int failedSaves_ = 0;
 };
 
 }  // namespace game

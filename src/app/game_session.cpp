@@ -129,6 +129,8 @@ int GameSession::Run() {
                          world.resources().dataDir().c_str());
             return 1;
         }
+        // Held across the quit, after which the manager is no longer handed out.
+        engine::Ref<GameManager> manager(GameManager::Instance(world));
         engine::UiOverlay ui;
         if (window) {
             window->AddOverlayDrawer(&ui);
@@ -140,6 +142,13 @@ int GameSession::Run() {
             code = RunHeadless(world);
         }
         summary_.gameSeconds = world.time().time;
+        if (manager && manager->failedSaves() > 0) {
+            std::fprintf(stderr,
+                         "The progress could not be saved (%d saves failed); the stored profile "
+                         "is the one of the last save that worked.\n",
+                         manager->failedSaves());
+            if (code == 0) code = kExitSaveFailed;
+        }
     }
     DisconnectBattleSeams();
     summary_.wallSeconds =

@@ -20,6 +20,9 @@ class GameSession {
 public:
     static constexpr float kHeadlessFrameSeconds = 1.f / 20.f;  // fixed frame length headless
     static constexpr double kMaxBattleSeconds = 3600;           // a battle longer than this is cut
+    // Exit codes besides 0: 1 the game data cannot be loaded, 2 the autoplay bot got stuck,
+    // 3 a save of the progress failed, 64 a bad option.
+    static constexpr int kExitSaveFailed = 3;
 
     explicit GameSession(LaunchOptions options);
     ~GameSession();

@@ -1,6 +1,8 @@
 #include "app/launch_options.h"
 
 #include <charconv>
+#include <cmath>
+#include <filesystem>
 
 #include "app/game_manager.h"
 #include "platform/localization.h"
@@ -18,6 +20,7 @@ bool ParseNumber(const std::string& text, T& out) {
 std::optional<LaunchOptions> LaunchOptions::Parse(const std::vector<std::string>& args,
                                                   std::string& error) {
     LaunchOptions o;
+    bool atGiven = false;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
         auto value = [&](const char* what) -> const std::string* {
@@ -51,8 +54,13 @@ std::optional<LaunchOptions> LaunchOptions::Parse(const std::vector<std::string>
         } else if (a == "--at") {
             const std::string* v = value("a number of seconds");
             if (!v) return std::nullopt;
-            if (!ParseNumber(*v, o.screenshotAt) || o.screenshotAt < 0)
-                return error = "--at needs a number of seconds, got \"" + *v + "\"", std::nullopt;
+            // nan and inf parse as numbers, and a game clock never reaches them.
+            if (!ParseNumber(*v, o.screenshotAt) || !std::isfinite(o.screenshotAt) ||
+                o.screenshotAt < 0 || o.screenshotAt > kMaxScreenshotAt)
+                return error = "--at needs a number of seconds from 0 to " +
+                               std::to_string(int(kMaxScreenshotAt)) + ", got \"" + *v + "\"",
+                       std::nullopt;
+            atGiven = true;
         } else if (a == "--language") {
             const std::string* v = value("a language code");
             if (!v) return std::nullopt;
@@ -65,8 +73,12 @@ std::optional<LaunchOptions> LaunchOptions::Parse(const std::vector<std::string>
                        std::nullopt;
             o.language = engine::Locale::CultureOf(language->systemLanguage);
         } else if (a == "--profile-dir" || a == "--data-dir" || a == "--screenshot") {
-            const std::string* v = value(a == "--screenshot" ? "a file name" : "a folder");
+            const char* what = a == "--screenshot" ? "a file name" : "a folder";
+            const std::string* v = value(what);
             if (!v) return std::nullopt;
+            // An empty name would quietly mean the default: the player's own profile or data.
+            if (v->empty())
+                return error = a + " needs " + what + ", got an empty text", std::nullopt;
             (a == "--profile-dir" ? o.profileDir
              : a == "--data-dir"  ? o.dataDir
                                   : o.screenshotPath) = *v;
@@ -75,6 +87,11 @@ std::optional<LaunchOptions> LaunchOptions::Parse(const std::vector<std::string>
             return std::nullopt;
         }
     }
+    if (atGiven && o.screenshotPath.empty())
+        return error = "--at needs --screenshot FILE: it is the time of the picture", std::nullopt;
+    std::error_code ec;
+    if (!o.dataDir.empty() && !std::filesystem::is_directory(o.dataDir, ec))
+        return error = "--data-dir: there is no folder \"" + o.dataDir + "\"", std::nullopt;
     return o;
 }
 

@@ -21,6 +21,8 @@ struct LaunchOptions {
     std::string language;  // a culture of the language table; stored as the language setting
     bool help = false;
 
+    static constexpr double kMaxScreenshotAt = 86400;  // a day of game time
+
     static constexpr const char* kUsage =
         "Usage: ringhold [--headless] [--autoplay] [--seed N] [--battles N] [--profile-dir DIR]\n"
         "                [--data-dir DIR] [--screenshot FILE --at SECONDS] [--json] [--no-perks]\n"

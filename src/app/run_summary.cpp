@@ -39,6 +39,7 @@ std::string RunSummary::ToJson() const {
         out += fmt::format(",\"coins_spent\":{},\"upgrades\":{},\"sells\":{}", b.coinsSpent,
                            b.upgrades, b.sells);
         out += fmt::format(",\"perk_points\":{},\"perks_owned\":{}", b.perkPoints, b.perksOwned);
+        out += fmt::format(",\"saved\":{}", Bool(b.saved));
         out += '}';
     }
     out += fmt::format("],\"game_seconds\":{},\"wall_seconds\":{}}}", Fixed(gameSeconds, 1),

@@ -34,6 +34,7 @@ struct BattleRecord {
     int sells = 0;           // towers sold during the battle
     int perkPoints = 0;      // perk points held when the battle ended
     int perksOwned = 0;      // perks purchased (or granted) by then
+    bool saved = false;      // the progress was stored when the battle ended
 };
 
 struct RunSummary {

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <limits>
 
 #include "battle/kestrom.h"
 #include "battle/rsc_manager.h"
@@ -123,21 +125,27 @@ void GameControl::LoseGame() {
     Kestrom::OnGameOver(false);
 }
 
+// A negative gain (a wave or perk authored with a cost) takes life the way a loss does: never
+// below 0, and the battle is lost when it reaches 0.
 void GameControl::GainLife(int value) {
     GameControl* gc = Live("GainLife");
     if (!gc || value == 0) return;
+    if (value < 0)
+        return LostLife(value == std::numeric_limits<int>::min() ? std::numeric_limits<int>::max()
+                                                                 : -value);
     if (gc->capLife) {
         if (gc->life >= gc->lifeCap) return;
         value = std::min(value, gc->lifeCap - gc->life);
     }
-    gc->life += value;
+    gc->life = int(std::min<int64_t>(int64_t(gc->life) + value, std::numeric_limits<int>::max()));
     Kestrom::OnLifeChanged(gc->life);
 }
 
 void GameControl::LostLife(int value) {
     GameControl* gc = Live("LostLife");
     if (!gc || value == 0) return;
-    gc->life = std::max(0, gc->life - value);
+    gc->life =
+        int(std::clamp<int64_t>(int64_t(gc->life) - value, 0, std::numeric_limits<int>::max()));
     Kestrom::OnLifeChanged(gc->life);
     if (gc->life <= 0)
         EndGame();

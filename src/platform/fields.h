@@ -6,7 +6,13 @@
 //     void Fields(engine::FieldVisitor& v) { v("speed", speed); v("target", target); }
 // Fields may be bool, integers, float, double, std::string, Vec2/Vec3/Quat/Color, enums,
 // Ref<T>, records that have a Fields member, and std::vector of any of these.
+//
+// A number field (or each component of a vector) may name the values that make sense for it:
+//     v("radius", radius, engine::AtLeast(0)); v("dodge", dodge, engine::Between(0, 1));
+// A loader reports a value outside as bad content. Every number read must be finite.
+#include <algorithm>
 #include <cstdint>
+#include <limits>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -21,14 +27,15 @@ class GameObject;
 
 // A type-erased view of one Ref<T> field.
 struct RefSlot {
-    Object* current = nullptr;               // what the Ref points at now (nullptr if empty)
+    Object* current = nullptr;                  // what the Ref points at now (nullptr if empty)
     bool (*assign)(void* ref, Object* target);  // false when target is neither a T nor holds one
     void* ref = nullptr;
-    std::string_view typeName;               // the referenced type, for messages
+    std::string_view typeName;  // the referenced type, for messages
 };
 
 // Optional names for an enumeration's values in data files (otherwise enums are integers):
-//   template <> struct engine::EnumNames<MyEnum> { static constexpr std::string_view names[] = {...}; };
+//   template <> struct engine::EnumNames<MyEnum> { static constexpr std::string_view names[] =
+//   {...}; };
 // names[i] is the name of the value i.
 template <class E>
 struct EnumNames;
@@ -38,12 +45,43 @@ struct HasEnumNames : std::false_type {};
 template <class E>
 struct HasEnumNames<E, std::void_t<decltype(EnumNames<E>::names)>> : std::true_type {};
 
+// The values that make sense for a number field, bounds included. Numbers are finite unless
+// `infinity` makes positive infinity a value of its own (written as a number too large for
+// the field's type).
+struct ValueRange {
+    double lo = -std::numeric_limits<double>::infinity();
+    double hi = std::numeric_limits<double>::infinity();
+    bool infinity = false;
+    bool Contains(double value) const {
+        return (value >= lo && value <= hi && std::isfinite(value)) ||
+               (infinity && value == std::numeric_limits<double>::infinity());
+    }
+    constexpr ValueRange OrInfinity() const { return {lo, hi, true}; }
+};
+constexpr ValueRange AtLeast(double lo) {
+    return {lo, std::numeric_limits<double>::infinity()};
+}
+constexpr ValueRange Between(double lo, double hi) {
+    return {lo, hi};
+}
+
 class FieldVisitor {
 public:
     virtual ~FieldVisitor() = default;
 
     template <class T>
-    void operator()(std::string_view name, T& value) { Visit(name, value); }
+    void operator()(std::string_view name, T& value) {
+        Visit(name, value);
+    }
+    // A number or vector field with the range its values (each component) must lie in.
+    template <class T>
+    void operator()(std::string_view name, T& value, ValueRange range) {
+        static_assert(std::is_arithmetic_v<T> || std::is_same_v<T, Vec2> || std::is_same_v<T, Vec3>,
+                      "a range is for numbers and vectors");
+        ExpectRange(range);
+        Visit(name, value);
+        ExpectRange({});
+    }
 
     // ---- primitives ----
     virtual void Visit(std::string_view name, bool& v) = 0;
@@ -57,15 +95,20 @@ public:
     virtual void Visit(std::string_view name, Quat& v) = 0;
     virtual void Visit(std::string_view name, Color& v) = 0;
     // An enumeration as its integer value, with its value names when it has them.
-    virtual void VisitEnum(std::string_view name, int& v, const std::string_view* names, int count) = 0;
+    virtual void VisitEnum(std::string_view name, int& v, const std::string_view* names,
+                           int count) = 0;
     virtual void VisitRef(std::string_view name, RefSlot slot) = 0;
+    // The range of the next field visited (unbounded finite numbers after it). Loaders report a
+    // value outside; other visitors ignore it.
+    virtual void ExpectRange(const ValueRange& /*range*/) {}
 
     // ---- structure ----
     // Enter a nested record; false when the visitor has nothing for it (skip the record).
     virtual bool BeginRecord(std::string_view name) = 0;
     virtual void EndRecord() = 0;
     // Enter a list; returns the number of elements the list must hold afterwards (the visitor
-    // may resize it, as a loader does, or keep `currentSize`). Elements are visited with empty names.
+    // may resize it, as a loader does, or keep `currentSize`). Elements are visited with empty
+    // names.
     virtual size_t BeginList(std::string_view name, size_t currentSize) = 0;
     virtual void EndList() = 0;
 
@@ -84,7 +127,7 @@ public:
 
     // ---- generic dispatch ----
     template <class E>
-        requires std::is_enum_v<E>
+    requires std::is_enum_v<E>
     void Visit(std::string_view name, E& v) {
         int i = static_cast<int>(v);
         if constexpr (HasEnumNames<E>::value) {
@@ -107,7 +150,7 @@ public:
     }
 
     template <class T>
-        requires requires(T& t, FieldVisitor& v) { t.Fields(v); }
+    requires requires(T& t, FieldVisitor& v) { t.Fields(v); }
     void Visit(std::string_view name, T& record) {
         if (BeginRecordOf(name, DescribeOf<T>())) {
             record.Fields(*this);

@@ -20,7 +20,8 @@ void ReportBadContent(std::string_view source, std::string_view place, std::stri
 std::string DescribeJson(const Json& value);
 
 // Fills fields from a JSON object. A field absent from the JSON keeps its value; a key that is
-// no field, or a value of the wrong type, stops the read with one error line naming the place.
+// no field, a value of the wrong type, a number that is not finite (as the field's type) or
+// outside the field's range stops the read with one error line naming the place.
 class JsonFieldReader final : public FieldVisitor {
 public:
     // Turns the text of a reference ("#id" or "@Path") into an object. Returns false after
@@ -51,6 +52,7 @@ public:
     void VisitEnum(std::string_view name, int& v, const std::string_view* names,
                    int count) override;
     void VisitRef(std::string_view name, RefSlot slot) override;
+    void ExpectRange(const ValueRange& range) override { range_ = range; }
     bool BeginRecord(std::string_view name) override;
     void EndRecord() override;
     size_t BeginList(std::string_view name, size_t currentSize) override;
@@ -71,6 +73,9 @@ private:
     void FailExpected(std::string_view expected, const Json& got);
     void CheckUnknownKeys(const Frame& frame, const std::vector<std::string>& allowed);
     bool ReadNumber(const Json& j, double& out, std::string_view expected);
+    // A JSON number as a float within range_ (a double too large is infinity where allowed).
+    bool ReadFloat(const Json& j, float& out, std::string_view expected);
+    bool InRange(double value, const Json& got);
     bool ReadInteger(const Json& j, int64_t& out, int64_t lo, int64_t hi,
                      std::string_view expected);
     template <class V>
@@ -84,6 +89,7 @@ private:
     std::vector<std::string> allowedRootKeys_;
     std::vector<Frame> frames_;
     std::string place_;    // place of the value being read, for messages
+    ValueRange range_;     // of the field being read
     bool failed_ = false;  // after the first error nothing more is read
 };
 

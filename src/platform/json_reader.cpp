@@ -13,9 +13,41 @@ void ReportBadContent(std::string_view source, std::string_view place, std::stri
         log::Errorf("{}: {}: {}", source, place, message);
 }
 
+namespace {
+// Writes the value in compact JSON until `out` holds more than `budget` characters, so a huge
+// or deep value costs no more than the few characters a message shows.
+void DescribeInto(const Json& value, std::string& out, size_t budget) {
+    if (out.size() > budget) return;
+    if (value.is_object() || value.is_array()) {
+        const bool object = value.is_object();
+        out += object ? '{' : '[';
+        bool first = true;
+        for (auto it = value.begin(); it != value.end() && out.size() <= budget; ++it) {
+            if (!first) out += ',';
+            first = false;
+            if (object) {
+                DescribeInto(Json(it.key()), out, budget);
+                out += ':';
+            }
+            DescribeInto(*it, out, budget);
+        }
+        out += object ? '}' : ']';
+    } else if (value.is_string()) {
+        const std::string& text = value.get_ref<const std::string&>();
+        // Only the start of a long text is shown; a cut inside a character is replaced.
+        Json start = text.size() > budget ? Json(text.substr(0, budget + 1)) : Json();
+        out +=
+            (start.is_null() ? value : start).dump(-1, ' ', false, Json::error_handler_t::replace);
+    } else {
+        out += value.dump();
+    }
+}
+}  // namespace
+
 std::string DescribeJson(const Json& value) {
     constexpr size_t kMax = 40;
-    std::string text = value.dump(-1, ' ', false, Json::error_handler_t::replace);
+    std::string text;
+    DescribeInto(value, text, kMax);
     if (text.size() > kMax) text = text.substr(0, kMax - 3) + "...";
     return text;
 }
@@ -31,6 +63,11 @@ std::string JoinNames(const std::string_view* names, int count) {
         out += names[i];
     }
     return out;
+}
+
+// Finite and within a float's range (a larger double does not convert).
+bool FitsFloat(double d) {
+    return std::isfinite(d) && std::fabs(d) <= double(std::numeric_limits<float>::max());
 }
 
 void SetComponent(Vec2& v, int i, float f) {
@@ -116,6 +153,36 @@ bool JsonFieldReader::ReadNumber(const Json& j, double& out, std::string_view ex
         return false;
     }
     out = j.get<double>();
+    return InRange(out, j);
+}
+
+bool JsonFieldReader::InRange(double value, const Json& got) {
+    if (range_.Contains(value)) return true;
+    const ValueRange& r = range_;
+    std::string expected = std::isinf(r.lo) && std::isinf(r.hi) ? std::string("a finite number")
+                           : std::isinf(r.hi)                   ? fmt::format("at least {}", r.lo)
+                           : std::isinf(r.lo)                   ? fmt::format("at most {}", r.hi)
+                                              : fmt::format("from {} to {}", r.lo, r.hi);
+    if (!std::isinf(r.lo) || !std::isinf(r.hi))
+        expected = (got.is_array() || got.is_object() ? "values " : "a number ") + expected;
+    FailExpected(expected, got);
+    return false;
+}
+
+bool JsonFieldReader::ReadFloat(const Json& j, float& out, std::string_view expected) {
+    if (!j.is_number()) {
+        FailExpected(expected, j);
+        return false;
+    }
+    double d = j.get<double>();
+    const bool infinite = range_.infinity && d > double(std::numeric_limits<float>::max());
+    if (infinite) d = std::numeric_limits<double>::infinity();
+    if (!InRange(d, j)) return false;
+    if (!infinite && !FitsFloat(d)) {
+        FailExpected("a number a 32-bit float holds", j);
+        return false;
+    }
+    out = float(d);
     return true;
 }
 
@@ -165,22 +232,25 @@ void JsonFieldReader::Visit(std::string_view name, int& v) {
     if (!j) return;
     int64_t i = 0;
     if (ReadInteger(*j, i, std::numeric_limits<int>::min(), std::numeric_limits<int>::max(),
-                    "a whole number (32-bit)"))
+                    "a whole number (32-bit)") &&
+        InRange(double(i), *j))
         v = int(i);
 }
 
 void JsonFieldReader::Visit(std::string_view name, int64_t& v) {
     const Json* j = Find(name);
     if (!j) return;
-    ReadInteger(*j, v, std::numeric_limits<int64_t>::min(), std::numeric_limits<int64_t>::max(),
-                "a whole number");
+    int64_t i = 0;
+    if (ReadInteger(*j, i, std::numeric_limits<int64_t>::min(), std::numeric_limits<int64_t>::max(),
+                    "a whole number") &&
+        InRange(double(i), *j))
+        v = i;
 }
 
 void JsonFieldReader::Visit(std::string_view name, float& v) {
     const Json* j = Find(name);
     if (!j) return;
-    double d = 0;
-    if (ReadNumber(*j, d, "a number")) v = float(d);
+    ReadFloat(*j, v, "a number");
 }
 
 void JsonFieldReader::Visit(std::string_view name, double& v) {
@@ -201,18 +271,29 @@ template <class V>
 void JsonFieldReader::ReadComponents(const Json& j, V& v, const char* const* keys, int minCount,
                                      int maxCount, std::string_view expected) {
     V out = v;
+    auto component = [&](const Json& c, int i) {
+        if (!c.is_number()) {
+            FailExpected(expected, j);
+            return false;
+        }
+        if (!InRange(c.get<double>(), j)) return false;
+        if (!FitsFloat(c.get<double>())) {
+            FailExpected(expected, j);
+            return false;
+        }
+        SetComponent(out, i, float(c.get<double>()));
+        return true;
+    };
     if (j.is_array()) {
         if (int(j.size()) < minCount || int(j.size()) > maxCount) return FailExpected(expected, j);
-        for (int i = 0; i < int(j.size()); ++i) {
-            if (!j[i].is_number()) return FailExpected(expected, j);
-            SetComponent(out, i, j[i].get<float>());
-        }
+        for (int i = 0; i < int(j.size()); ++i)
+            if (!component(j[i], i)) return;
     } else if (j.is_object()) {
         for (auto it = j.begin(); it != j.end(); ++it) {
             int i = 0;
             while (i < maxCount && it.key() != keys[i]) ++i;
-            if (i == maxCount || !it->is_number()) return FailExpected(expected, j);
-            SetComponent(out, i, it->template get<float>());
+            if (i == maxCount) return FailExpected(expected, j);
+            if (!component(*it, i)) return;
         }
     } else {
         return FailExpected(expected, j);

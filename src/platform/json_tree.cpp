@@ -59,6 +59,7 @@ bool RefResolver::Resolve() {
 // ---- trees ----
 
 struct ObjectTreeBuilder::Pose {
+    static constexpr ValueRange kReach = Between(-1e6, 1e6);
     std::string name = "GameObject";
     std::string id;
     int layer = 0;
@@ -71,9 +72,11 @@ struct ObjectTreeBuilder::Pose {
         v("id", id);
         v("layer", layer);
         v("active", active);
-        v("position", position);
+        // A world is a few hundred units across; far beyond, positions lose their precision
+        // and grid arithmetic overflows.
+        v("position", position, kReach);
         v("rotation", rotation);
-        v("scale", scale);
+        v("scale", scale, kReach);
     }
 };
 

@@ -61,7 +61,7 @@ public:
     float radius = 0.5f;
     void Fields(FieldVisitor& v) override {
         Collider::Fields(v);
-        v("radius", radius);
+        v("radius", radius, AtLeast(0));
     }
     std::optional<RaycastHit> IntersectRay(const Ray& ray, float maxDistance) const override;
     bool OverlapsSphere(Vec3 center, float radius) const override;
@@ -75,7 +75,7 @@ public:
     Vec3 size = Vec3::One();
     void Fields(FieldVisitor& v) override {
         Collider::Fields(v);
-        v("size", size);
+        v("size", size, AtLeast(0));
     }
     std::optional<RaycastHit> IntersectRay(const Ray& ray, float maxDistance) const override;
     bool OverlapsSphere(Vec3 center, float radius) const override;

@@ -6,6 +6,7 @@
 
 #include "platform/gameobject.h"
 #include "platform/json_fields.h"
+#include "platform/json_text.h"
 #include "platform/json_tree.h"
 #include "platform/world.h"
 
@@ -22,9 +23,16 @@ bool StaysInside(std::string_view path) {
     return true;
 }
 
-std::optional<std::string> ReadFile(const std::string& file) {
+// The whole text of a regular file of at most `maxBytes`; nullopt when there is none. A larger
+// file sets `tooLarge` and is not read at all.
+std::optional<std::string> ReadFile(const std::string& file, size_t maxBytes, bool& tooLarge) {
     std::error_code ec;
+    tooLarge = false;
     if (!fs::is_regular_file(file, ec)) return std::nullopt;
+    if (auto size = fs::file_size(file, ec); !ec && size > maxBytes) {
+        tooLarge = true;
+        return std::nullopt;
+    }
     std::ifstream in(file, std::ios::binary);
     if (!in) return std::nullopt;
     std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -32,13 +40,10 @@ std::optional<std::string> ReadFile(const std::string& file) {
     return text;
 }
 
-// The parser's message without its "[json.exception...] " prefix.
-std::string ParseMessage(const std::exception& e) {
-    std::string_view text = e.what();
-    if (auto close = text.find("] "); text.starts_with("[json.exception") && close != text.npos)
-        text.remove_prefix(close + 2);
-    return std::string(text);
+std::string TooLarge(std::string_view source, size_t maxBytes) {
+    return fmt::format("{}: larger than {} bytes; not read", source, maxBytes);
 }
+
 }  // namespace
 
 Resources::Resources(World& world, std::string dataDir)
@@ -68,19 +73,22 @@ const Json* Resources::LoadJson(std::string_view path) {
         log::Errorf("Resources: {}: not a path inside the data folder", source);
         return nullptr;
     }
-    auto text = ReadFile(FilePath(path));
+    bool tooLarge = false;
+    auto text = ReadFile(FilePath(path), JsonLimits::kDefaultMaxBytes, tooLarge);
     if (!text) {
-        log::Errorf("Resources: no file {} in {}", source, dataDir_);
+        if (tooLarge)
+            log::Errorf("Resources: {}", TooLarge(source, JsonLimits::kDefaultMaxBytes));
+        else
+            log::Errorf("Resources: no file {} in {}", source, dataDir_);
         return nullptr;
     }
-    Json doc;
-    try {
-        doc = Json::parse(*text);
-    } catch (const Json::exception& e) {
-        ReportBadContent(source, {}, "not valid JSON: " + ParseMessage(e));
+    std::string error;
+    std::optional<Json> doc = ParseJson(*text, error);
+    if (!doc) {
+        ReportBadContent(source, {}, error);
         return nullptr;
     }
-    return &documents_.emplace(std::string(path), std::move(doc)).first->second;
+    return &documents_.emplace(std::string(path), std::move(*doc)).first->second;
 }
 
 std::optional<std::string> Resources::LoadText(std::string_view path, std::string_view extension) {
@@ -89,8 +97,12 @@ std::optional<std::string> Resources::LoadText(std::string_view path, std::strin
         log::Warningf("Resources: {}: not a path inside the data folder", source);
         return std::nullopt;
     }
-    auto text = ReadFile(FilePath(path, extension));
-    if (!text) log::Warningf("Resources: no file {} in {}", source, dataDir_);
+    bool tooLarge = false;
+    auto text = ReadFile(FilePath(path, extension), kMaxTextBytes, tooLarge);
+    if (!text && tooLarge)
+        log::Warningf("Resources: {}", TooLarge(source, kMaxTextBytes));
+    else if (!text)
+        log::Warningf("Resources: no file {} in {}", source, dataDir_);
     return text;
 }
 
@@ -104,8 +116,10 @@ std::optional<std::string> Resources::ReadDataFile(const std::string& dataDir,
         error = source + ": not a path inside the data folder";
         return std::nullopt;
     }
-    auto text = ReadFile((fs::path(dataDir) / source).string());
-    if (!text) error = "no file " + source + " in " + dataDir;
+    bool tooLarge = false;
+    auto text = ReadFile((fs::path(dataDir) / source).string(), kMaxTextBytes, tooLarge);
+    if (!text)
+        error = tooLarge ? TooLarge(source, kMaxTextBytes) : "no file " + source + " in " + dataDir;
     return text;
 }
 

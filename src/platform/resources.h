@@ -11,6 +11,7 @@
 // A template root's "active" is not used: instances are active unless Instantiate says not.
 // A reference field holds "#id" (an object of the same file), "@Path/To/Template" (another
 // template) or null; a reference to a component type resolves to that component of the object.
+// Files larger than 16 MB or nested deeper than 100 levels are refused with one error line.
 // Bad content (not JSON, an unknown component type or field, a value of the wrong type) gives
 // one error line naming the file, the place inside it and what was expected.
 #include <functional>
@@ -48,7 +49,9 @@ public:
     // ---- raw data ----
     // The parsed document, or nullptr (with one error line) when missing or not valid JSON.
     const Json* LoadJson(std::string_view path);
-    // The whole text of a file (e.g. a CSV sheet), or nullopt with a warning.
+    // The whole text of a file (e.g. a CSV sheet), or nullopt with a warning; a file larger
+    // than kMaxTextBytes is not read.
+    static constexpr size_t kMaxTextBytes = size_t(16) << 20;
     std::optional<std::string> LoadText(std::string_view path, std::string_view extension);
 
     // ---- sheets ----

@@ -1,8 +1,13 @@
 #include "profile/data_create_player.h"
 
-#include <nlohmann/json.hpp>
+#include <fmt/format.h>
 
-#include "platform/log.h"
+#include <cmath>
+#include <limits>
+#include <optional>
+
+#include "platform/json_fields.h"
+#include "platform/json_text.h"
 
 namespace game {
 
@@ -10,38 +15,9 @@ using Json = nlohmann::ordered_json;
 
 namespace {
 
-// Reading is lenient: unknown keys are ignored, a missing key or a value of the wrong kind
-// leaves the field at its default.
-template <class Int>
-void ReadInt(const Json& j, const char* key, Int& out) {
-    auto it = j.find(key);
-    if (it == j.end()) return;
-    if (it->is_number_integer())
-        out = it->template get<Int>();
-    else if (it->is_number_float())
-        out = static_cast<Int>(it->template get<double>());
-}
-
 Json TowerEntryToJson(const UnitTowerIndexData& e) {
     return Json{{"data", Json{{"unitId", e.data.unitId}, {"unitLevel", e.data.unitLevel}}},
                 {"indexInList", e.indexInList}};
-}
-
-std::vector<UnitTowerIndexData> TowerListFromJson(const Json& j, const char* key) {
-    std::vector<UnitTowerIndexData> list;
-    auto it = j.find(key);
-    if (it == j.end() || !it->is_array()) return list;
-    for (const Json& e : *it) {
-        if (!e.is_object()) continue;
-        UnitTowerIndexData entry;
-        if (auto d = e.find("data"); d != e.end() && d->is_object()) {
-            ReadInt(*d, "unitId", entry.data.unitId);
-            ReadInt(*d, "unitLevel", entry.data.unitLevel);
-        }
-        ReadInt(e, "indexInList", entry.indexInList);
-        list.push_back(entry);
-    }
-    return list;
 }
 
 Json StackToJson(const ItemStack& s) {
@@ -52,24 +28,159 @@ Json StackToJson(const ItemStack& s) {
                 {"level", s.level}};
 }
 
-std::vector<ItemStack> StacksFromJson(const Json& j, const char* key, TypeResources kind) {
-    std::vector<ItemStack> list;
-    auto it = j.find(key);
-    if (it == j.end() || !it->is_array()) return list;
-    for (const Json& e : *it) {
-        if (!e.is_object()) continue;
-        ItemStack s;
-        s.type = kind;
-        int type = static_cast<int>(kind);
-        ReadInt(e, "type", type);
-        s.type = static_cast<TypeResources>(type);
-        ReadInt(e, "idItem", s.idItem);
-        ReadInt(e, "idOnInventory", s.idOnInventory);
-        ReadInt(e, "fragment", s.fragment);
-        ReadInt(e, "level", s.level);
-        list.push_back(s);
+// A whole number that fits `Int`; integral floats count (3.0), 2.5 and 1e308 do not.
+template <class Int>
+std::optional<Int> WholeNumber(const Json& v) {
+    constexpr auto lo = std::numeric_limits<Int>::min();
+    constexpr auto hi = std::numeric_limits<Int>::max();
+    if (v.is_number_unsigned()) {
+        uint64_t u = v.get<uint64_t>();
+        if (u > uint64_t(hi)) return std::nullopt;
+        return Int(u);
     }
-    return list;
+    if (v.is_number_integer()) {
+        int64_t i = v.get<int64_t>();
+        if (i < int64_t(lo) || i > int64_t(hi)) return std::nullopt;
+        return Int(i);
+    }
+    if (v.is_number_float()) {
+        double d = v.get<double>();
+        // -double(lo) is 2^31 or 2^63, one past the largest value.
+        if (!std::isfinite(d) || std::floor(d) != d || d < double(lo) || d >= -double(lo))
+            return std::nullopt;
+        return Int(d);
+    }
+    return std::nullopt;
+}
+
+// Reads the stored profile the lenient way its format asks for (unknown keys ignored, a missing
+// key keeps its default) while writing down everything that was not as written: a known key
+// missing or of the wrong kind, a number out of range for its field. An entry of a list with a
+// number it cannot hold is left out rather than wrapped or cut.
+class ProfileReader {
+public:
+    std::vector<std::string> problems;
+
+    // The member `key` of `object` if present and of the wanted kind; otherwise nullptr, and
+    // unless `optional` and absent, a note.
+    const Json* Member(const Json& object, const std::string& place, const char* key,
+                       Json::value_t kind, bool optional = false) {
+        auto it = object.find(key);
+        if (it == object.end()) {
+            if (!optional) Note(Place(place, key) + " is missing");
+            return nullptr;
+        }
+        if (!OfKind(*it, kind)) {
+            Note(fmt::format("{} is not {} but {}", Place(place, key), KindName(kind),
+                             engine::DescribeJson(*it)));
+            return nullptr;
+        }
+        return &*it;
+    }
+
+    // A number member that stands on its own: when it cannot be read the field keeps its value.
+    template <class Int>
+    void Number(const Json& object, const std::string& place, const char* key, Int& out,
+                bool optional = false) {
+        if (const Json* v = Member(object, place, key, Json::value_t::number_integer, optional))
+            EntryNumber(*v, Place(place, key), out);
+    }
+
+    // A number member of a list entry: false (noted) when the entry cannot be kept. A missing
+    // member keeps its default, as for any missing key.
+    template <class Int>
+    bool EntryNumber(const Json& object, const std::string& place, const char* key, Int& out) {
+        auto it = object.find(key);
+        if (it == object.end()) {
+            Note(Place(place, key) + " is missing");
+            return true;
+        }
+        return EntryNumber(*it, Place(place, key), out);
+    }
+
+    // Each element of the list member `key` that `readEntry` accepts.
+    template <class T>
+    std::vector<T> List(const Json& object, const std::string& place, const char* key,
+                        const std::function<bool(const Json&, const std::string&, T&)>& readEntry,
+                        T blank = {}) {
+        std::vector<T> list;
+        const Json* array = Member(object, place, key, Json::value_t::array);
+        if (!array) return list;
+        for (size_t i = 0; i < array->size(); ++i) {
+            std::string at = fmt::format("{}[{}]", Place(place, key), i);
+            const Json& e = (*array)[i];
+            T entry = blank;
+            if (!e.is_object())
+                Note(fmt::format("{} is left out: not an object but {}", at,
+                                 engine::DescribeJson(e)));
+            else if (readEntry(e, at, entry))
+                list.push_back(entry);
+            else
+                Note(at + " is left out");
+        }
+        return list;
+    }
+
+private:
+    template <class Int>
+    bool EntryNumber(const Json& v, const std::string& place, Int& out) {
+        if (auto n = WholeNumber<Int>(v)) {
+            out = *n;
+            return true;
+        }
+        Note(fmt::format("{} is {}, not a whole number from {} to {}", place,
+                         engine::DescribeJson(v), std::numeric_limits<Int>::min(),
+                         std::numeric_limits<Int>::max()));
+        return false;
+    }
+    void Note(std::string problem) { problems.push_back(std::move(problem)); }
+    static std::string Place(const std::string& place, const char* key) {
+        return place.empty() ? std::string(key) : place + "." + key;
+    }
+    static bool OfKind(const Json& v, Json::value_t kind) {
+        if (kind == Json::value_t::number_integer) return v.is_number();
+        return v.type() == kind;
+    }
+    static const char* KindName(Json::value_t kind) {
+        switch (kind) {
+            case Json::value_t::object:
+                return "an object";
+            case Json::value_t::array:
+                return "a list";
+            default:
+                return "a number";
+        }
+    }
+};
+
+bool ReadTowerEntry(ProfileReader& r, const Json& e, const std::string& at,
+                    UnitTowerIndexData& entry) {
+    bool keep = true;
+    if (const Json* d = r.Member(e, at, "data", Json::value_t::object)) {
+        keep = r.EntryNumber(*d, at + ".data", "unitId", entry.data.unitId) && keep;
+        keep = r.EntryNumber(*d, at + ".data", "unitLevel", entry.data.unitLevel) && keep;
+    } else if (e.contains("data")) {
+        keep = false;  // which tower it was cannot be told
+    }
+    return r.EntryNumber(e, at, "indexInList", entry.indexInList) && keep;
+}
+
+bool ReadResource(ProfileReader& r, const Json& e, const std::string& at, ItemResources& item) {
+    int type = static_cast<int>(item.type);
+    bool keep = r.EntryNumber(e, at, "type", type);
+    item.type = static_cast<TypeResources>(type);
+    keep = r.EntryNumber(e, at, "idItem", item.idItem) && keep;
+    return r.EntryNumber(e, at, "value", item.value) && keep;
+}
+
+bool ReadStack(ProfileReader& r, const Json& e, const std::string& at, ItemStack& s) {
+    int type = static_cast<int>(s.type);
+    bool keep = r.EntryNumber(e, at, "type", type);
+    s.type = static_cast<TypeResources>(type);
+    keep = r.EntryNumber(e, at, "idItem", s.idItem) && keep;
+    keep = r.EntryNumber(e, at, "idOnInventory", s.idOnInventory) && keep;
+    keep = r.EntryNumber(e, at, "fragment", s.fragment) && keep;
+    return r.EntryNumber(e, at, "level", s.level) && keep;
 }
 
 }  // namespace
@@ -141,42 +252,60 @@ std::string DataCreatePlayer::ToJson() const {
     return j.dump();
 }
 
-bool DataCreatePlayer::FromJson(std::string_view text) {
-    Json j = Json::parse(text, nullptr, /*allow_exceptions=*/false);
-    if (j.is_discarded() || !j.is_object()) return false;
+ProfileRead DataCreatePlayer::ReadJson(std::string_view text) {
+    ProfileRead result;
+    std::optional<Json> parsed = engine::ParseJson(text, result.error);
+    if (!parsed) return result;
+    const Json& j = *parsed;
+    if (!j.is_object()) {
+        result.error = "not a JSON object but " + engine::DescribeJson(j);
+        return result;
+    }
+    ProfileReader r;
     DataCreatePlayer p;
-    ReadInt(j, "createdTimestamp", p.createdTimestamp);
-    if (auto t = j.find("lastTimeLogin"); t != j.end() && t->is_object()) {
-        ReadInt(*t, "Day", p.lastTimeLogin.Day);
-        ReadInt(*t, "Month", p.lastTimeLogin.Month);
-        ReadInt(*t, "Year", p.lastTimeLogin.Year);
-        ReadInt(*t, "Minutes", p.lastTimeLogin.Minutes);
-        ReadInt(*t, "Hours", p.lastTimeLogin.Hours);
-        ReadInt(*t, "Second", p.lastTimeLogin.Second);
+    r.Number(j, {}, "createdTimestamp", p.createdTimestamp);
+    if (const Json* t = r.Member(j, {}, "lastTimeLogin", Json::value_t::object)) {
+        r.Number(*t, "lastTimeLogin", "Day", p.lastTimeLogin.Day);
+        r.Number(*t, "lastTimeLogin", "Month", p.lastTimeLogin.Month);
+        r.Number(*t, "lastTimeLogin", "Year", p.lastTimeLogin.Year);
+        r.Number(*t, "lastTimeLogin", "Minutes", p.lastTimeLogin.Minutes);
+        r.Number(*t, "lastTimeLogin", "Hours", p.lastTimeLogin.Hours);
+        r.Number(*t, "lastTimeLogin", "Second", p.lastTimeLogin.Second);
     }
-    ReadInt(j, "interstitialAds", p.interstitialAds);
-    ReadInt(j, "numberAds", p.numberAds);
-    p.unitTowerOnGamePlay = TowerListFromJson(j, "unitTowerOnGamePlay");
-    p.unitTowerOnUI = TowerListFromJson(j, "unitTowerOnUI");
-    if (auto inv = j.find("inventoryNew"); inv != j.end() && inv->is_object()) {
-        if (auto r = inv->find("resources"); r != inv->end() && r->is_array())
-            for (const Json& e : *r) {
-                if (!e.is_object()) continue;
-                ItemResources item;
-                int type = static_cast<int>(item.type);
-                ReadInt(e, "type", type);
-                item.type = static_cast<TypeResources>(type);
-                ReadInt(e, "idItem", item.idItem);
-                ReadInt(e, "value", item.value);
-                p.inventoryNew.resources.push_back(item);
-            }
-        p.inventoryNew.artifacts = StacksFromJson(*inv, "artifacts", TypeResources::Artifact);
-        p.inventoryNew.fragments = StacksFromJson(*inv, "fragments", TypeResources::Fragment);
+    r.Number(j, {}, "interstitialAds", p.interstitialAds);
+    r.Number(j, {}, "numberAds", p.numberAds);
+    std::function<bool(const Json&, const std::string&, UnitTowerIndexData&)> tower =
+        [&r](const Json& e, const std::string& at, UnitTowerIndexData& entry) {
+            return ReadTowerEntry(r, e, at, entry);
+        };
+    p.unitTowerOnGamePlay = r.List(j, {}, "unitTowerOnGamePlay", tower);
+    p.unitTowerOnUI = r.List(j, {}, "unitTowerOnUI", tower);
+    if (const Json* inv = r.Member(j, {}, "inventoryNew", Json::value_t::object)) {
+        std::function<bool(const Json&, const std::string&, ItemResources&)> resource =
+            [&r](const Json& e, const std::string& at, ItemResources& item) {
+                return ReadResource(r, e, at, item);
+            };
+        std::function<bool(const Json&, const std::string&, ItemStack&)> stack =
+            [&r](const Json& e, const std::string& at, ItemStack& s) {
+                return ReadStack(r, e, at, s);
+            };
+        p.inventoryNew.resources = r.List(*inv, "inventoryNew", "resources", resource);
+        ItemStack artifact, fragment;
+        artifact.type = TypeResources::Artifact;
+        fragment.type = TypeResources::Fragment;
+        p.inventoryNew.artifacts = r.List(*inv, "inventoryNew", "artifacts", stack, artifact);
+        p.inventoryNew.fragments = r.List(*inv, "inventoryNew", "fragments", stack, fragment);
     }
-    ReadInt(j, "towersBought", p.towersBought);
+    r.Number(j, {}, "towersBought", p.towersBought, /*optional=*/true);
     if (p.towersBought < 0) p.towersBought = 0;
     *this = std::move(p);
-    return true;
+    result.readable = true;
+    result.problems = std::move(r.problems);
+    return result;
+}
+
+bool DataCreatePlayer::FromJson(std::string_view text) {
+    return ReadJson(text).readable;
 }
 
 }  // namespace game

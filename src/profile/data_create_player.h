@@ -26,6 +26,13 @@ struct UnitTowerIndexData {
     bool operator==(const UnitTowerIndexData&) const = default;
 };
 
+// What reading stored profile text found.
+struct ProfileRead {
+    bool readable = false;              // the text is a JSON object; the profile was replaced
+    std::string error;                  // why it is not readable
+    std::vector<std::string> problems;  // keys missing or of the wrong kind, entries left out
+};
+
 class DataCreatePlayer {
 public:
     // Reports a changed user property (name, value) to analytics; empty until analytics lands.
@@ -54,7 +61,12 @@ public:
 
     // ---- JSON ----
     std::string ToJson() const;
-    // False when the text is not a JSON object; the profile is then left as it was.
+    // Reads the profile from stored text. Unknown keys are ignored and a missing key keeps its
+    // default; both that and a value of the wrong kind are listed as problems. A list entry with
+    // a number its field cannot hold is left out. Text that is no JSON object (or too large or
+    // deep) is not readable and leaves the profile as it was.
+    ProfileRead ReadJson(std::string_view text);
+    // ReadJson's readable.
     bool FromJson(std::string_view text);
 
     // ---- stored fields, in stored order ----

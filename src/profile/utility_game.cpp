@@ -1,10 +1,10 @@
 #include "profile/utility_game.h"
 
+#include <fmt/format.h>
+
 #include <cmath>
 #include <fstream>
 #include <sstream>
-
-#include <fmt/format.h>
 
 #include "platform/log.h"
 #include "platform/prefs.h"
@@ -12,20 +12,46 @@
 
 namespace game {
 
+namespace {
+// Why stored text could not be read, without any of its content: the parser quotes what it
+// read last, and the profile is the player's own.
+std::string ReasonWithoutContent(const std::string& error) {
+    if (auto last = error.find("; last read"); last != std::string::npos)
+        return error.substr(0, last);
+    return error;
+}
+}  // namespace
+
 DataCreatePlayer UtilityGame::LoadDataCreatePlayer(engine::Preferences& prefs) {
     DataCreatePlayer profile;
     std::string text = prefs.GetString(kProfileKey);
     if (text.empty()) return profile;
-    if (!profile.FromJson(text)) {
+    ProfileRead read = profile.ReadJson(text);
+    if (!read.readable) {
         // Keep the unreadable text (its content may hold the player's towers) and start anew.
         engine::log::Errorf(
-            "The stored profile cannot be read ({} characters); starting a new profile "
+            "The stored profile cannot be read ({} characters: {}); starting a new profile "
             "and keeping the old text under \"{}\"",
-            text.size(), kProfileBackupKey);
+            text.size(), ReasonWithoutContent(read.error), kProfileBackupKey);
         prefs.SetString(kProfileBackupKey, text);
         return DataCreatePlayer{};
     }
+    if (!read.problems.empty()) ReportPartlyRead(prefs, text, read.problems);
     return profile;
+}
+
+void UtilityGame::ReportPartlyRead(engine::Preferences& prefs, const std::string& text,
+                                   const std::vector<std::string>& problems) {
+    constexpr size_t kShown = 10;  // a list of thousands of broken entries is not a log
+    for (size_t i = 0; i < problems.size() && i < kShown; ++i)
+        engine::log::Warningf("The stored profile: {}", problems[i]);
+    if (problems.size() > kShown)
+        engine::log::Warningf("The stored profile: and {} more problems", problems.size() - kShown);
+    // The next save writes what was read; the text as it was stays beside it.
+    prefs.SetString(kProfilePartlyReadKey, text);
+    engine::log::Warningf(
+        "The stored profile was read in part; the text as it was is kept under \"{}\"",
+        kProfilePartlyReadKey);
 }
 
 void UtilityGame::SaveUserData(engine::Preferences& prefs, const DataCreatePlayer& userData) {

@@ -19,9 +19,13 @@ public:
     static constexpr std::string_view kProfileKey = "dataCreatePlayerObscured";
     // Where unreadable profile text is kept so that the next save does not destroy it.
     static constexpr std::string_view kProfileBackupKey = "dataCreatePlayerObscured_unreadable";
+    // Where profile text that could be read only in part is kept as it was.
+    static constexpr std::string_view kProfilePartlyReadKey = "dataCreatePlayerObscured_partlyRead";
 
     // ---- storage ----
-    // The stored profile, or a new one. Text that cannot be read is kept under the backup key.
+    // The stored profile, or a new one. Text that cannot be read is kept under the backup key
+    // and a new profile starts; text read in part is kept under the partly-read key, with one
+    // warning line for each problem.
     static DataCreatePlayer LoadDataCreatePlayer(engine::Preferences& prefs);
     // Stores the profile text; writing to disk is the caller's flush.
     static void SaveUserData(engine::Preferences& prefs, const DataCreatePlayer& userData);
@@ -40,6 +44,8 @@ public:
     static std::vector<Item> GetItemsFromString(std::string_view data);
 
 private:
+    static void ReportPartlyRead(engine::Preferences& prefs, const std::string& text,
+                                 const std::vector<std::string>& problems);
     static inline bool isGamePause_ = false;
 };
 

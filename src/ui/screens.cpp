@@ -126,6 +126,7 @@ void UnitMergePanel::Exit() {
     TowerManager::ExitDragNDropPhase();  // a tower still in the hand goes back first
     Controller(world())->ShowMainPanel();
     if (TowerManager* m = TowerManager::GetInstance()) m->GrowthTower();
+    TowerLinks::SaveProfile();  // what was bought, placed and merged is stored now
 }
 
 void UnitMergePanel::Fields(engine::FieldVisitor& v) {

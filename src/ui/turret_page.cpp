@@ -201,7 +201,12 @@ bool TurretPage::BuyTower() {
     const bool priced = buyPriceBase != 0 || buyPriceGrowth != 0;
     if (DataCreatePlayer* profile = TowerLinks::Profile(); profile && priced)
         ++profile->towersBought;
-    if (resources) resources->SaveProfile();
+    // The purchase is stored at once: through the resource store that took the Gold, or, when
+    // it was free, directly.
+    if (resources)
+        resources->SaveProfile();
+    else
+        TowerLinks::SaveProfile();
     return true;
 }
 

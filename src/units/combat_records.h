@@ -34,6 +34,10 @@ struct TDItem {
     std::string textKey;
 };
 
+// How a stat block is meant: a unit's or ability's own values, or what an effect adds or
+// multiplies. It decides the ranges its values are read with.
+enum class StatsUse { Base, Modifier, Multiplier };
+
 // One stat block: what a unit has at one level, what an effect changes, what an ability uses.
 struct Stats {
     // ---- operations ----
@@ -47,7 +51,8 @@ struct Stats {
     // A neutral base: zeros except hp, speed, hit, damage, range and cooldown at 1.
     void ResetAsBaseStat();
     Stats Clone() const { return *this; }
-    void Fields(engine::FieldVisitor& v);
+    void Fields(engine::FieldVisitor& v) { Fields(v, StatsUse::Base); }
+    void Fields(engine::FieldVisitor& v, StatsUse use);
     bool operator==(const Stats&) const = default;
 
     // ---- state ----

@@ -99,19 +99,29 @@ Effect Effect::ModifyWithPerk() const {
     return eff;
 }
 
+namespace {
+// The effect's stat block read as what it is: values added or values multiplied.
+struct EffectStats {
+    Stats& stats;
+    StatsUse use;
+    void Fields(engine::FieldVisitor& v) { stats.Fields(v, use); }
+};
+}  // namespace
+
 void Effect::Fields(engine::FieldVisitor& v) {
     TDItem::Fields(v);
     v("ID", ID);
     v("srcType", srcType);
     v("srcPrefabID", srcPrefabID);
     v("stackable", stackable);
-    v("duration", duration);
+    v("duration", duration, engine::AtLeast(0));
     v("durationRemain", durationRemain);
     v("effType", effType);
     // Data names only the stats an effect changes; the rest start neutral for its form.
     if (stats == Stats{}) stats.Reset(IsMultiplier());
     v("stun", stun);
-    v("stats", stats);
+    EffectStats view{stats, IsMultiplier() ? StatsUse::Multiplier : StatsUse::Modifier};
+    v("stats", view);
     v("hitVisualEffect", hitVisualEffect);
     v("activeVisualEffect", activeVisualEffect);
 }

@@ -21,6 +21,8 @@ class UnitTower;
 struct TowerLinks {
     // ---- GameManager: the one profile of the app ----
     static inline std::function<DataCreatePlayer*()> profile;  // unset: nothing is recorded
+    // Stores the profile now (one transaction); false when that failed. Unset: nothing.
+    static inline std::function<bool()> saveProfile;
 
     // ---- TowerManager: what a tower tells the manager that keeps it ----
     static inline std::function<std::vector<UnitTower*>()> activeTowers,
@@ -75,9 +77,11 @@ struct TowerLinks {
     static bool FreeFormMode() { return freeFormMode && freeFormMode(); }
     // The profile, or nullptr.
     static DataCreatePlayer* Profile() { return profile ? profile() : nullptr; }
+    static bool SaveProfile() { return saveProfile && saveProfile(); }
     // Disconnects every hook (between tests, when the battle scene unloads).
     static void Reset() {
         profile = nullptr;
+        saveProfile = nullptr;
         perkModBuildDur = perkMulBuildDur = nullptr;
         perkModCost = perkMulCost = nullptr;
         upgradeUnlockedList = nullptr;

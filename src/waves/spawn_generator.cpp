@@ -229,7 +229,7 @@ Wave SpawnGenerator::Generate(engine::Random& random, int n) {
         weightSum += weight;
 
         s.path = nullptr;
-        if (useAllPath && count >= pathCount) {
+        if (useAllPath && pathCount > 0 && count >= pathCount) {
             pathIdx = pathIdx + 1 >= pathCount ? 0 : pathIdx + 1;
             s.path = starts[size_t(pathIdx)];
         } else if (int p = ChooseOption(random, pathWeights); p >= 0) {

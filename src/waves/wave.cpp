@@ -7,11 +7,16 @@
 
 namespace game {
 
+namespace {
+// Waits of a wave: never negative, and not beyond a day, which no battle lasts.
+constexpr engine::ValueRange kSeconds = engine::Between(0, 86400);
+}  // namespace
+
 void SubWave::Fields(engine::FieldVisitor& v) {
     v("prefab", prefab);
-    v("delay", delay);
-    v("spawnCount", spawnCount);
-    v("spacing", spacing);
+    v("delay", delay, kSeconds);
+    v("spawnCount", spawnCount, engine::AtLeast(0));
+    v("spacing", spacing, kSeconds);
     v("path", path);
     v("overrideType", overrideType);
     v("HP", HP);
@@ -58,7 +63,7 @@ float Wave::GetSpawnDuration() const {
 void Wave::Fields(engine::FieldVisitor& v) {
     v("waveIdx", waveIdx);
     v("subWaveList", subWaveList);
-    v("timeToNextWave", timeToNextWave);
+    v("timeToNextWave", timeToNextWave, kSeconds);
     v("rscGainOnCleared", rscGainOnCleared);
     v("perkRscGainOnCleared", perkRscGainOnCleared);
     v("abilityRscGainOnCleared", abilityRscGainOnCleared);

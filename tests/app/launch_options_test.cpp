@@ -28,6 +28,15 @@ TEST(LaunchOptions, RefusesBadInputWithAReason) {
                           {{"--seed", "x"}, "whole number"},
                           {{"--battles", "0"}, "at least 1"},
                           {{"--at", "-1"}, "--at"},
+                          {{"--screenshot", "x.png", "--at", "nan"}, "from 0 to 86400"},
+                          {{"--screenshot", "x.png", "--at", "inf"}, "from 0 to 86400"},
+                          {{"--screenshot", "x.png", "--at", "-inf"}, "from 0 to 86400"},
+                          {{"--screenshot", "x.png", "--at", "1e300"}, "from 0 to 86400"},
+                          {{"--at", "12"}, "--at needs --screenshot"},
+                          {{"--profile-dir", ""}, "--profile-dir needs a folder, got an empty"},
+                          {{"--data-dir", ""}, "--data-dir needs a folder, got an empty"},
+                          {{"--screenshot", ""}, "--screenshot needs a file name"},
+                          {{"--data-dir", "/no/such/folder"}, "no folder \"/no/such/folder\""},
                           {{"--fly"}, "unknown option"}}) {
         std::string error;
         EXPECT_FALSE(LaunchOptions::Parse(c.args, error));

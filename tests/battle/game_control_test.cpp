@@ -2,6 +2,8 @@
 // rewards, the start-up order and the return to the main panel.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -87,6 +89,24 @@ TEST_F(GameControlTest, LosingTheLastLifeEndsTheBattleLost) {
     EXPECT_EQ(gameOvers, (std::vector<bool>{false}));
     // The lost sound plays, not the life-lost one.
     EXPECT_EQ(PlayingUIClips(), (std::vector<engine::AudioClip*>{audio->playerLost.get()}));
+}
+
+TEST_F(GameControlTest, ANegativeGainStopsAtZeroAndLosesTheBattle) {
+    for (int gain : {-2, -7, std::numeric_limits<int>::min()}) {
+        SCOPED_TRACE(gain);
+        GameControl* gc = AddControl(5, true, 10);
+        GameControl::StartGame();
+        lifeEvents.clear();
+        gameOvers.clear();
+        GameControl::GainLife(gain);
+        int expected = std::max(0, 5 + std::max(gain, -5));
+        EXPECT_EQ(GameControl::GetLife(), expected);
+        EXPECT_EQ(lifeEvents, (std::vector<int>{expected}));
+        EXPECT_EQ(GameControl::IsGameOver(), expected == 0);
+        EXPECT_EQ(gameOvers, expected == 0 ? std::vector<bool>{false} : std::vector<bool>{});
+        world.Destroy(&gc->gameObject());
+        world.Frame(1.f / 60);
+    }
 }
 
 TEST_F(GameControlTest, LosingSomeLifePlaysTheLifeLostSound) {

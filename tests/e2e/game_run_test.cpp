@@ -72,6 +72,7 @@ TEST_F(GameRun, SameSeedAndFreshProfilesGiveTheSameSummary) {
             R"(\{"seed":7,"battles":\[.*\],"game_seconds":[0-9]+\.[0-9],"wall_seconds":[0-9]+\.[0-9]{2}\}\n)")))
         << a.out;
     EXPECT_EQ(Count(a.out, "\"won\":"), 2);
+    EXPECT_EQ(Count(a.out, "\"saved\":true"), 2) << "each battle's end is stored at once";
     EXPECT_EQ(WithoutWallTime(a.out), WithoutWallTime(b.out));
     // From a new profile the bot spends its starting Gold on the bench before the first battle.
     EXPECT_TRUE(std::regex_search(a.out, std::regex(R"(\"battles\":\[\{[^}]*\"buys\":[1-9])")))

@@ -3,6 +3,7 @@
 // a broken profile, a missing screen, no sound device or a profile folder that cannot be
 // written are reported and the game plays on. Nothing crashes and no stored value is lost.
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -142,6 +143,18 @@ void EditJson(const fs::path& file, const std::function<void(Json&)>& edit) {
     WriteAll(file, j.dump(1));
 }
 
+std::string Nested(int depth) {
+    return std::string(size_t(depth), '[') + std::string(size_t(depth), ']');
+}
+
+// Puts a 100000-deep array in front of the first key of a JSON object file.
+void NestDeep(const fs::path& file) {
+    std::string text = ReadAll(file);
+    size_t open = text.find('{');
+    WriteAll(file, text.substr(0, open + 1) + "\"deep\": " + Nested(100000) + ", " +
+                       text.substr(open + 1));
+}
+
 TEST_F(Robustness, BrokenCoreDataStopsWithOneLineNamingTheFileAndPlace) {
     const DataFault faults[] = {
         {"tower table not JSON",
@@ -168,6 +181,50 @@ TEST_F(Robustness, BrokenCoreDataStopsWithOneLineNamingTheFileAndPlace) {
         {"a wave names a missing creep",
          [](const fs::path& d) { fs::remove(d / "Prefabs/Creeps/Wisp.json"); },
          {"Scenes/Map1.json", "subWaveList[0].prefab", "Prefabs/Creeps/Wisp.json"}},
+        {"tower table nested 100000 deep",
+         [](const fs::path& d) { NestDeep(d / "DB/TowerDB.json"); },
+         {"DB/TowerDB.json", "nested deeper than 100 levels"}},
+        {"battle scene nested 100000 deep",
+         [](const fs::path& d) { NestDeep(d / "Scenes/Map1.json"); },
+         {"Scenes/Map1.json", "nested deeper than 100 levels"}},
+        {"creep template nested 100000 deep",
+         [](const fs::path& d) { NestDeep(d / "Prefabs/Creeps/Wisp.json"); },
+         {"Prefabs/Creeps/Wisp.json", "nested deeper than 100 levels"}},
+        {"a creep that dodges every attack",
+         [](const fs::path& d) {
+             EditJson(d / "Prefabs/Creeps/Wisp.json", [](Json& j) {
+                 for (Json& c : j["components"])
+                     if (c["type"] == "UnitCreep") c["statsList"][0]["dodge"] = 1e308;
+             });
+         },
+         {"Prefabs/Creeps/Wisp.json", "statsList[0].dodge", "expected a number from 0 to 1"}},
+        {"a collider of negative size",
+         [](const fs::path& d) {
+             EditJson(d / "Prefabs/Towers/Cannon.json", [](Json& j) {
+                 for (Json& c : j["components"])
+                     if (c["type"] == "SphereCollider") c["radius"] = -1e308;
+             });
+         },
+         {"Prefabs/Towers/Cannon.json", "components[0].radius", "expected a number at least 0"}},
+        {"a tower far outside the world",
+         [](const fs::path& d) {
+             EditJson(d / "Prefabs/Towers/Cannon.json", [](Json& j) {
+                 j["position"] = Json::array({2147483648.0, 0, 0});
+             });
+         },
+         {"Prefabs/Towers/Cannon.json", "position", "from -1000000 to 1000000"}},
+        {"a wave that waits 136 years",
+         [](const fs::path& d) {
+             EditJson(d / "Scenes/Map1.json", [](Json& j) {
+                 for (Json& o : j["objects"]) {
+                     if (!o.contains("components")) continue;
+                     for (Json& c : o["components"])
+                         if (c.contains("waveList"))
+                             c["waveList"][0]["subWaveList"][0]["delay"] = 4294967296.0;
+                 }
+             });
+         },
+         {"Scenes/Map1.json", "waveList[0].subWaveList[0].delay", "from 0 to 86400"}},
         {"the battle scene is missing",
          [](const fs::path& d) { fs::remove(d / "Scenes/Map1.json"); },
          {"Map1", "Scenes/Map1.json"}},
@@ -223,7 +280,8 @@ TEST_F(Robustness, APreferenceFileThatIsNoDatabaseIsReportedAndLeftUntouched) {
     WriteAll(PrefsFile(), bytes);
     Outcome o = Play("--profile-dir '" + Profile().string() + "'");
     EXPECT_FALSE(o.crashed) << o.Dump();
-    EXPECT_EQ(o.code, 0) << o.Dump();
+    EXPECT_EQ(o.code, 3) << "nothing could be saved: " << o.Dump();
+    EXPECT_EQ(o.CountLinesWith("The progress could not be saved"), 1) << o.Dump();
     EXPECT_NE(
         o.LineWith({PrefsFile().string(), "not a usable preference database", "left untouched"}),
         "")
@@ -306,13 +364,97 @@ TEST_F(Robustness, WithoutASoundDeviceTheGamePlaysSilently) {
     EXPECT_TRUE(PlayedABattle(o)) << o.Dump();
 }
 
+TEST_F(Robustness, ADeeplyNestedProfileIsSetAsideAndANewProfilePlays) {
+    const std::string deep = R"({"unitTowerOnGamePlay": )" + Nested(100000) + "}";
+    {
+        engine::Preferences prefs(PrefsFile().string());
+        prefs.SetString(game::UtilityGame::kProfileKey, deep);
+        ASSERT_TRUE(prefs.Save());
+    }
+    for (int run = 1; run <= 2; ++run) {  // and the game starts again afterwards
+        SCOPED_TRACE(run);
+        Outcome o = Play("--profile-dir '" + Profile().string() + "'");
+        EXPECT_FALSE(o.crashed) << o.Dump();
+        EXPECT_EQ(o.code, 0) << o.Dump();
+        EXPECT_EQ(o.CountLinesWith("The stored profile cannot be read"), run == 1 ? 1 : 0)
+            << o.Dump();
+        EXPECT_TRUE(PlayedABattle(o)) << o.Dump();
+    }
+    engine::Preferences after(PrefsFile().string());
+    EXPECT_EQ(after.GetString(game::UtilityGame::kProfileBackupKey), deep);
+    game::DataCreatePlayer fresh;
+    ASSERT_TRUE(fresh.FromJson(after.GetString(game::UtilityGame::kProfileKey)));
+    EXPECT_FALSE(fresh.unitTowerOnGamePlay.empty());
+}
+
+TEST_F(Robustness, AProfileKeyLostToAFlippedBitIsReportedAndTheOldTextKept) {
+    std::string stored = StoreKnownProfile(PrefsFile());
+    std::string flipped = stored;
+    flipped.replace(flipped.find("unitTowerOnGamePlay"), 19, "unitTowerOnGamePlaz");
+    {
+        engine::Preferences prefs(PrefsFile().string());
+        prefs.SetString(game::UtilityGame::kProfileKey, flipped);
+        ASSERT_TRUE(prefs.Save());
+    }
+    Outcome o = Play("--profile-dir '" + Profile().string() + "'");
+    EXPECT_FALSE(o.crashed) << o.Dump();
+    EXPECT_EQ(o.code, 0) << o.Dump();
+    EXPECT_EQ(o.CountLinesWith("The stored profile: unitTowerOnGamePlay is missing"), 1)
+        << o.Dump();
+    EXPECT_NE(o.LineWith({"read in part", "dataCreatePlayerObscured_partlyRead"}), "") << o.Dump();
+    engine::Preferences after(PrefsFile().string());
+    EXPECT_EQ(after.GetString(game::UtilityGame::kProfilePartlyReadKey), flipped);
+}
+
+// Another program holds the write lock of the preference file for the whole run: every save
+// fails. The run says so, ends with 3, and the file keeps the profile it had.
+TEST_F(Robustness, SavesThatFailKeepThePreviousProfileAndFailTheRun) {
+    std::string stored = StoreKnownProfile(PrefsFile());
+    sqlite3* holder = nullptr;
+    ASSERT_EQ(sqlite3_open(PrefsFile().string().c_str(), &holder), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(holder, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    Outcome o = Play("--json --profile-dir '" + Profile().string() + "'");
+    sqlite3_exec(holder, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(holder);
+    EXPECT_FALSE(o.crashed) << o.Dump();
+    EXPECT_EQ(o.code, 3) << o.Dump();
+    EXPECT_NE(o.out.find("\"saved\":false"), std::string::npos) << o.Dump();
+    EXPECT_NE(o.LineWith({"Preferences: cannot write", PrefsFile().string()}), "") << o.Dump();
+    EXPECT_NE(o.LineWith({"The progress could not be saved",
+                          "the stored profile is the one of "
+                          "the last save that worked"}),
+              "")
+        << o.Dump();
+    EXPECT_EQ(StoredProfile(PrefsFile()), stored);
+}
+
+TEST_F(Robustness, BadOptionsAreRefusedWithAReasonAndExit64) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"--screenshot x.png --at nan", "--at needs a number of seconds from 0 to 86400"},
+        {"--screenshot x.png --at inf", "--at needs a number of seconds from 0 to 86400"},
+        {"--at 12", "--at needs --screenshot"},
+        {"--profile-dir ''", "--profile-dir needs a folder, got an empty text"},
+        {"--data-dir ''", "--data-dir needs a folder, got an empty text"},
+        {"--data-dir /no/such/folder", "--data-dir: there is no folder \"/no/such/folder\""},
+    };
+    for (const auto& [options, reason] : cases) {
+        SCOPED_TRACE(options);
+        Outcome o = Play(options);
+        EXPECT_FALSE(o.crashed) << o.Dump();
+        EXPECT_EQ(o.code, 64) << o.Dump();
+        EXPECT_NE(o.LineWith({"ringhold: " + reason}), "") << o.Dump();
+        EXPECT_NE(o.LineWith({"Usage: ringhold"}), "") << o.Dump();
+    }
+}
+
 TEST_F(Robustness, AProfileFolderThatCannotBeMadeIsReportedAndTheGamePlays) {
     fs::path blocker = root_ / "a_file";
     WriteAll(blocker, "not a folder");
     fs::path folder = blocker / "profile";
     Outcome o = Play("--profile-dir '" + folder.string() + "'");
     EXPECT_FALSE(o.crashed) << o.Dump();
-    EXPECT_EQ(o.code, 0) << o.Dump();
+    EXPECT_EQ(o.code, 3) << "nothing could be saved: " << o.Dump();
+    EXPECT_EQ(o.CountLinesWith("The progress could not be saved"), 1) << o.Dump();
     EXPECT_NE(o.LineWith({"cannot create the folder", folder.string(), "in memory only"}), "")
         << o.Dump();
     EXPECT_TRUE(PlayedABattle(o)) << o.Dump();

@@ -1,6 +1,8 @@
 // Records read from and written to JSON through their one list of fields.
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "platform/gameobject.h"
 #include "platform/resources.h"
 #include "platform/world.h"
@@ -22,10 +24,16 @@ struct Stats {
     float damage = 1;
     int level = 0;
     std::vector<float> cooldowns;
+    float chance = 0;
+    Vec3 size{1, 1, 1};
+    float immunity = 0;  // infinity: immune
     void Fields(FieldVisitor& v) {
         v("damage", damage);
-        v("level", level);
+        v("level", level, AtLeast(0));
         v("cooldowns", cooldowns);
+        v("chance", chance, Between(0, 1));
+        v("size", size, AtLeast(0));
+        v("immunity", immunity, Between(0, 1).OrInfinity());
     }
 };
 
@@ -175,6 +183,21 @@ TEST_F(FieldsTest, EachBadValueGivesOneLineNamingFileAndPlace) {
         {R"({"towers": [{"prefab": "@Prefabs/Missing"}]})",
          "Bad.json: towers[0].prefab: no template file Prefabs/Missing.json"},
         {R"([1, 2])", "Bad.json: expected an object {...}, got [1,2]"},
+        // Values outside a field's range, and numbers no field type holds.
+        {R"({"towers": [{"stats": {"chance": 1e308}}]})",
+         "Bad.json: towers[0].stats.chance: expected a number from 0 to 1, got 1e+308"},
+        {R"({"towers": [{"levels": [{}, {"chance": -0.5}]}]})",
+         "Bad.json: towers[0].levels[1].chance: expected a number from 0 to 1, got -0.5"},
+        {R"({"towers": [{"stats": {"level": -1}}]})",
+         "Bad.json: towers[0].stats.level: expected a number at least 0, got -1"},
+        {R"({"towers": [{"stats": {"size": [1, -1e308, 2]}}]})",
+         "Bad.json: towers[0].stats.size: expected values at least 0, got [1,-1e+308,2]"},
+        {R"({"towers": [{"stats": {"size": {"y": -2}}}]})",
+         "Bad.json: towers[0].stats.size: expected values at least 0, got {\"y\":-2}"},
+        {R"({"towers": [{"stats": {"damage": 1e39}}]})",
+         "Bad.json: towers[0].stats.damage: expected a number a 32-bit float holds, got 1e+39"},
+        {R"({"towers": [{"offset": [1, 4e38, 2]}]})",
+         "Bad.json: towers[0].offset: expected [x, y, z]"},
         // Two faults: the first is reported, and only it.
         {R"({"version": "x", "towers": [{"name": 7}]})",
          R"(Bad.json: version: expected a whole number (32-bit), got "x")"},
@@ -188,6 +211,18 @@ TEST_F(FieldsTest, EachBadValueGivesOneLineNamingFileAndPlace) {
         EXPECT_EQ(log.Lines().size(), 1u);
         EXPECT_TRUE(log.Lines()[0].text.starts_with(c.line)) << log.Lines()[0].text;
     }
+}
+
+TEST_F(FieldsTest, RangesIncludeTheirBoundsAndInfinityOnlyWhereItIsAValue) {
+    Stats stats;
+    ASSERT_TRUE(res.ReadRecord(
+        Json::parse(R"({"level": 0, "chance": 1, "size": [0, 0, 0], "immunity": 1e39})"), stats,
+        "Good.json"));
+    EXPECT_EQ(stats.chance, 1.f);
+    EXPECT_EQ(stats.size, (Vec3{0, 0, 0}));
+    EXPECT_EQ(stats.immunity, std::numeric_limits<float>::infinity());
+    EXPECT_FALSE(res.ReadRecord(Json::parse(R"({"immunity": 2})"), stats, "Bad.json"));
+    EXPECT_EQ(log.Count(LogLevel::Error, "immunity: expected a number from 0 to 1, got 2"), 1);
 }
 
 TEST_F(FieldsTest, MissingBrokenAndOutsideFilesFailWithOneLine) {

@@ -198,10 +198,16 @@ TEST_F(TemplateTest, CodeBuiltTemplatesServeByPath) {
 
 TEST(TemplateErrorsTest, EachBadContentGivesOneLineAndLeavesNothing) {
     struct Case {
-        const char* json;
+        std::string json;
         const char* line;
     };
+    const std::string deep = std::string(100000, '[') + std::string(100000, ']');
+    const std::string deepTree = R"({"children": [)" + deep + "]}";
+    const std::string huge = R"({"name": ")" + std::string(17 << 20, 'x') + "\"}";
     const Case cases[] = {
+        {deep, "Prefabs/Bad.json: nested deeper than 100 levels (line 1, column 101)"},
+        {deepTree, "Prefabs/Bad.json: nested deeper than 100 levels (line 1, column 113)"},
+        {huge, "Resources: Prefabs/Bad.json: larger than 16777216 bytes; not read"},
         {R"({"children": [{"components": [{"type": "Laser"}]}]})",
          R"(Prefabs/Bad.json: children[0].components[0].type: unknown component type "Laser")"},
         {R"({"components": [{"radius": 1}]})",
@@ -234,7 +240,7 @@ TEST(TemplateErrorsTest, EachBadContentGivesOneLineAndLeavesNothing) {
          "Prefabs/Bad.json: components[1].type: expected a component"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.json);
+        SCOPED_TRACE(c.json.substr(0, 80));
         TempData data;
         data.Write("Prefabs/Bad.json", c.json);
         data.Write("Prefabs/Worse.json", R"({"components": [{"type": "Turret", "range": "far"}]})");

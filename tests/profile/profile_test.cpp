@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
 #include "platform/log.h"
 #include "platform/prefs.h"
 #include "profile/data_create_player.h"
@@ -80,6 +85,134 @@ TEST(Profile, StorageKeepsUnreadableTextAndStartsANewProfile) {
     EXPECT_EQ(prefs.GetString(UtilityGame::kProfileBackupKey), "{broken secret");
     EXPECT_EQ(log.Count(engine::LogLevel::Error, "14 characters"), 1);
     EXPECT_FALSE(log.Contains("secret")) << "the content is not logged";
+}
+
+// The text a profile of two pedestal towers and one bench tower is stored as, with `edit`
+// applied to it.
+std::string StoredText(const std::function<void(nlohmann::ordered_json&)>& edit) {
+    DataCreatePlayer p;
+    p.createdTimestamp = 1700000000;
+    p.AddTowerOnGamePLay({1, 1}, 0);
+    p.AddTowerOnGamePLay({2, 0}, 3);
+    p.AddTowerOnUI({1, 0}, 2);
+    p.inventoryNew.resources.push_back({TypeResources::Resources, 0, 250});
+    auto j = nlohmann::ordered_json::parse(p.ToJson());
+    edit(j);
+    return j.dump();
+}
+
+TEST(Profile, ReadingNotesWhatIsMissingOrOfTheWrongKindAndLeavesOutEntriesItCannotHold) {
+    using J = nlohmann::ordered_json;
+    struct Case {
+        const char* name;
+        std::function<void(J&)> edit;
+        std::vector<std::string> problems;
+        size_t pedestals, bench;
+    };
+    const Case cases[] = {
+        {"as stored", [](J&) {}, {}, 2, 1},
+        {"one flipped bit in a key",
+         [](J& j) {
+             J list = j["unitTowerOnGamePlay"];
+             j.erase("unitTowerOnGamePlay");
+             j["unitTowerOnGamePlaz"] = list;
+         },
+         {"unitTowerOnGamePlay is missing"},
+         0,
+         1},
+        {"a list of the wrong kind",
+         [](J& j) { j["unitTowerOnUI"] = J::object(); },
+         {"unitTowerOnUI is not a list but {}"},
+         2,
+         0},
+        {"a level no 32-bit field holds",
+         [](J& j) { j["unitTowerOnGamePlay"][1]["data"]["unitLevel"] = 1e308; },
+         {"unitTowerOnGamePlay[1].data.unitLevel is 1e+308, not a whole number from -2147483648 "
+          "to 2147483647",
+          "unitTowerOnGamePlay[1] is left out"},
+         1,
+         1},
+        {"a unit id that would wrap",
+         [](J& j) { j["unitTowerOnUI"][0]["data"]["unitId"] = 4294967297; },
+         {"unitTowerOnUI[0].data.unitId is 4294967297, not a whole number",
+          "unitTowerOnUI[0] is left out"},
+         2,
+         0},
+        {"an entry that is no object",
+         [](J& j) { j["unitTowerOnGamePlay"][0] = 7; },
+         {"unitTowerOnGamePlay[0] is left out: not an object but 7"},
+         1,
+         1},
+        {"an entry without its slot",
+         [](J& j) { j["unitTowerOnGamePlay"][0].erase("indexInList"); },
+         {"unitTowerOnGamePlay[0].indexInList is missing"},
+         2,
+         1},
+        {"a timestamp out of range",
+         [](J& j) { j["createdTimestamp"] = 1e308; },
+         {"createdTimestamp is 1e+308, not a whole number"},
+         2,
+         1},
+        {"a currency amount out of range",
+         [](J& j) { j["inventoryNew"]["resources"][0]["value"] = 18446744073709551615u; },
+         {"inventoryNew.resources[0].value is 18446744073709551615, not a whole number",
+          "inventoryNew.resources[0] is left out"},
+         2,
+         1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DataCreatePlayer p;
+        ProfileRead read = p.ReadJson(StoredText(c.edit));
+        ASSERT_TRUE(read.readable) << read.error;
+        ASSERT_EQ(read.problems.size(), c.problems.size());
+        for (size_t i = 0; i < c.problems.size(); ++i)
+            EXPECT_TRUE(read.problems[i].starts_with(c.problems[i])) << read.problems[i];
+        EXPECT_EQ(p.unitTowerOnGamePlay.size(), c.pedestals);
+        EXPECT_EQ(p.unitTowerOnUI.size(), c.bench);
+    }
+}
+
+TEST(Profile, StorageKeepsTextReadInPartAsideAndSaysWhy) {
+    engine::Preferences prefs;
+    std::string text = StoredText([](nlohmann::ordered_json& j) {
+        j["unitTowerOnGamePlay"][0]["data"]["unitId"] = 4294967297;
+        j.erase("numberAds");
+    });
+    prefs.SetString(UtilityGame::kProfileKey, text);
+    engine::LogCapture log;
+    DataCreatePlayer loaded = UtilityGame::LoadDataCreatePlayer(prefs);
+    EXPECT_EQ(loaded.unitTowerOnGamePlay, (std::vector<UnitTowerIndexData>{{{2, 0}, 3}}));
+    EXPECT_EQ(loaded.createdTimestamp, 1700000000);
+    EXPECT_EQ(prefs.GetString(UtilityGame::kProfilePartlyReadKey), text);
+    EXPECT_EQ(prefs.GetString(UtilityGame::kProfileKey), text) << "replaced only by a save";
+    EXPECT_EQ(log.Count(engine::LogLevel::Warning, "The stored profile: numberAds is missing"), 1);
+    EXPECT_EQ(log.Count(engine::LogLevel::Warning, "unitTowerOnGamePlay[0] is left out"), 1);
+    EXPECT_EQ(log.Count(engine::LogLevel::Warning, "dataCreatePlayerObscured_partlyRead"), 1);
+    EXPECT_EQ(log.Count(engine::LogLevel::Error, ""), 0);
+
+    // Thousands of broken entries make a few lines, not thousands.
+    std::string many = StoredText([](nlohmann::ordered_json& j) {
+        for (int i = 0; i < 5000; ++i) j["unitTowerOnUI"].push_back("x");
+    });
+    prefs.SetString(UtilityGame::kProfileKey, many);
+    engine::LogCapture manyLog;
+    UtilityGame::LoadDataCreatePlayer(prefs);
+    EXPECT_EQ(manyLog.Lines().size(), 12u);
+    EXPECT_EQ(manyLog.Count(engine::LogLevel::Warning, "and 4990 more problems"), 1);
+}
+
+TEST(Profile, ADeeplyNestedProfileIsSetAsideAndANewOneStarts) {
+    engine::Preferences prefs;
+    std::string deep =
+        R"({"unitTowerOnGamePlay":)" + std::string(100000, '[') + std::string(100000, ']') + "}";
+    prefs.SetString(UtilityGame::kProfileKey, deep);
+    engine::LogCapture log;
+    DataCreatePlayer loaded = UtilityGame::LoadDataCreatePlayer(prefs);
+    EXPECT_EQ(loaded.ToJson(), DataCreatePlayer{}.ToJson());
+    EXPECT_EQ(prefs.GetString(UtilityGame::kProfileBackupKey), deep);
+    EXPECT_EQ(log.Count(engine::LogLevel::Error, "nested deeper than 100 levels"), 1);
+    EXPECT_EQ(log.Lines().size(), 1u);
 }
 
 TEST(Utility, ConvertKMT) {

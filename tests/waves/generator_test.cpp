@@ -223,6 +223,23 @@ TEST_F(GeneratorTest, UseAllPathSpreadsTheSubWavesOverEveryStartPath) {
     }
 }
 
+// A scene without start paths: every sub-wave is built, with no path, instead of indexing an
+// empty path list.
+TEST_F(GeneratorTest, UseAllPathWithoutStartPathsGivesSubWavesWithoutAPath) {
+    Path::Init(world);
+    ASSERT_TRUE(Path::GetAllStartingPath().empty());
+    UnitCreep* c = CreepTemplate("C");
+    SpawnGenerator g = Generator(6, 2, {Item(c, 1)});
+    g.useAllPath = true;
+    g.limitSubWaveCountToPath = false;
+    Wave w = GenerateWithSeed(g, 3);
+    ASSERT_EQ(w.subWaveList.size(), 2u);
+    for (const SubWave& s : w.subWaveList) {
+        EXPECT_FALSE(s.path);
+        EXPECT_EQ(s.prefab.Get(), c);
+    }
+}
+
 TEST_F(GeneratorTest, WaveValuesAndFactorsComeFromTheAttributes) {
     StartPaths(2);
     UnitCreep* c = CreepTemplate("C");
