@@ -137,7 +137,13 @@ std::optional<TimeInGame> TimeManager::ParseDateHeader(std::string_view v) {
     parts.tm_sec = *second;
     const std::time_t moment = timegm(&parts);
     if (parts.tm_wday != weekday) return std::nullopt;  // the day name must fit the date
-    return TimeInGame(std::chrono::system_clock::from_time_t(moment));
+    // The system clock counts nanoseconds: it holds the years 1678 to 2261 only, and a later
+    // server date would overflow it.
+    using namespace std::chrono;
+    constexpr auto kLast = duration_cast<seconds>(system_clock::duration::max()).count();
+    constexpr auto kFirst = duration_cast<seconds>(system_clock::duration::min()).count();
+    if (moment > kLast || moment < kFirst) return std::nullopt;
+    return TimeInGame(system_clock::from_time_t(moment));
 }
 
 void TimeManager::Fields(engine::FieldVisitor& v) {

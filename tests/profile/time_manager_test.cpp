@@ -159,7 +159,9 @@ TEST(DateHeader, OnlyTheExactFormWithAFittingWeekdayIsRead) {
     for (const char* bad : {"", "Thu, 24 Dec 2026 22:05:13 UTC", "Fri, 24 Dec 2026 22:05:13 GMT",
                             "Thu, 24 Dek 2026 22:05:13 GMT", "Thu, 24 Dec 2026 25:05:13 GMT",
                             "Thu,  24 Dec 2026 22:05:13 GMT", "Thu, 24 Dec 26 22:05:13 GMT",
-                            "Thursday, 24-Dec-26 22:05:13 GMT", "Sun, 29 Feb 2026 00:00:00 GMT"})
+                            "Thursday, 24-Dec-26 22:05:13 GMT", "Sun, 29 Feb 2026 00:00:00 GMT",
+                            // found by fuzzing: past the system clock's last year, an overflow
+                            "Tue, 24 Dec 2622 02:05:13 GMT"})
         EXPECT_EQ(TimeManager::ParseDateHeader(bad), std::nullopt) << bad;
 }
 
