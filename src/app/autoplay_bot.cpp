@@ -18,6 +18,7 @@
 #include "powers/perk_manager.h"
 #include "ui/perk_screen.h"
 #include "services/house_ads.h"
+#include "ui/input/ui_tower_select.h"
 #include "ui/screen_ids.h"
 #include "ui/screens.h"
 #include "ui/turret_page.h"
@@ -86,7 +87,7 @@ Held OnPedestal(const PedestalTurret* pedestal) {
 }  // namespace
 
 AutoplayBot::AutoplayBot(engine::World& world, int battles, bool usePerks)
-    : world_(world), battles_(battles), usePerks_(usePerks) {}
+    : world_(world), abilities_(world), battles_(battles), usePerks_(usePerks) {}
 
 void AutoplayBot::Tick() {
     if (phase_ != Phase::Done && !stuck() && !script_.busy() &&
@@ -230,6 +231,10 @@ void AutoplayBot::DecideBattle(engine::UiFrame& frame) {
         return;
     }
     if (!popup) {
+        if (!UITowerSelect::IsShowing() && abilities_.Decide(script_)) {
+            settleUntil_ = world_.time().unscaledTime + kAfterClick;
+            return;
+        }
         if (BattleStep()) return;
         // A battle takes as long as it takes (the session limits it); look again in a while.
         settleUntil_ = world_.time().unscaledTime + kBattleGlance;

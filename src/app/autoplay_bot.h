@@ -5,6 +5,7 @@
 // the Gold is short or the bench full), drags bench towers onto free pedestals (while the coins
 // pay for putting them there), merges towers
 // between pedestals to make room, presses Done; back on the main panel it presses Battle;
+// in battle it fires its abilities when they are ready and worth it (AutoplayAbilities);
 // when the win or lose window opens it presses Claim; it repeats for the given number of
 // battles. On the win window it first takes the offer to watch an ad for a double reward when
 // the offer can be pressed; any advertisement on screen it watches to the end and closes.
@@ -21,6 +22,7 @@
 #include <set>
 #include <string>
 
+#include "app/autoplay_abilities.h"
 #include "app/input_script.h"
 #include "platform/math.h"
 #include "platform/object.h"
@@ -96,6 +98,7 @@ private:
 
     engine::World& world_;
     engine::Ref<engine::UiFrame> frame_;  // the battle scene's screen frame
+    AutoplayAbilities abilities_;         // the abilities in battle
     InputScript script_;
     int battles_;
     bool usePerks_;

@@ -10,12 +10,14 @@
 #include "paths/path.h"
 #include "powers/ability_db.h"
 #include "powers/ability_manager.h"
+#include "powers/ability_seams.h"
 #include "powers/perk_db.h"
 #include "powers/perk_manager.h"
 #include "runtime/object_pool.h"
 #include "runtime/r.h"
 #include "ui/hud/hud_seams.h"
 #include "ui/input/ability_input.h"
+#include "ui/input/ui_ability_button.h"
 #include "ui/perk_screen.h"
 #include "units/combat_seams.h"
 #include "units/tower_links.h"
@@ -71,6 +73,23 @@ void ConnectHud() {
     h.draggedTower = []() -> Unit* { return TowerManager::GetDragNDropTower(); };
     h.dndHasValidPos = [] { return TowerManager::DnDHasValidPos(); };
     ConnectAbilityHud();
+    ConnectAbilityInput();
+}
+
+void ConnectAbilityInput() {
+    AbilityInput& s = GetAbilityInput();
+    s.inTargetSelection = [] { return AbilityManager::InTargetSelectionMode(); };
+    s.pendingTargetIdx = [] { return AbilityManager::pendingTgtAbilityIdx; };
+    s.selectAbility = [](int idx) { AbilityManager::SelectAbility(idx); };
+    s.clearTargetSelection = [] { AbilityManager::ClearSelect(); };
+    s.targetAt = [](engine::Vec2 pointer, int idx, engine::Vec3& pos) {
+        TargetingInfo info = AbilityManager::OnCursorDown(pointer, idx);
+        pos = info.pos;
+        return info.valid;
+    };
+    s.activate = [](int idx, engine::Vec3 pos) { AbilityManager::ActivateAbility(idx, pos); };
+    s.clearBarSelection = [] { UIAbilityButton::ClearSelect(); };
+    s.newAbility = [](Ability* a) { UIAbilityButton::NewAbility(a); };
 }
 
 void ConnectPerkHud(engine::World& world) {
@@ -119,6 +138,7 @@ void DisconnectBattleSeams() {
     GetHudSeams() = {};
     GetAbilityInput() = {};
     CombatSeams::Reset();
+    AbilityPerkHooks::Reset();
     DisconnectPerkSeams();
     PerkManager::ResetProcessState();
     Wave::rewardHooks = {};

@@ -27,6 +27,8 @@ struct StartingLife {
 void ConnectHud();
 // What the battle HUD asks of the abilities (the energy bar, the ability tooltip).
 void ConnectAbilityHud();
+// What the battle input asks of the abilities and of the ability bar.
+void ConnectAbilityInput();
 // What the battle HUD asks of the perks (the points, the perk button).
 void ConnectPerkHud(engine::World& world);
 // Disconnects everything ConnectBattleSeams connected (a World going away).

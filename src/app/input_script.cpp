@@ -37,6 +37,23 @@ void InputScript::Drag(engine::Vec2 from, engine::Vec2 to, int steps) {
     Wait(3);
 }
 
+void InputScript::DragToMoving(engine::Vec2 from, std::function<engine::Vec2()> to, int steps) {
+    engine::log::Infof("[bot] drag from ({:.0f}, {:.0f}) to a moving point", from.x, from.y);
+    if (steps < 2) steps = 2;
+    steps_.push_back({Step::Kind::Move, from});
+    steps_.push_back({Step::Kind::Press, from});
+    for (int i = 1; i <= steps; ++i) {
+        Step move{Step::Kind::Move, from};
+        move.follow = to;
+        move.share = float(i) / float(steps);
+        steps_.push_back(move);
+    }
+    Step release{Step::Kind::Release, from};
+    release.follow = to;
+    steps_.push_back(release);
+    Wait(3);
+}
+
 void InputScript::Wait(int frames) {
     for (int i = 0; i < frames; ++i) steps_.push_back({});
 }
@@ -48,12 +65,13 @@ void InputScript::Tick(engine::World& world) {
     engine::Input& input = world.input();
     switch (step.kind) {
         case Step::Kind::Move:
-            input.PushMouseMove(step.position);
+            input.PushMouseMove(step.Where());
             break;
         case Step::Kind::Press:
             input.PushMouseButton(step.button, true);
             break;
         case Step::Kind::Release:
+            if (step.follow) input.PushMouseMove(step.Where());
             input.PushMouseButton(step.button, false);
             break;
         case Step::Kind::Idle:

@@ -5,6 +5,7 @@
 #include "ui/effect_tween.h"
 #include "ui/hud/hud_components.h"
 #include "ui/input/input_components.h"
+#include "ui/input/ui_ability_button.h"
 #include "ui/perk_screen.h"
 #include "ui/screens.h"
 #include "ui/tab_system.h"
@@ -31,6 +32,7 @@ void RegisterUiComponents(engine::ComponentRegistry& registry) {
     registry.Register<TabItem>();
     registry.Register<EffectTween>();
     registry.Register<UIGoldCounter>();
+    registry.Register<UIAbilityButton>();
     RegisterCameraComponents(registry);
     RegisterHudComponents(registry);
     RegisterBattleInputComponents(registry);

@@ -47,7 +47,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int kFrames = 3000;
+// Long enough for a whole battle (a won one lasts about 400 game seconds): with abilities a
+// random player no longer always loses early.
+constexpr int kFrames = 9000;
 constexpr float kFrameSeconds = 1.f / 20;  // the headless frame length of the game
 
 // One frame of scripted input: events to push, or something to call, before the frame.
