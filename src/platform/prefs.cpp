@@ -83,7 +83,9 @@ bool Preferences::Open() {
                     db_ ? sqlite3_errmsg(db_) : "out of memory");
         return false;
     }
-    sqlite3_busy_timeout(db_, 2000);
+    // Long enough to outlast another program's short write, short enough that a save which
+    // cannot get the file does not freeze the game for long.
+    sqlite3_busy_timeout(db_, 500);
     // Reading the schema is what tells a database from any other file.
     if (!Exec(db_, "SELECT count(*) FROM sqlite_master") ||
         !Exec(db_,

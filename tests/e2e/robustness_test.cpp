@@ -84,10 +84,11 @@ protected:
     fs::path PrefsFile() const { return Profile() / "preferences.db"; }
 
     // One battle of the bot, with `extra` options and `env` (as for env(1)) before the game.
-    Outcome Play(const std::string& extra, const std::string& env = {}) {
+    // `limit` is the time after which the run counts as hung; it is generous because the
+    // sanitizer builds run the game several times slower.
+    Outcome Play(const std::string& extra, const std::string& env = {}, int limit = 60) {
         fs::path out = root_ / "stdout", err = root_ / "stderr";
-        std::string cmd = "env " + env +
-                          " timeout -s KILL 30 '" RINGHOLD_BINARY
+        std::string cmd = "env " + env + " timeout -s KILL " + std::to_string(limit) + " '" RINGHOLD_BINARY
                           "' --headless --autoplay --seed 1 --battles 1 " +
                           extra + " >'" + out.string() + "' 2>'" + err.string() + "'";
         int status = std::system(cmd.c_str());
@@ -413,7 +414,8 @@ TEST_F(Robustness, SavesThatFailKeepThePreviousProfileAndFailTheRun) {
     sqlite3* holder = nullptr;
     ASSERT_EQ(sqlite3_open(PrefsFile().string().c_str(), &holder), SQLITE_OK);
     ASSERT_EQ(sqlite3_exec(holder, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
-    Outcome o = Play("--json --profile-dir '" + Profile().string() + "'");
+    // Every save of the run waits out the lock before it fails, so this run is long.
+    Outcome o = Play("--json --profile-dir '" + Profile().string() + "'", {}, 240);
     sqlite3_exec(holder, "ROLLBACK", nullptr, nullptr, nullptr);
     sqlite3_close(holder);
     EXPECT_FALSE(o.crashed) << o.Dump();
