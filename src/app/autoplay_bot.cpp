@@ -86,8 +86,12 @@ Held OnPedestal(const PedestalTurret* pedestal) {
 
 }  // namespace
 
-AutoplayBot::AutoplayBot(engine::World& world, int battles, bool usePerks)
-    : world_(world), abilities_(world), battles_(battles), usePerks_(usePerks) {}
+AutoplayBot::AutoplayBot(engine::World& world, int battles, bool usePerks, BotMode mode)
+    : world_(world),
+      abilities_(world),
+      battles_(battles),
+      usePerks_(usePerks && mode == BotMode::Full),
+      idle_(mode == BotMode::Idle) {}
 
 void AutoplayBot::Tick() {
     if (phase_ != Phase::Done && !stuck() && !script_.busy() &&
@@ -135,7 +139,16 @@ void AutoplayBot::Decide() {
 void AutoplayBot::DecideMainPanel(engine::UiFrame& frame) {
     auto* panel = Screen<MainPanel>(frame, ScreenIds::MainPanel, false);
     if (!panel) return Waiting("the main panel");
-    if (perksPending_ || !lookedAtPerks_) {
+    // A tower's panel still open from the battle covers the screens: a right click on the
+    // field closes it, as in battle (tried a few times, then the bot goes on).
+    if (UITowerSelect::IsShowing() && closePanelTries_ < kClosePanelTries) {
+        ++closePanelTries_;
+        script_.RightClick({float(world_.screenWidth()) * 0.1f, float(world_.screenHeight()) * 0.5f});
+        settleUntil_ = world_.time().unscaledTime + kAfterClick;
+        return;
+    }
+    closePanelTries_ = 0;
+    if (!idle_ && (perksPending_ || !lookedAtPerks_)) {
         // A player looks at the tree once before the first battle, and comes back after a win
         // when something there can be bought.
         bool look = !lookedAtPerks_;
@@ -148,7 +161,7 @@ void AutoplayBot::DecideMainPanel(engine::UiFrame& frame) {
             return;
         }
     }
-    if (!editedThisRound_) {
+    if (!idle_ && !editedThisRound_) {
         if (!Click(panel->editBtn.Get())) return Waiting("the Edit button");
         editedThisRound_ = true;
         buys_ = 0;
@@ -231,17 +244,18 @@ void AutoplayBot::DecideBattle(engine::UiFrame& frame) {
         return;
     }
     if (!popup) {
-        if (!UITowerSelect::IsShowing() && abilities_.Decide(script_)) {
+        // Idle, the bot only waits for the result window.
+        if (!idle_ && !UITowerSelect::IsShowing() && abilities_.Decide(script_)) {
             settleUntil_ = world_.time().unscaledTime + kAfterClick;
             return;
         }
-        if (BattleStep()) return;
+        if (!idle_ && BattleStep()) return;
         // A battle takes as long as it takes (the session limits it); look again in a while.
         settleUntil_ = world_.time().unscaledTime + kBattleGlance;
         return;
     }
     engine::Button* watchAd = popup->watchAdBtn.Get();
-    if (!adOfferTaken_ && watchAd && watchAd->IsInteractable() && Click(watchAd)) {
+    if (!idle_ && !adOfferTaken_ && watchAd && watchAd->IsInteractable() && Click(watchAd)) {
         adOfferTaken_ = true;
         settleUntil_ = world_.time().unscaledTime + kAfterClick;
         return;

@@ -23,6 +23,7 @@
 #include <string>
 
 #include "app/autoplay_abilities.h"
+#include "app/bot_mode.h"
 #include "app/input_script.h"
 #include "platform/math.h"
 #include "platform/object.h"
@@ -45,10 +46,12 @@ class AutoplayBot {
 public:
     static constexpr int kStuckFrames = 20 * 600;  // ten minutes of frames waiting for one thing
     static constexpr int kMaxBuysPerVisit = 24;    // Buy presses in one visit of the merge panel
+    static constexpr int kClosePanelTries = 3;     // right clicks at a tower panel left open
 
     // usePerks false: the bot only looks at the perk tree and never buys (a run to compare
     // against).
-    AutoplayBot(engine::World& world, int battles, bool usePerks = true);
+    AutoplayBot(engine::World& world, int battles, bool usePerks = true,
+                BotMode mode = BotMode::Full);
 
     // Decides and pushes this frame's input; call before each World::Frame.
     void Tick();
@@ -102,6 +105,7 @@ private:
     InputScript script_;
     int battles_;
     bool usePerks_;
+    bool idle_;  // only Battle, Claim and closing advertisements
     bool perksPending_ = false;  // a battle was won: visit the perk screen before the next
     bool lookedAtPerks_ = false;  // the perk screen was looked at this session
     double lookUntil_ = 0;        // unscaled time until which the bot reads the tree
@@ -118,6 +122,7 @@ private:
     double panelReadUntil_ = 0;     // unscaled time until which the open panel is read
     double nextLook_ = 0;           // unscaled time of the next look at a tower
     int idleFrames_ = 0;
+    int closePanelTries_ = 0;  // right clicks at a tower panel left open after a battle
     std::string waitingFor_;
     std::string stuckReason_;
 };

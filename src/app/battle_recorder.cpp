@@ -34,8 +34,8 @@ BattleRecorder::BattleRecorder(engine::World& world, LineSink lines)
         [this](const std::vector<int>& list) { CountSpending(list); });
     constructToken_ =
         Kestrom::onTowerConstructingE.Subscribe([this](UnitTower* t) { CountConstruction(t); });
-    SpawnManager::onCreepLeft = [this](UnitCreep&, bool reachDest) {
-        CreepLeft(reachDest, SpawnManager::IsClearingField());
+    SpawnManager::onCreepLeft = [this](UnitCreep& creep, bool reachDest) {
+        CreepLeft(reachDest, SpawnManager::IsClearingField(), creep.waveIdx, creep.GetFullHP());
     };
     abilityToken_ = Kestrom::onActivateAbilityE.Subscribe([this](Ability*) {
         if (inBattle_) ++current_.abilitiesUsed;
@@ -64,6 +64,12 @@ void BattleRecorder::BattleStarted() {
     current_.language = engine::Localization::Current().localCultureInfo();
     missingAtStart_ = engine::Localization::Current().missingCount();
     lastResources_ = RscManager::GetResourceList();
+    const StageFactors stage = SpawnManager::GetStageFactors();
+    current_.stage = stage.stage + 1;
+    current_.hpScale = stage.hp;
+    current_.countScale = stage.count;
+    firstWaveHPSum_ = 0;
+    firstWaveCreeps_ = 0;
 }
 
 // Coins (the first resource) that went down were paid: gains only ever raise them.
@@ -80,8 +86,15 @@ void BattleRecorder::CountConstruction(UnitTower* tower) {
     if (tower->constructState == UnitTower::_ConstructState::Sell) ++current_.sells;
 }
 
-void BattleRecorder::CreepLeft(bool reachedDestination, bool fieldClearing) {
-    if (!inBattle_ || fieldClearing) return;
+void BattleRecorder::CreepLeft(bool reachedDestination, bool fieldClearing, int waveIdx,
+                               float fullHP) {
+    if (!inBattle_) return;
+    if (waveIdx == 0) {
+        firstWaveHPSum_ += fullHP;
+        ++firstWaveCreeps_;
+        current_.firstWaveHP = firstWaveHPSum_ / firstWaveCreeps_;
+    }
+    if (fieldClearing) return;
     (reachedDestination ? current_.creepsArrived : current_.creepsDestroyed)++;
 }
 

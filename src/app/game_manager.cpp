@@ -1,5 +1,7 @@
 #include "app/game_manager.h"
 
+#include <limits>
+
 #include "app/scene_load_data.h"
 #include "battle/kestrom.h"
 #include "building/tower_manager.h"
@@ -125,9 +127,13 @@ engine::Routine GameManager::LoadYourAsyncScene(std::string sceneName) {
 }
 
 // A battle's result is progress: it is stored as soon as the battle ends, so that a killed app
-// loses at most the battle in progress.
+// loses at most the battle in progress. A win also raises the stage of the next battle.
 void GameManager::Start() {
-    Kestrom::onGameOverE.Subscribe(*this, [this](bool) { SaveDataCreatePlayer(); });
+    Kestrom::onGameOverE.Subscribe(*this, [this](bool won) {
+        if (won && dataCreatePlayer.battlesWon < std::numeric_limits<int>::max())
+            ++dataCreatePlayer.battlesWon;
+        SaveDataCreatePlayer();
+    });
 }
 
 void GameManager::Fields(engine::FieldVisitor& v) {

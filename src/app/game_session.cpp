@@ -118,6 +118,7 @@ int GameSession::Run() {
 
     summary_ = {};
     summary_.seed = options_.seed;
+    summary_.bot = std::string(BotModeName(options_.bot));
     int code;
     {
         engine::World world(worldOptions);
@@ -170,7 +171,8 @@ int GameSession::RunHeadless(engine::World& world) {
     BattleRecorder recorder(world, [this](const std::string& line) { Print(line); });
     std::unique_ptr<AutoplayBot> bot;
     if (options_.autoplay)
-        bot = std::make_unique<AutoplayBot>(world, options_.battles, !options_.noPerks);
+        bot = std::make_unique<AutoplayBot>(world, options_.battles, !options_.noPerks,
+                                            options_.bot);
     bool wantShot = !options_.screenshotPath.empty();
     // Without the bot nobody plays: the scene runs to the screenshot time, or a moment.
     double endWithoutBot = wantShot ? options_.screenshotAt : 1.0;
@@ -246,7 +248,8 @@ int GameSession::RunWindowed(engine::World& world, engine::WindowTarget& window)
     BattleRecorder recorder(world, [this](const std::string& line) { Print(line); });
     std::unique_ptr<AutoplayBot> bot;
     if (options_.autoplay)
-        bot = std::make_unique<AutoplayBot>(world, options_.battles, !options_.noPerks);
+        bot = std::make_unique<AutoplayBot>(world, options_.battles, !options_.noPerks,
+                                            options_.bot);
     bool wantShot = !options_.screenshotPath.empty();
     auto last = std::chrono::steady_clock::now();
     int code = 0;

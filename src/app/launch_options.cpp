@@ -61,6 +61,14 @@ std::optional<LaunchOptions> LaunchOptions::Parse(const std::vector<std::string>
                                std::to_string(int(kMaxScreenshotAt)) + ", got \"" + *v + "\"",
                        std::nullopt;
             atGiven = true;
+        } else if (a == "--bot") {
+            const std::string* v = value("a mode (full or idle)");
+            if (!v) return std::nullopt;
+            auto mode = ParseBotMode(*v);
+            if (!mode)
+                return error = "--bot needs full or idle, got \"" + *v + "\"", std::nullopt;
+            o.bot = *mode;
+            o.autoplay = true;
         } else if (a == "--language") {
             const std::string* v = value("a language code");
             if (!v) return std::nullopt;

@@ -20,7 +20,7 @@ const char* Bool(bool b) {
 }  // namespace
 
 std::string RunSummary::ToJson() const {
-    std::string out = fmt::format("{{\"seed\":{},\"battles\":[", seed);
+    std::string out = fmt::format("{{\"seed\":{},\"bot\":\"{}\",\"battles\":[", seed, bot);
     for (size_t i = 0; i < battles.size(); ++i) {
         const BattleRecord& b = battles[i];
         if (i) out += ',';
@@ -32,7 +32,7 @@ std::string RunSummary::ToJson() const {
             Bool(b.won), b.wavesCleared, b.wavesTotal, b.life, b.creepsDestroyed, b.creepsArrived,
             b.towers, b.highestTowerLevel, Fixed(b.gameSeconds, 1), b.gold, b.buys, b.towerKinds);
         out += fmt::format(",\"abilities_used\":{},\"creeps_destroyed_by_abilities\":{}",
-                           b.abilitiesUsed, b.creepsDestroyedByAbilities);
+                           b.abilitiesUsed, b.creepsDestroyedByAbilities, b.stage);
         out += fmt::format(",\"language\":\"{}\",\"missing_texts\":{}", b.language, b.missingTexts);
         out += fmt::format(",\"ad_watched\":{},\"ad_gold\":{},\"rv_watched\":{},\"inter_watched\":{}",
                            Bool(b.adWatched), b.adGold, b.rvWatched, b.interWatched);
@@ -40,6 +40,9 @@ std::string RunSummary::ToJson() const {
                            b.upgrades, b.sells);
         out += fmt::format(",\"perk_points\":{},\"perks_owned\":{}", b.perkPoints, b.perksOwned);
         out += fmt::format(",\"saved\":{}", Bool(b.saved));
+        out += fmt::format(",\"stage\":{},\"hp_scale\":{},\"count_scale\":{},\"first_wave_hp\":{}",
+                           b.stage, Fixed(b.hpScale, 2), Fixed(b.countScale, 2),
+                           Fixed(b.firstWaveHP, 1));
         out += '}';
     }
     out += fmt::format("],\"game_seconds\":{},\"wall_seconds\":{}}}", Fixed(gameSeconds, 1),
@@ -51,10 +54,10 @@ std::string RunSummary::DescribeBattle(int number, const BattleRecord& b) {
     return fmt::format(
         "Battle {}: {}, {}/{} waves cleared, life {}, {} creeps destroyed, {} arrived, {} towers "
         "(highest level {}, {} kinds), {:.1f} game seconds, {} bought before, {} Gold after, "
-        "{} abilities used ({} creeps destroyed by them)",
+        "{} abilities used ({} creeps destroyed by them), stage {}",
         number, b.won ? "won" : "lost", b.wavesCleared, b.wavesTotal, b.life, b.creepsDestroyed,
         b.creepsArrived, b.towers, b.highestTowerLevel, b.towerKinds, b.gameSeconds, b.buys, b.gold,
-        b.abilitiesUsed, b.creepsDestroyedByAbilities);
+        b.abilitiesUsed, b.creepsDestroyedByAbilities, b.stage);
 }
 
 }  // namespace game

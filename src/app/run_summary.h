@@ -35,10 +35,17 @@ struct BattleRecord {
     int perkPoints = 0;      // perk points held when the battle ended
     int perksOwned = 0;      // perks purchased (or granted) by then
     bool saved = false;      // the progress was stored when the battle ended
+    // How hard the battle was made: its stage (1 for the first, one more for each battle won
+    // before), the stage's factors, and the hit points the first wave's creeps came with.
+    int stage = 1;
+    double hpScale = 1;        // creeps' hit points and shields times this
+    double countScale = 1;     // creeps per sub-wave times this
+    double firstWaveHP = 0;    // mean full hit points of the first wave's creeps
 };
 
 struct RunSummary {
     uint64_t seed = 0;
+    std::string bot = "full";  // how the bot played (full, idle)
     std::vector<BattleRecord> battles;
     double gameSeconds = 0;  // game time of the whole run
     double wallSeconds = 0;  // real time of the whole run

@@ -249,6 +249,7 @@ std::string DataCreatePlayer::ToJson() const {
     for (auto& s : inventoryNew.fragments) inv["fragments"].push_back(StackToJson(s));
     j["inventoryNew"] = std::move(inv);
     if (towersBought > 0) j["towersBought"] = towersBought;
+    if (battlesWon > 0) j["battlesWon"] = battlesWon;
     return j.dump();
 }
 
@@ -298,6 +299,8 @@ ProfileRead DataCreatePlayer::ReadJson(std::string_view text) {
     }
     r.Number(j, {}, "towersBought", p.towersBought, /*optional=*/true);
     if (p.towersBought < 0) p.towersBought = 0;
+    r.Number(j, {}, "battlesWon", p.battlesWon, /*optional=*/true);
+    if (p.battlesWon < 0) p.battlesWon = 0;
     *this = std::move(p);
     result.readable = true;
     result.problems = std::move(r.problems);

@@ -80,6 +80,9 @@ public:
     // Towers bought onto the bench so far (the next one costs more); written only once the
     // player has bought one, so profiles without purchases keep their exact text.
     int towersBought = 0;
+    // Battles won so far: the stage the next battle is fought at. Written only once the player
+    // has won, like towersBought.
+    int battlesWon = 0;
 
 private:
     static void AddEntry(std::vector<UnitTowerIndexData>& list, UnitTowerData data, int index);

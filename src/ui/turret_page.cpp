@@ -21,10 +21,6 @@ void TurretPage::Start() {
 void TurretPage::BuildBench() {
     if (built_) return;
     built_ = true;
-    buildableList.clear();
-    for (UnitTower* t : TowerManager::GetBuildableList())
-        if (!t->IsMainTower()) buildableList.emplace_back(t);
-
     uiTurretItems.clear();
     UITurretItem* pref = uiTurretItemPref.Get();
     engine::GameObject* parent = content ? content.Get() : &gameObject();
@@ -117,9 +113,17 @@ void TurretPage::OnBuildButton(engine::GameObject* butObj, int /*pointerID*/) {
 
 // ---- bench ----
 
+// Read from the tower manager each time: a perk can make a new kind buildable at any moment.
+std::vector<UnitTower*> TurretPage::BuyableKinds() {
+    std::vector<UnitTower*> kinds;
+    for (UnitTower* t : TowerManager::GetBuildableList())
+        if (t && !t->IsMainTower()) kinds.push_back(t);
+    return kinds;
+}
+
 UnitTower* TurretPage::GetUnit(int id) const {
-    for (const auto& t : buildableList)
-        if (UnitTower* tmpl = t.Get(); tmpl && tmpl->prefabID == id) return tmpl;
+    for (UnitTower* tmpl : BuyableKinds())
+        if (tmpl->prefabID == id) return tmpl;
     return nullptr;
 }
 
@@ -148,23 +152,25 @@ bool TurretPage::HasEmptySlot() const {
 }
 
 bool TurretPage::CanBuy() const {
-    const bool anyKind = !buildableList.empty() && buildableList.front();
+    const bool anyKind = !BuyableKinds().empty();
     const int64_t price = BuyPrice();
     return anyKind && HasEmptySlot() && (price <= 0 || HeldGold() >= price);
 }
 
 UnitTower* TurretPage::PickBuyKind() {
-    if (!drawBuyKind) return buildableList.empty() ? nullptr : buildableList.front().Get();
+    const std::vector<UnitTower*> kinds = BuyableKinds();
+    if (kinds.empty()) return nullptr;
+    if (!drawBuyKind) return kinds.front();
     float total = 0;
-    for (const auto& t : buildableList)
-        if (t && t->buyWeight > 0) total += t->buyWeight;
-    if (total <= 0) return buildableList.empty() ? nullptr : buildableList.front().Get();
+    for (UnitTower* t : kinds)
+        if (t->buyWeight > 0) total += t->buyWeight;
+    if (total <= 0) return kinds.front();
     const float roll = world().random().Range(0.f, total);
     float reached = 0;
     UnitTower* last = nullptr;
-    for (const auto& t : buildableList) {
-        if (!t || t->buyWeight <= 0) continue;
-        last = t.Get();
+    for (UnitTower* t : kinds) {
+        if (t->buyWeight <= 0) continue;
+        last = t;
         reached += t->buyWeight;
         if (roll < reached) return last;
     }
@@ -172,7 +178,7 @@ UnitTower* TurretPage::PickBuyKind() {
 }
 
 bool TurretPage::BuyTower() {
-    if (buildableList.empty() || !buildableList.front()) {
+    if (BuyableKinds().empty()) {
         engine::log::Warning("TurretPage: nothing to buy");
         return false;
     }

@@ -34,6 +34,9 @@ public:
     void OnBuildButton(engine::GameObject* butObj, int pointerID);
 
     // ---- bench ----
+    // The kinds a purchase can give: the tower manager's buildable towers as they are now
+    // (perks add kinds during play), without the starting tower.
+    static std::vector<UnitTower*> BuyableKinds();
     UnitTower* GetUnit(int id) const;
     // Puts a new tower on the first empty slot; false when nothing was bought.
     bool BuyTower();
@@ -48,7 +51,6 @@ public:
     std::vector<engine::Ref<UITurretItem>> uiTurretItems;  // index = slot
     engine::Ref<engine::GameObject> content;               // where the slots go
     engine::Ref<UITurretItem> turretHovered;
-    std::vector<engine::Ref<UnitTower>> buildableList;  // buildable, without the main tower
     int64_t buyPriceBase = 0;                           // Gold of the first purchase
     int64_t buyPriceGrowth = 0;  // Gold added to the price for each tower bought before
     bool drawBuyKind = false;    // draw the kind by weight instead of the first buildable

@@ -1,6 +1,7 @@
 #include "waves/spawn_manager.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "battle/game_control.h"
 #include "battle/kestrom.h"
@@ -11,7 +12,9 @@
 #include "runtime/audio_manager.h"
 #include "runtime/live_instance.h"
 #include "runtime/object_pool.h"
+#include "profile/data_create_player.h"
 #include "units/combat_seams.h"
+#include "units/tower_links.h"
 #include "units/unit_creep.h"
 
 namespace game {
@@ -129,6 +132,7 @@ void SpawnManager::ResetForNewBattle() {
     }
     if (endlessMode && currentWaveIdx >= 0) StartEndlessWaves();
     for (Wave& w : waveList) w.ResetProgress();
+    stageFactors = stageScaling.Evaluate(world().random(), StageOfNextBattle());
     currentWaveIdx = -1;
     readyToSpawn = true;
     spawning = false;
@@ -226,7 +230,9 @@ engine::Routine SpawnManager::SubWaveRoutine(int listIdx, int subIdx, uint64_t b
 
     if (!sub().path && !pathList.empty())
         sub().path = pathList[size_t(world().random().Range(0, int(pathList.size())))];
-    const int count = sub().spawnCount;
+    // The stage brings more creeps, closer together: the sub-wave takes as long as authored.
+    const int count = StageScaling::ScaledCount(sub().spawnCount, stageFactors.count);
+    const float spacing = stageFactors.count > 0 ? sub().spacing / stageFactors.count : sub().spacing;
     for (int i = 0; i < count; ++i) {
         Wave& w = waveList[size_t(listIdx)];
         if (w.cleared) co_return;
@@ -242,7 +248,7 @@ engine::Routine SpawnManager::SubWaveRoutine(int listIdx, int subIdx, uint64_t b
             w.activeUnitCount += 1;
         }
         if (i < count - 1) {
-            co_await engine::WaitSeconds(sub().spacing);
+            co_await engine::WaitSeconds(spacing);
             if (battle != battle_) co_return;
         }
     }
@@ -272,30 +278,37 @@ UnitCreep* SpawnManager::SpawnUnit(UnitCreep& prefab, int waveIdx, Path& path,
 }
 
 void SpawnManager::ApplyOverrides(UnitCreep& creep, const SubWave* s) const {
-    if (!s) {
-        creep.SetHP(-1);
-        creep.SetSH(-1);
-        creep.SetSpeed(-1);
-        creep.SetRscGainOnDestroy(nullptr);
-        return;
-    }
-    if (s->IsOverrideMultiplier()) {
-        const Stats& base = creep.statsList.front();
-        creep.SetHP(s->HP > 0 ? s->HP * base.hp : -1);
-        creep.SetSH(s->SH > 0 ? s->SH * base.sh : -1);
-        creep.SetSpeed(s->speed > 0 ? s->speed * base.speed : -1);
+    const Stats& base = creep.statsList.front();
+    float hp = -1, sh = -1, speed = -1;  // -1: the template's own
+    std::optional<std::vector<int>> rsc;  // empty: the template's own
+    if (s && s->IsOverrideMultiplier()) {
+        if (s->HP > 0) hp = s->HP * base.hp;
+        if (s->SH > 0) sh = s->SH * base.sh;
+        if (s->speed > 0) speed = s->speed * base.speed;
         if (s->overrideRscGain) {
             const std::vector<int>& own = creep.rscGainOnDestroyed;
-            std::vector<int> list(std::min(own.size(), s->rscGain.size()));
-            for (size_t k = 0; k < list.size(); ++k) list[k] = own[k] * s->rscGain[k];
-            creep.SetRscGainOnDestroy(&list);
+            rsc.emplace(std::min(own.size(), s->rscGain.size()));
+            for (size_t k = 0; k < rsc->size(); ++k) (*rsc)[k] = own[k] * s->rscGain[k];
         }
-        return;
+    } else if (s) {
+        if (s->HP > 0) hp = s->HP;
+        if (s->SH > 0) sh = s->SH;
+        if (s->speed > 0) speed = s->speed;
+        if (s->overrideRscGain) rsc = s->rscGain;
     }
-    creep.SetHP(s->HP > 0 ? s->HP : -1);
-    creep.SetSH(s->SH > 0 ? s->SH : -1);
-    creep.SetSpeed(s->speed > 0 ? s->speed : -1);
-    creep.SetRscGainOnDestroy(s->overrideRscGain ? &s->rscGain : nullptr);
+    // The battle's stage scales whatever the sub-wave decided.
+    if (stageFactors.hp != 1) {
+        hp = (hp > 0 ? hp : base.hp) * stageFactors.hp;
+        if (sh > 0 || base.sh > 0) sh = (sh > 0 ? sh : base.sh) * stageFactors.hp;
+    }
+    if (stageFactors.rscGain != 1) {
+        if (!rsc) rsc = creep.rscGainOnDestroyed;
+        for (int& r : *rsc) r = engine::RoundHalfEven(double(r) * stageFactors.rscGain);
+    }
+    creep.SetHP(hp);
+    creep.SetSH(sh);
+    creep.SetSpeed(speed);
+    creep.SetRscGainOnDestroy(rsc ? &*rsc : nullptr);
 }
 
 // ---- reports from creeps ----
@@ -560,6 +573,17 @@ void SpawnManager::Fields(engine::FieldVisitor& v) {
     v("overrideHP", overrideHP);
     v("overrideSH", overrideSH);
     v("overrideSpd", overrideSpd);
+    v("stageScaling", stageScaling);
+}
+
+int SpawnManager::StageOfNextBattle() {
+    const DataCreatePlayer* profile = TowerLinks::Profile();
+    return profile ? profile->battlesWon : 0;
+}
+
+StageFactors SpawnManager::GetStageFactors() {
+    SpawnManager* sm = Live();
+    return sm ? sm->stageFactors : StageFactors{};
 }
 
 }  // namespace game

@@ -20,6 +20,7 @@
 #include "platform/routine.h"
 #include "platform/spatial_grid.h"
 #include "waves/spawn_generator.h"
+#include "waves/stage_scaling.h"
 #include "waves/wave.h"
 
 namespace game {
@@ -58,6 +59,10 @@ public:
     static float GetTimeToNextWaveRatio();
     static bool IsBetweenWaves();
     static bool OnFinalWave();
+    // The factors of the battle in progress (or the last one); all 1 without stage scaling.
+    static StageFactors GetStageFactors();
+    // The stage the next battle is fought at: the battles the player has won.
+    static int StageOfNextBattle();
 
     // ---- the creeps on the field ----
     static const std::vector<engine::Ref<Unit>>& GetActiveUnitList();
@@ -119,6 +124,7 @@ public:
     std::vector<Wave> waveList;
     SpawnGenerator generator;
     GenAttribute overrideHP, overrideSH, overrideSpd;  // kept with the scene data; unused in play
+    StageScaling stageScaling;  // harder battles as the player wins; off by default
 
     // ---- state ----
     std::vector<engine::Ref<Path>> pathList;  // start paths
@@ -130,6 +136,7 @@ public:
     bool readyToSpawn = true;  // the next wave may be called now
     bool spawning = false;     // a wave is still spawning
     int subSpawning = 0;       // sub-wave routines of the wave still running
+    StageFactors stageFactors;  // this battle's stage and its factors
 
 private:
     static SpawnManager* Live();

@@ -17,6 +17,18 @@ TEST(LaunchOptions, ParsesEveryOption) {
     EXPECT_EQ(o->profileDir, "/tmp/p");
     EXPECT_EQ(o->screenshotPath, "shot.png");
     EXPECT_DOUBLE_EQ(o->screenshotAt, 40.5);
+    EXPECT_EQ(o->bot, game::BotMode::Full) << "the whole bot unless asked otherwise";
+}
+
+TEST(LaunchOptions, BotModeChoosesHowTheBotPlaysAndTurnsItOn) {
+    for (auto [name, mode] : {std::pair{"idle", game::BotMode::Idle}, {"full", game::BotMode::Full}}) {
+        std::string error;
+        auto o = LaunchOptions::Parse({"--headless", "--bot", name}, error);
+        ASSERT_TRUE(o) << error;
+        EXPECT_EQ(o->bot, mode) << name;
+        EXPECT_TRUE(o->autoplay) << name;
+        EXPECT_EQ(game::BotModeName(mode), name);
+    }
 }
 
 TEST(LaunchOptions, RefusesBadInputWithAReason) {
@@ -37,6 +49,9 @@ TEST(LaunchOptions, RefusesBadInputWithAReason) {
                           {{"--data-dir", ""}, "--data-dir needs a folder, got an empty"},
                           {{"--screenshot", ""}, "--screenshot needs a file name"},
                           {{"--data-dir", "/no/such/folder"}, "no folder \"/no/such/folder\""},
+                          {{"--bot"}, "--bot needs a mode"},
+                          {{"--bot", "lazy"}, "--bot needs full or idle, got \"lazy\""},
+                          {{"--bot", "Idle"}, "--bot needs full or idle"},
                           {{"--fly"}, "unknown option"}}) {
         std::string error;
         EXPECT_FALSE(LaunchOptions::Parse(c.args, error));

@@ -32,25 +32,34 @@ TEST(RunSummaryTest, JsonKeepsKeyOrderAndRounds) {
     b.perkPoints = 4;
     b.perksOwned = 2;
     b.saved = true;
+    b.stage = 3;
+    b.hpScale = 1.4449;
+    b.countScale = 1.2;
+    b.firstWaveHP = 24.56;
+    s.bot = "idle";
     s.battles.push_back(b);
     s.gameSeconds = 412.31;
     s.wallSeconds = 0.2149;
     EXPECT_EQ(
         s.ToJson(),
-        "{\"seed\":7,\"battles\":[{\"won\":true,\"waves_cleared\":12,\"waves_total\":15,"
+        "{\"seed\":7,\"bot\":\"idle\",\"battles\":[{\"won\":true,\"waves_cleared\":12,\"waves_total\":15,"
         "\"life\":3,\"creeps_destroyed\":240,\"creeps_arrived\":7,\"towers\":5,"
         "\"highest_tower_level\":3,\"game_seconds\":412.3,\"gold\":5000000000,\"buys\":4,"
         "\"tower_kinds\":3,\"abilities_used\":6,\"creeps_destroyed_by_abilities\":11,"
         "\"language\":\"fr\",\"missing_texts\":1,\"ad_watched\":false,\"ad_gold\":0,"
         "\"rv_watched\":0,\"inter_watched\":0,\"coins_spent\":140,\"upgrades\":4,"
-        "\"sells\":1,\"perk_points\":4,\"perks_owned\":2,\"saved\":true}],\"game_seconds\":412.3,"
+        "\"sells\":1,\"perk_points\":4,\"perks_owned\":2,\"saved\":true,"
+        "\"stage\":3,\"hp_scale\":1.44,\"count_scale\":1.20,\"first_wave_hp\":24.6}],"
+        "\"game_seconds\":412.3,"
         "\"wall_seconds\":0.21}");
 }
 
 TEST(RunSummaryTest, NoBattlesIsAnEmptyList) {
     RunSummary s;
     s.seed = 3;
-    EXPECT_EQ(s.ToJson(), "{\"seed\":3,\"battles\":[],\"game_seconds\":0.0,\"wall_seconds\":0.00}");
+    EXPECT_EQ(s.ToJson(),
+              "{\"seed\":3,\"bot\":\"full\",\"battles\":[],\"game_seconds\":0.0,"
+              "\"wall_seconds\":0.00}");
 }
 
 }  // namespace
