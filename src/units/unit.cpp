@@ -176,10 +176,13 @@ float Unit::ApplyShieldDamage(float dmg) {
 
 // ---- stats ----
 
+// Perks change towers (and abilities): creeps number their templates on their own, so a creep
+// whose prefabID equals a tower's would otherwise take that tower's perks (a perk giving every
+// tower more hit points would give them to every creep too).
 float Unit::GetStatMod(UnitStat stat) const {
     const UnitStatInfo& info = InfoOf(stat);
     float mod = activeEffectMod.stats.*info.field;
-    if (!info.perkMod.empty())
+    if (!info.perkMod.empty() && !IsCreep())
         if (auto& perk = CombatSeams::Get().perkMod) mod += perk(stat, prefabID, 0.f);
     return mod;
 }
@@ -187,7 +190,7 @@ float Unit::GetStatMod(UnitStat stat) const {
 float Unit::GetStatMul(UnitStat stat) const {
     const UnitStatInfo& info = InfoOf(stat);
     float mul = activeEffectMul.stats.*info.field;
-    if (!info.perkMul.empty())
+    if (!info.perkMul.empty() && !IsCreep())
         if (auto& perk = CombatSeams::Get().perkMul) mul *= perk(stat, prefabID, 1.f);
     return mul;
 }

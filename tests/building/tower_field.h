@@ -91,6 +91,7 @@ protected:
         m->SetActive(false);  // its fields are set before it wakes
         manager = m->AddComponent<TowerManager>();
         manager->buildPlatform = platform;
+        manager->unavailablePrefabIDList = unavailableKinds;
         manager->pedestalPref = world.resources()
                                     .LoadTemplate("Prefabs/Building/Pedestal")
                                     ->GetComponent<PedestalTurret>();
@@ -138,6 +139,7 @@ protected:
     UIController* ui = nullptr;
     BuildPlatform* platform = nullptr;
     TowerManager* manager = nullptr;
+    std::vector<int> unavailableKinds;  // towers left out of the buildable list at start
 };
 
 }  // namespace game::test

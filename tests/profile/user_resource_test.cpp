@@ -113,15 +113,25 @@ TEST(ItemText, KindsAndIdsByNameOrKnownNumber) {
     for (const Case& c : cases) EXPECT_EQ(Item::Parse(c.text), c.item) << c.text;
 }
 
-TEST(ProfilePurchases, StoredOnlyOnceTheyHappened) {
-    DataCreatePlayer p;
-    EXPECT_EQ(p.ToJson().find("towersBought"), std::string::npos);
-    p.towersBought = 12;
-    DataCreatePlayer q;
-    ASSERT_TRUE(q.FromJson(p.ToJson()));
-    EXPECT_EQ(q.towersBought, 12);
-    ASSERT_TRUE(q.FromJson(R"({"towersBought":-3})"));
-    EXPECT_EQ(q.towersBought, 0);
+// Counters added to the profile are written only once they count something, so a profile that
+// never used them keeps its exact text; a negative stored count reads as 0.
+TEST(ProfileCounters, StoredOnlyOnceTheyHappened) {
+    struct Case {
+        const char* key;
+        int DataCreatePlayer::*field;
+    };
+    for (const Case& c : {Case{"towersBought", &DataCreatePlayer::towersBought},
+                          Case{"battlesWon", &DataCreatePlayer::battlesWon}}) {
+        SCOPED_TRACE(c.key);
+        DataCreatePlayer p;
+        EXPECT_EQ(p.ToJson().find(c.key), std::string::npos);
+        p.*c.field = 12;
+        DataCreatePlayer q;
+        ASSERT_TRUE(q.FromJson(p.ToJson()));
+        EXPECT_EQ(q.*c.field, 12);
+        ASSERT_TRUE(q.FromJson(std::string("{\"") + c.key + "\":-3}"));
+        EXPECT_EQ(q.*c.field, 0);
+    }
 }
 
 }  // namespace

@@ -139,17 +139,38 @@ TEST_F(Economy, KindsAreDrawnByWeightFromTheSeededGenerator) {
     for (int id : first) ++count[id];
     std::map<int, float> weight;
     float total = 0;
-    for (const auto& t : page->buildableList)
+    for (UnitTower* t : TurretPage::BuyableKinds())
         weight[t->prefabID] = t->buyWeight, total += t->buyWeight;
     ASSERT_EQ(weight.size(), 6u);
     for (const auto& [id, w] : weight)
         EXPECT_NEAR(count[id] / 1200.0, w / total, 0.05) << "tower " << id;
 
     // A weight of 0 is never drawn; with none above 0 the first buildable tower is given.
-    for (const auto& t : page->buildableList) t->buyWeight = t->prefabID == 4 ? 1.f : 0.f;
+    for (UnitTower* t : TurretPage::BuyableKinds()) t->buyWeight = t->prefabID == 4 ? 1.f : 0.f;
     for (int id : draw(50)) EXPECT_EQ(id, 4);
-    for (const auto& t : page->buildableList) t->buyWeight = 0;
-    for (int id : draw(5)) EXPECT_EQ(id, page->buildableList.front()->prefabID);
+    for (UnitTower* t : TurretPage::BuyableKinds()) t->buyWeight = 0;
+    for (int id : draw(5)) EXPECT_EQ(id, TurretPage::BuyableKinds().front()->prefabID);
+}
+
+// A kind a perk makes buildable after the bench was built is offered by Buy from then on, and
+// a bench slot holding it can be picked up.
+TEST_F(Economy, KindsUnlockedDuringPlayAreBought) {
+    unavailableKinds = {6};
+    OpenBench();
+    page->buyPriceBase = page->buyPriceGrowth = 0;
+    for (UnitTower* t : TurretPage::BuyableKinds()) t->buyWeight = t->prefabID == 6 ? 1.f : 0.f;
+    EXPECT_TRUE(page->BuyTower());
+    EXPECT_NE(page->GetSlot(0)->GetUnitTowerData().unitId, 6) << "not buildable yet";
+    EXPECT_EQ(page->GetUnit(6), nullptr);
+    page->GetSlot(0)->Clear();
+
+    TowerManager::AddBuildable(6, -1);  // what the perk does
+    UnitTower* mine = page->GetUnit(6);
+    ASSERT_NE(mine, nullptr);
+    mine->buyWeight = 1;
+    for (UnitTower* t : TurretPage::BuyableKinds()) EXPECT_EQ(t->buyWeight > 0, t == mine);
+    EXPECT_TRUE(page->BuyTower());
+    EXPECT_EQ(page->GetSlot(0)->GetUnitTowerData().unitId, 6);
 }
 
 TEST_F(Economy, AWinPaysAndClaimSendsTheCoinsIntoTheCounter) {

@@ -42,6 +42,23 @@ TEST_F(UnitTest, EveryStatResolvesFromBaseEffectsAndPerks) {
     EXPECT_EQ(u->GetSpeed(), (3 + 0.25f) * 1.5f * 0.5f);
 }
 
+// A perk for every tower (keyed by prefabID) leaves a creep with the same prefabID as it is.
+TEST_F(UnitTest, TowerPerksDoNotReachCreeps) {
+    auto* tower = MakeUnit({}, [](TestUnit& t) { t.prefabID = 0; });
+    auto* creep = MakeUnit({}, [](TestUnit& t) {
+        t.creep = true;
+        t.prefabID = 0;
+    });
+    auto& seams = CombatSeams::Get();
+    seams.perkMod = [](UnitStat s, int, float start) { return start + (s == UnitStat::hp ? 20 : 0); };
+    seams.perkMul = [](UnitStat s, int, float start) { return start * (s == UnitStat::hp ? 2 : 1); };
+    const float base = tower->CurrentStats().hp;
+    EXPECT_FLOAT_EQ(tower->GetFullHP(), (base + 20) * 2);
+    EXPECT_FLOAT_EQ(creep->GetFullHP(), creep->CurrentStats().hp);
+    creep->activeEffectMod.stats.hp = 5;  // an effect on the creep still counts
+    EXPECT_FLOAT_EQ(creep->GetFullHP(), creep->CurrentStats().hp + 5);
+}
+
 TEST_F(UnitTest, ClampedStats) {
     auto* u = MakeUnit({}, [](TestUnit& t) {
         t.statsList[0].dodge = -2;
