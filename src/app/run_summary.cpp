@@ -40,6 +40,11 @@ std::string RunSummary::ToJson() const {
                            b.upgrades, b.sells);
         out += fmt::format(",\"perk_points\":{},\"perks_owned\":{}", b.perkPoints, b.perksOwned);
         out += fmt::format(",\"saved\":{}", Bool(b.saved));
+        out += fmt::format(",\"guide_done\":{},\"guide_skipped\":{},\"guide_steps\":[",
+                           Bool(b.guideDone), Bool(b.guideSkipped));
+        for (size_t k = 0; k < b.guideSteps.size(); ++k)
+            out += fmt::format("{}\"{}\"", k ? "," : "", b.guideSteps[k]);
+        out += ']';
         out += '}';
     }
     out += fmt::format("],\"game_seconds\":{},\"wall_seconds\":{}}}", Fixed(gameSeconds, 1),

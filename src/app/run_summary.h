@@ -35,6 +35,11 @@ struct BattleRecord {
     int perkPoints = 0;      // perk points held when the battle ended
     int perksOwned = 0;      // perks purchased (or granted) by then
     bool saved = false;      // the progress was stored when the battle ended
+    // The guided first battle: the profile holds it as done; the steps the player went
+    // through since the previous battle (none when it did not run); it was skipped.
+    bool guideDone = false;
+    std::vector<std::string> guideSteps;
+    bool guideSkipped = false;
 };
 
 struct RunSummary {

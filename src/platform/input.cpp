@@ -96,6 +96,13 @@ void Input::PushText(std::string text) {
     Push(std::move(e));
 }
 
+void Input::PushPointerInWindow(bool inside) {
+    InputEvent e;
+    e.kind = InputEvent::Kind::PointerWindow;
+    e.down = inside;
+    Push(std::move(e));
+}
+
 // ---- the frame ----
 
 void Input::BeginFrame(float deltaTime) {
@@ -141,6 +148,9 @@ bool Input::Apply(const InputEvent& e) {
             return ApplyTouch(e);
         case InputEvent::Kind::Text:
             text_ += e.key;
+            return true;
+        case InputEvent::Kind::PointerWindow:
+            pointerInWindow_ = e.down;
             return true;
     }
     return true;

@@ -32,6 +32,8 @@ TEST(RunSummaryTest, JsonKeepsKeyOrderAndRounds) {
     b.perkPoints = 4;
     b.perksOwned = 2;
     b.saved = true;
+    b.guideDone = true;
+    b.guideSteps = {"edit", "buy"};
     s.battles.push_back(b);
     s.gameSeconds = 412.31;
     s.wallSeconds = 0.2149;
@@ -43,7 +45,9 @@ TEST(RunSummaryTest, JsonKeepsKeyOrderAndRounds) {
         "\"tower_kinds\":3,\"abilities_used\":6,\"creeps_destroyed_by_abilities\":11,"
         "\"language\":\"fr\",\"missing_texts\":1,\"ad_watched\":false,\"ad_gold\":0,"
         "\"rv_watched\":0,\"inter_watched\":0,\"coins_spent\":140,\"upgrades\":4,"
-        "\"sells\":1,\"perk_points\":4,\"perks_owned\":2,\"saved\":true}],\"game_seconds\":412.3,"
+        "\"sells\":1,\"perk_points\":4,\"perks_owned\":2,\"saved\":true,"
+        "\"guide_done\":true,\"guide_skipped\":false,\"guide_steps\":[\"edit\",\"buy\"]}],"
+        "\"game_seconds\":412.3,"
         "\"wall_seconds\":0.21}");
 }
 
