@@ -136,6 +136,7 @@ bool Input::Apply(const InputEvent& e) {
     switch (e.kind) {
         case InputEvent::Kind::MouseMove:
             mousePosition_ = e.position;
+            positionKnown_ = true;
             return true;
         case InputEvent::Kind::MouseButton:
             return ApplyButton(e);

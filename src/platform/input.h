@@ -71,9 +71,9 @@ public:
     Vec2 mousePosition() const { return mousePosition_; }
     Vec2 mouseDelta() const { return mouseDelta_; }
     float mouseWheel() const { return wheel_; }  // notches this frame
-    // False after the pointer left the window until it enters again; the mouse position is
-    // then the last one seen inside. True until a feeder says otherwise.
-    bool pointerInWindow() const { return pointerInWindow_; }
+    // Whether the mouse pointer is over the window: its position has been seen, and it has not
+    // left since (the position is then the last one seen inside).
+    bool pointerInWindow() const { return pointerInWindow_ && positionKnown_; }
     bool GetMouseButton(int button) const;
     bool GetMouseButtonDown(int button) const;  // pressed this frame
     bool GetMouseButtonUp(int button) const;    // released this frame
@@ -115,7 +115,8 @@ private:
     std::vector<Touch> touches_;                              // in landing order
     std::vector<int> touchesChanged_;      // fingers that changed phase this frame
     float wheel_ = 0;                      // wheel movement of this frame
-    bool pointerInWindow_ = true;
+    bool pointerInWindow_ = true;  // no leave since the last enter
+    bool positionKnown_ = false;   // a mouse position arrived
     std::string text_;                     // text typed this frame
     float horizontal_ = 0, vertical_ = 0;  // smoothed axes
 };
