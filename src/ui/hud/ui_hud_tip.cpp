@@ -12,7 +12,7 @@ std::string UIHudTip::Title() const {
 }
 
 std::string UIHudTip::Text() const {
-    return R::Text(textKey, category);
+    return R::Text(tipKey, category);
 }
 
 void UIHudTip::OnPointerEnter(const engine::PointerEventData&) {
@@ -39,7 +39,7 @@ void UIHudTip::OnDisable() {
 
 void UIHudTip::Fields(engine::FieldVisitor& v) {
     v("titleKey", titleKey);
-    v("textKey", textKey);
+    v("tipKey", tipKey);
     v("category", category);
     v("gap", gap);
 }

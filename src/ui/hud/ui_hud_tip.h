@@ -21,8 +21,8 @@ public:
     std::string Title() const;
     std::string Text() const;
 
-    std::string titleKey, textKey;  // keys in the category's table
-    std::string category = "hud";
+    std::string titleKey, tipKey;  // keys in the category's table
+    std::string category = "localize";
     float gap = 6;  // interface units between the element and the tooltip
 
 private:

@@ -36,10 +36,10 @@ void UIWaveBanner::Awake() {
 
 void UIWaveBanner::OnEnable() {
     Kestrom::onNewWaveE.Subscribe(*this, [this](int wave) {
-        Announce(R::Format("wave_banner", std::to_string(wave), "hud"));
+        Announce(R::Format("wave_banner", std::to_string(wave)));
     });
     Kestrom::onWaveClearedE.Subscribe(*this,
-                                      [this](int) { Announce(R::Text("wave_cleared", "hud")); });
+                                      [this](int) { Announce(R::Text("wave_cleared")); });
     Kestrom::onGameOverE.Subscribe(*this, [this](bool) { Clear(); });
     Kestrom::onBattleResetE.Subscribe(*this, [this] { Clear(); });
 }
