@@ -161,7 +161,8 @@ namespace {
 
 template <class Overlay>
 void SwitchOff(engine::World& world) {
-    for (Overlay* overlay : world.FindObjectsOfType<Overlay>()) overlay->gameObject().SetActive(false);
+    for (Overlay* overlay : world.FindObjectsOfType<Overlay>())
+        overlay->gameObject().SetActive(false);
 }
 
 }  // namespace
@@ -172,6 +173,7 @@ int GameSession::RunHeadless(engine::World& world) {
     if (options_.autoplay) {
         bot = std::make_unique<AutoplayBot>(world, options_.battles, !options_.noPerks);
         bot->SetSkipGuide(options_.skipGuide);
+        bot->retryOnDefeat = options_.retryOnDefeat;
     }
     bool wantShot = !options_.screenshotPath.empty();
     // Without the bot nobody plays: the scene runs to the screenshot time, or a moment.
@@ -250,6 +252,7 @@ int GameSession::RunWindowed(engine::World& world, engine::WindowTarget& window)
     if (options_.autoplay) {
         bot = std::make_unique<AutoplayBot>(world, options_.battles, !options_.noPerks);
         bot->SetSkipGuide(options_.skipGuide);
+        bot->retryOnDefeat = options_.retryOnDefeat;
     }
     bool wantShot = !options_.screenshotPath.empty();
     auto last = std::chrono::steady_clock::now();
