@@ -130,6 +130,7 @@ engine::Routine GameManager::LoadYourAsyncScene(std::string sceneName) {
 // loses at most the battle in progress. A win also raises the stage of the next battle.
 void GameManager::Start() {
     Kestrom::onGameOverE.Subscribe(*this, [this](bool won) {
+        ++dataCreatePlayer.battlesPlayed;
         if (won && dataCreatePlayer.battlesWon < std::numeric_limits<int>::max())
             ++dataCreatePlayer.battlesWon;
         SaveDataCreatePlayer();

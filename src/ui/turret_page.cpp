@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "battle/game_control.h"
+#include "battle/kestrom.h"
 #include "building/tower_manager.h"
 #include "platform/log.h"
 #include "platform/world.h"
@@ -158,6 +159,8 @@ bool TurretPage::CanBuy() const {
 }
 
 UnitTower* TurretPage::PickBuyKind() {
+    if (nextBuyKind >= 0)
+        if (UnitTower* kind = GetUnit(nextBuyKind)) return kind;
     const std::vector<UnitTower*> kinds = BuyableKinds();
     if (kinds.empty()) return nullptr;
     if (!drawBuyKind) return kinds.front();
@@ -213,6 +216,7 @@ bool TurretPage::BuyTower() {
         resources->SaveProfile();
     else
         TowerLinks::SaveProfile();
+    Kestrom::OnTowerBought(kind->prefabID);
     return true;
 }
 
