@@ -41,7 +41,8 @@ bool AutoplayBot::DecideGuide(engine::UiFrame& frame) {
         return false;
     }
     guideSeen_ = true;
-    if (skipGuide_) {
+    // Idle, the bot closes the guide the way a player who wants only to watch does.
+    if (skipGuide_ || idle_) {
         if (!Click(guide->skipBtn.Get())) {
             Waiting("the guide's Skip button");
             return true;
