@@ -200,6 +200,8 @@ void BattleRecorder::FillAds(BattleRecord& record) const {
     bool watched = false;
     int64_t adGold = 0;
     for (ClaimPopup* popup : world_.FindObjectsOfType<ClaimPopup>(true)) {
+        // Only this battle's window: the other one keeps what its last showing paid.
+        if ((dynamic_cast<WinPopup*>(popup) != nullptr) != record.won) continue;
         watched = watched || popup->adWatched();
         adGold += popup->adRewardGold();
         if (popup->won != record.won) continue;  // the other result's window

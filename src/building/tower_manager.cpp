@@ -258,7 +258,7 @@ void TowerManager::ResetTowers(bool isOnStart) {
 void TowerManager::RestoreEntry(int entryIndex) {
     const UnitTowerIndexData entry = TowerLinks::Profile()->unitTowerOnGamePlay[size_t(entryIndex)];
     const int id = entry.data.unitId, lvl = entry.data.unitLevel, node = entry.indexInList;
-    UnitTower* tmpl = GetBuildable(id);
+    UnitTower* tmpl = GetOwnedKind(id);
     PedestalTurret* pedestal = GetPedestal(node);
     const char* problem = nullptr;
     if (!tmpl)
@@ -453,6 +453,12 @@ BuildPlatform* TowerManager::CreatePlatformForTower(UnitTower& tower, float size
 
 UnitTower* TowerManager::GetTower(const UnitTower& tower) const {
     return GetBuildable(tower.prefabID);
+}
+
+UnitTower* TowerManager::GetOwnedKind(int prefabID) const {
+    if (UnitTower* tmpl = GetBuildable(prefabID)) return tmpl;
+    auto db = Tower_DB::Load(world());
+    return db ? db->GetPrefab(prefabID) : nullptr;
 }
 
 UnitTower* TowerManager::GetBuildable(int prefabID) const {

@@ -93,6 +93,9 @@ public:
     static std::vector<Unit*> GetUnitsWithinRange(engine::Vec3 pos, float range);
     UnitTower* GetTower(const UnitTower& tower) const;  // the buildable of the same prefabID
     UnitTower* GetBuildable(int prefabID) const;
+    // The template of a tower the player owns: the buildable one, or else the tower table's
+    // (a kind a perk unlocks is not buildable yet while the saved towers are rebuilt).
+    UnitTower* GetOwnedKind(int prefabID) const;
     PedestalTurret* GetPedestal(int index) const;
     const std::vector<engine::Ref<PedestalTurret>>& Pedestals() const { return _pedestalTurrets; }
     UnitTower* MainTower() const { return mainTower.Get(); }

@@ -48,7 +48,7 @@ void TurretPage::RestoreBench() {
     // A copy: filling a slot records its entry again.
     const std::vector<UnitTowerIndexData> entries = profile->unitTowerOnUI;
     for (const UnitTowerIndexData& e : entries) {
-        UnitTower* tmpl = GetUnit(e.data.unitId);
+        UnitTower* tmpl = OwnedKind(e.data.unitId);
         UITurretItem* slot = GetSlot(e.indexInList);
         const char* problem = nullptr;
         if (!slot)
@@ -99,7 +99,7 @@ void TurretPage::OnBuildButton(engine::GameObject* butObj, int /*pointerID*/) {
     if (m->dndTower) return;  // the tower in the hand is released first
     if (TowerLinks::clearUnit) TowerLinks::clearUnit();
     const UnitTowerData data = slot->GetUnitTowerData();
-    UnitTower* tmpl = GetUnit(data.unitId);
+    UnitTower* tmpl = OwnedKind(data.unitId);
     if (!tmpl) {
         // Nothing to drag: the slot keeps its tower.
         engine::log::Warningf("Bench slot {}: no tower template with id {}", slot->index,
@@ -120,6 +120,11 @@ std::vector<UnitTower*> TurretPage::BuyableKinds() {
     for (UnitTower* t : TowerManager::GetBuildableList())
         if (t && !t->IsMainTower()) kinds.push_back(t);
     return kinds;
+}
+
+UnitTower* TurretPage::OwnedKind(int id) {
+    TowerManager* m = TowerManager::GetInstance();
+    return m ? m->GetOwnedKind(id) : nullptr;
 }
 
 UnitTower* TurretPage::GetUnit(int id) const {

@@ -38,6 +38,8 @@ public:
     // (perks add kinds during play), without the starting tower.
     static std::vector<UnitTower*> BuyableKinds();
     UnitTower* GetUnit(int id) const;
+    // The template of a bench tower the player owns, buildable yet or not.
+    static UnitTower* OwnedKind(int id);
     // Puts a new tower on the first empty slot; false when nothing was bought.
     bool BuyTower();
     UITurretItem* GetSlot(int index) const;

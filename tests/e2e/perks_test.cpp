@@ -165,9 +165,11 @@ TEST(PerkRuns, TenBattlesBuyPerksAndLaterBattlesShowThemAgainstTheSameSeedWithou
     for (int owned : ownedWithout) EXPECT_EQ(owned, ownedWithout.front());  // only the wave grant
     std::vector<int> pointsWithout = Field(without, "perk_points");
     EXPECT_GT(pointsWithout.back(), pointsWithout.front());  // earned but never spent
-    // The perks show: the keep holds more life at the end of the later battles.
-    std::vector<int> lifeWith = Field(with, "life"), lifeWithout = Field(without, "life");
-    EXPECT_GT(lifeWith.back(), lifeWithout.back()) << with << "\n" << without;
+    // The perks show: each win makes the next battle harder, and with perks the bot wins more
+    // of them and gets further.
+    std::vector<int> stageWith = Field(with, "stage"), stageWithout = Field(without, "stage");
+    ASSERT_EQ(stageWith.size(), 10u);
+    EXPECT_GT(stageWith.back(), stageWithout.back()) << with << "\n" << without;
 }
 
 TEST(PerkRuns, TheSameProfileFolderKeepsThePerks) {

@@ -173,6 +173,21 @@ TEST_F(Economy, KindsUnlockedDuringPlayAreBought) {
     EXPECT_EQ(page->GetSlot(0)->GetUnitTowerData().unitId, 6);
 }
 
+// Towers of a kind that only a perk makes buildable come back from the profile even before the
+// perk is applied again.
+TEST_F(Economy, OwnedTowersOfAKindNotBuildableYetAreRestored) {
+    unavailableKinds = {6};
+    profile.AddTowerOnUI({6, 1}, 2);
+    profile.AddTowerOnGamePLay({6, 0}, 3);
+    OpenBench();
+    EXPECT_EQ(manager->GetBuildable(6), nullptr);
+    ASSERT_EQ(page->GetSlot(2)->GetTurretItemType(), TurretItemType::ExistItem);
+    EXPECT_EQ(page->GetSlot(2)->GetUnitTowerData().unitId, 6);
+    ASSERT_NE(manager->GetPedestal(3), nullptr);
+    ASSERT_NE(manager->GetPedestal(3)->tower.Get(), nullptr);
+    EXPECT_EQ(manager->GetPedestal(3)->tower->prefabID, 6);
+}
+
 TEST_F(Economy, AWinPaysAndClaimSendsTheCoinsIntoTheCounter) {
     Give(20);
     profile.AddTowerOnGamePLay({1, 0}, 0);
