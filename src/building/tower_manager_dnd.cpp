@@ -273,6 +273,7 @@ bool TowerManager::DropFreeForm() {
     t->Build(false);
     dndTower = nullptr;
     EndDrag();
+    Kestrom::OnTowerPlaced(t);
     return true;
 }
 
@@ -330,8 +331,8 @@ bool TowerManager::TryMergeOnPedestal() {
         case MergeCheck::Merge:
             break;
     }
-    const int newLevel = target->level + 1;
-    AnnounceMerge(world(), mergeEffect, target->transform().position(), newLevel);
+    const int mergedLevel = target->level + 1;
+    AnnounceMerge(world(), mergeEffect, target->transform().position(), mergedLevel);
     if (target->GetUpgradeType() == 0) {
         if (DataCreatePlayer* profile = TowerLinks::Profile())
             profile->AddTowerOnGamePLay({target->prefabID, target->level + 1}, pedestal->idNode);
@@ -343,6 +344,7 @@ bool TowerManager::TryMergeOnPedestal() {
         target->Upgrade(0);
     }
     DiscardDragged();
+    Kestrom::OnTowerMerged(target->prefabID, mergedLevel);
     return true;
 }
 
@@ -385,6 +387,7 @@ bool TowerManager::PlaceOnPedestal(PedestalTurret& pedestal) {
     t->Build(false);
     dndTower = nullptr;
     EndDrag();
+    Kestrom::OnTowerPlaced(t);
     return true;
 }
 

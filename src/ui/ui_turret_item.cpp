@@ -1,5 +1,6 @@
 #include "ui/ui_turret_item.h"
 
+#include "battle/kestrom.h"
 #include "platform/gameobject.h"
 #include "platform/input.h"
 #include "platform/ui/image.h"
@@ -53,6 +54,7 @@ bool UITurretItem::CheckDropItem(const UnitTower& tower) {
         return true;
     }
     Upgrade();
+    Kestrom::OnTowerMerged(_unitTowerData.unitId, _unitTowerData.unitLevel);
     // The merge shows: the slot pops and its stars show the new level.
     if (EffectTween* effects = EffectTween::Ins()) effects->EffectTarget(&gameObject());
     return true;
