@@ -64,9 +64,13 @@ bool WorldView::ProjectPolygon(std::span<const Vec3> corners, std::vector<Vec2>&
     return out.size() >= 3;
 }
 
-Color Shade(Color base, Vec3 normal, float shading) {
+Vec3 LightDirection() {
     static const Vec3 kLight = Vec3{0.35f, 1.f, -0.45f}.Normalized();
-    float lambert = std::max(0.f, Vec3::Dot(normal, kLight));
+    return kLight;
+}
+
+Color Shade(Color base, Vec3 normal, float shading) {
+    float lambert = std::max(0.f, Vec3::Dot(normal, LightDirection()));
     float f = (1.f - shading) + shading * lambert;
     return {base.r * f, base.g * f, base.b * f, base.a};
 }

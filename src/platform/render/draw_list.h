@@ -38,6 +38,7 @@ public:
     Vec3 cameraPosition() const { return position_; }
     Vec3 cameraRight() const { return right_; }
     Vec3 cameraUp() const { return up_; }
+    Vec3 cameraForward() const { return forward_; }
     int width() const { return width_; }
     int height() const { return height_; }
 
@@ -51,6 +52,9 @@ private:
 
 // Faces are lit by one fixed light from above: `shading` 0 keeps the colour, 1 is full contrast.
 Color Shade(Color base, Vec3 normal, float shading);
+// The unit vector towards that light (up and a little to the right and back); shadows fall
+// the other way.
+Vec3 LightDirection();
 
 class DrawList {
 public:

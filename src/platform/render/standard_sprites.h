@@ -9,7 +9,7 @@ namespace engine {
 
 inline constexpr std::string_view kStandardSpriteNames[] = {
     "circle",   "square",  "rounded", "ring",  "star", "diamond",
-    "triangle", "hexagon", "plus",    "arrow", "soft", "heart"};
+    "triangle", "hexagon", "plus",    "arrow", "soft", "heart", "shadow"};
 
 inline bool IsStandardSprite(std::string_view name) {
     return std::find(std::begin(kStandardSpriteNames), std::end(kStandardSpriteNames), name) !=
