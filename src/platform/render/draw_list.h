@@ -45,6 +45,10 @@ public:
 private:
     const Camera& camera_;
     Vec3 position_, forward_, right_, up_;  // camera pose
+    Quat inverseRotation_;                  // world to camera space
+    float halfHeight_ = 1;                  // half the view height at depth 1 (or in units)
+    float aspect_ = 1;                      // screen width over height
+    float screenW_ = 0, screenH_ = 0;       // the camera's screen size, pixels
     float near_;                            // near clip distance
     bool orthographic_;
     int width_, height_;

@@ -11,7 +11,8 @@ namespace engine {
 
 class ComponentRegistry;
 
-// ShapeRenderer, SpriteRenderer, TerrainRenderer, LineRenderer, TrailRenderer, ParticleSystem, WorldBar, WorldText.
+// ShapeRenderer, SpriteRenderer, TerrainRenderer, LineRenderer, TrailRenderer, ParticleSystem,
+// WorldBar, WorldText.
 void RegisterRenderComponents(ComponentRegistry& registry);
 
 }  // namespace engine

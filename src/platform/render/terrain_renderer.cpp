@@ -41,6 +41,7 @@ void TerrainRenderer::Fields(FieldVisitor& v) {
     v("detailCount", detailCount);
     v("detailColor", detailColor);
     v("detailSize", detailSize);
+    v("hole", hole);
     v("treeCount", treeCount);
     v("rockCount", rockCount);
     v("keepOut", keepOut);
@@ -87,6 +88,9 @@ void TerrainRenderer::CollectSurface(const WorldView& view, DrawList& list) {
     std::vector<Vec2> clipped;
     for (int j = 0; j < nz; ++j)
         for (int i = 0; i < nx; ++i) {
+            if (std::fabs(x0 + (float(i) + 0.5f) * dx) + dx * 0.5f <= hole.x &&
+                std::fabs(z0 + (float(j) + 0.5f) * dz) + dz * 0.5f <= hole.y)
+                continue;  // wholly inside the hole
             size_t k = size_t(j) * size_t(nx + 1) + size_t(i);
             size_t ks[4] = {k, k + 1, k + size_t(nx) + 2, k + size_t(nx) + 1};
             float t =
@@ -116,6 +120,7 @@ void TerrainRenderer::CollectDetails(const WorldView& view, DrawList& list) {
     for (int i = 0; i < detailCount; ++i) {
         float x = (Hash(i, 1, seed + 11) - 0.5f) * size.x;
         float z = (Hash(i, 2, seed + 11) - 0.5f) * size.y;
+        if (std::fabs(x) < hole.x && std::fabs(z) < hole.y) continue;
         Vec3 at = Point(x, z), s;
         if (!view.Project(at, s)) continue;
         float ppu = view.PixelsPerUnit(at);

@@ -21,6 +21,9 @@ public:
     int detailCount = 0;                   // specks strewn over the surface
     Color detailColor{0.22f, 0.4f, 0.22f, 1};
     float detailSize = 0.12f;  // world units across a speck
+    // Half extents (x, z) of an inner area whose cells are not drawn, for a surround that
+    // another ground covers there (saves drawing every pixel twice). 0: none.
+    Vec2 hole;
 
     // ---- props (trees and rocks) ----
     int treeCount = 0;
