@@ -13,6 +13,7 @@ void Kestrom::ClearAll() {
     onPerkRscChangedE.Clear();
     onEnableSpawnE.Clear();
     onNewWaveE.Clear();
+    onWaveClearedE.Clear();
     onSpawnCountDownE.Clear();
     onNewUnitE.Clear();
     onTowerConstructingE.Clear();

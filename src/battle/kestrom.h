@@ -55,6 +55,7 @@ public:
     static inline HubEvent<int> onPerkRscChangedE;
     static inline HubEvent<> onEnableSpawnE;
     static inline HubEvent<int> onNewWaveE;  // 1-based wave number
+    static inline HubEvent<int> onWaveClearedE;  // 1-based wave number
     static inline HubEvent<> onSpawnCountDownE;
     static inline HubEvent<Unit*> onNewUnitE;
     static inline HubEvent<UnitTower*> onTowerConstructingE;
@@ -77,6 +78,7 @@ public:
     static void OnPerkRscChanged(int rsc) { onPerkRscChangedE.Raise(rsc); }
     static void OnEnableSpawn() { onEnableSpawnE.Raise(); }
     static void OnNewWave(int wave) { onNewWaveE.Raise(wave); }
+    static void OnWaveCleared(int wave) { onWaveClearedE.Raise(wave); }
     static void OnSpawnCountDown() { onSpawnCountDownE.Raise(); }
     static void OnNewUnit(Unit* unit) { onNewUnitE.Raise(unit); }
     static void OnTowerConstructing(UnitTower* tower) { onTowerConstructingE.Raise(tower); }

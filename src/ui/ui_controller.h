@@ -34,6 +34,8 @@ public:
     static void ShowPanelIn(engine::World& world, const std::string& screenId);
     // True while towers on pedestals may be dragged.
     static bool PedestalDragAllowed(engine::World& world);
+    // A screen that the battle bar would cover is up.
+    bool BattleBarCovered() const;
 
     // ---- component ----
     void Awake() override;
