@@ -1,6 +1,4 @@
 // The JSON-lines writer: whole lines, rotation at the size cap, and a file that cannot be written.
-#include "platform/json_lines.h"
-
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -9,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/json_lines.h"
 #include "platform/log.h"
 
 namespace {
@@ -40,15 +39,13 @@ TEST_F(JsonLines, AppendsOneObjectPerLineAcrossWriters) {
     }
     engine::JsonLinesWriter again(file.string());
     EXPECT_TRUE(again.Append({{"event", "b\nc"}}));
-    EXPECT_EQ(Lines(file),
-              (std::vector<std::string>{R"({"event":"a","n":1})", R"({"event":"b\nc"})"}));
+    EXPECT_EQ(Lines(file), (std::vector<std::string>{R"({"event":"a","n":1})", R"({"event":"b\nc"})"}));
 }
 
 TEST_F(JsonLines, RotatesAtTheCapAndKeepsTheNewestFiles) {
     const fs::path file = dir_ / "events.jsonl";
     engine::JsonLinesWriter w(file.string(), {/*maxBytes=*/40, /*keepRotated=*/2});
-    for (int i = 0; i < 10; ++i)
-        ASSERT_TRUE(w.Append({{"i", i}, {"pad", "xxxxxxxx"}}));  // 26 bytes
+    for (int i = 0; i < 10; ++i) ASSERT_TRUE(w.Append({{"i", i}, {"pad", "xxxxxxxx"}}));  // 26 bytes
     // One line per file: the live one holds 9, the rotated ones 8 and 7; older ones are gone.
     EXPECT_EQ(Lines(file), (std::vector<std::string>{R"({"i":9,"pad":"xxxxxxxx"})"}));
     EXPECT_EQ(Lines(w.RotatedPath(1)), (std::vector<std::string>{R"({"i":8,"pad":"xxxxxxxx"})"}));
