@@ -6,9 +6,10 @@
 // pay for putting them there), merges towers
 // between pedestals to make room, presses Done; back on the main panel it presses Battle;
 // in battle it fires its abilities when they are ready and worth it (AutoplayAbilities);
-// when the win or lose window opens it presses Claim; it repeats for the given number of
-// battles. On the win window it first takes the offer to watch an ad for a double reward when
-// the offer can be pressed; any advertisement on screen it watches to the end and closes.
+// when the win or lose window opens it presses Claim (or, asked to, Retry on the lose window,
+// which plays the same battle again and counts as one of its battles); it repeats for the given
+// number of battles. On the win window it first takes the offer to watch an ad for a double reward
+// when the offer can be pressed; any advertisement on screen it watches to the end and closes.
 // During a battle it looks at its towers one after another: it clicks a tower, reads its panel
 // (name and level, upgrade price, the coins on the HUD), upgrades it when the coins cover the
 // price and enough waves are left for the upgrade to pay, sets one turret's target mode to
@@ -58,6 +59,10 @@ public:
     bool stuck() const { return !stuckReason_.empty(); }
     const std::string& stuckReason() const { return stuckReason_; }
     int claimed() const { return claimed_; }
+    int retries() const { return retries_; }
+
+    // Retry on the lose window while battles are left to play (the last is claimed).
+    bool retryOnDefeat = false;
 
 private:
     enum class Phase { MainPanel, Editing, Battle, Perks, Done };
@@ -107,6 +112,8 @@ private:
     double lookUntil_ = 0;        // unscaled time until which the bot reads the tree
     int claimed_ = 0;
     bool claimPending_ = false;  // Claim was pressed and its window has not closed yet
+    bool retryPending_ = false;  // Retry was pressed and its window has not closed yet
+    int retries_ = 0;
     bool adOfferTaken_ = false;  // the watch-ad offer of the open window was pressed
     Phase phase_ = Phase::MainPanel;
     bool editedThisRound_ = false;  // the merge panel was used before this battle

@@ -56,6 +56,8 @@ BattleRecorder::~BattleRecorder() {
 }
 
 void BattleRecorder::BattleStarted() {
+    // A Retry starts the next battle from the window before a frame has passed.
+    if (!battles_.empty()) FillAds(battles_.back());
     inBattle_ = true;
     current_ = {};
     reportedCleared_ = 0;
@@ -160,7 +162,8 @@ int BattleRecorder::ClearedWaveCount() const {
 }
 
 // The window's rewarded video pays after the record was taken: its Gold is added to the Gold
-// after the battle as it arrives.
+// after the battle as it arrives; what the window shows as reward, and a Retry pressed on it,
+// are read the same way.
 void BattleRecorder::FillAds(BattleRecord& record) const {
     if (GameManager* gm = GameManager::Instance(world_)) {
         record.rvWatched = gm->dataCreatePlayer.NumberAds();
@@ -171,6 +174,9 @@ void BattleRecorder::FillAds(BattleRecord& record) const {
     for (ClaimPopup* popup : world_.FindObjectsOfType<ClaimPopup>(true)) {
         watched = watched || popup->adWatched();
         adGold += popup->adRewardGold();
+        if (popup->won != record.won) continue;  // the other result's window
+        record.reward = popup->rewardShown();
+        record.retried = popup->retried();
     }
     record.gold += adGold - record.adGold;
     record.adWatched = watched;

@@ -161,7 +161,8 @@ namespace {
 
 template <class Overlay>
 void SwitchOff(engine::World& world) {
-    for (Overlay* overlay : world.FindObjectsOfType<Overlay>()) overlay->gameObject().SetActive(false);
+    for (Overlay* overlay : world.FindObjectsOfType<Overlay>())
+        overlay->gameObject().SetActive(false);
 }
 
 }  // namespace
@@ -171,6 +172,7 @@ int GameSession::RunHeadless(engine::World& world) {
     std::unique_ptr<AutoplayBot> bot;
     if (options_.autoplay)
         bot = std::make_unique<AutoplayBot>(world, options_.battles, !options_.noPerks);
+    if (bot) bot->retryOnDefeat = options_.retryOnDefeat;
     bool wantShot = !options_.screenshotPath.empty();
     // Without the bot nobody plays: the scene runs to the screenshot time, or a moment.
     double endWithoutBot = wantShot ? options_.screenshotAt : 1.0;
@@ -247,6 +249,7 @@ int GameSession::RunWindowed(engine::World& world, engine::WindowTarget& window)
     std::unique_ptr<AutoplayBot> bot;
     if (options_.autoplay)
         bot = std::make_unique<AutoplayBot>(world, options_.battles, !options_.noPerks);
+    if (bot) bot->retryOnDefeat = options_.retryOnDefeat;
     bool wantShot = !options_.screenshotPath.empty();
     auto last = std::chrono::steady_clock::now();
     int code = 0;

@@ -343,7 +343,7 @@ void SpawnManager::OnWaveCleared(Wave& w, int waveIdx) {
     AudioManager::OnWaveCleared();
     w.Cleared();
     engine::log::Infof("Wave-{} cleared", waveIdx);
-    Kestrom::OnWaveCleared(waveIdx + 1);
+    if (!clearing_) Kestrom::OnWaveCleared(waveIdx + 1);  // not the sweep after a battle
     if (endlessMode || !OnFinalWave()) {
         if (spawnCDType == _SpawnCDType::None) {
             ReadyToSpawn();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "battle/game_control.h"
 #include "battle/kestrom.h"
 #include "platform/gameobject.h"
 #include "platform/ui/canvas_group.h"
@@ -35,11 +36,9 @@ void UIWaveBanner::Awake() {
 }
 
 void UIWaveBanner::OnEnable() {
-    Kestrom::onNewWaveE.Subscribe(*this, [this](int wave) {
-        Announce(R::Format("wave_banner", std::to_string(wave)));
-    });
-    Kestrom::onWaveClearedE.Subscribe(*this,
-                                      [this](int) { Announce(R::Text("wave_cleared")); });
+    Kestrom::onNewWaveE.Subscribe(
+        *this, [this](int wave) { Announce(R::Format("wave_banner", std::to_string(wave))); });
+    Kestrom::onWaveClearedE.Subscribe(*this, [this](int) { Announce(R::Text("wave_cleared")); });
     Kestrom::onGameOverE.Subscribe(*this, [this](bool) { Clear(); });
     Kestrom::onBattleResetE.Subscribe(*this, [this] { Clear(); });
 }
@@ -52,6 +51,7 @@ void UIWaveBanner::OnDisable() {
 }
 
 void UIWaveBanner::Announce(const std::string& text) {
+    if (GameControl::IsGameOver()) return;  // the result window tells the rest
     if (label) label->SetText(text);
     age_ = 0;
     Group()->alpha = 0;
