@@ -114,6 +114,7 @@ void AutoplayBot::Decide() {
     engine::UiFrame* frame = frame_.Get();
     if (!frame) return Waiting("the battle scene's screens");
     if (DecideAdvertisement()) return;
+    if (DecideGuide(*frame)) return;
     switch (phase_) {
         case Phase::MainPanel:
             DecideMainPanel(*frame);
@@ -150,14 +151,22 @@ void AutoplayBot::DecideMainPanel(engine::UiFrame& frame) {
     }
     if (!editedThisRound_) {
         if (!Click(panel->editBtn.Get())) return Waiting("the Edit button");
-        editedThisRound_ = true;
-        buys_ = 0;
-        tried_.clear();
-        phase_ = Phase::Editing;
-        settleUntil_ = world_.time().unscaledTime + kAfterLayout;
+        StartEditing();
         return;
     }
     if (!Click(panel->battleBtn.Get())) return Waiting("the Battle button");
+    StartBattle();
+}
+
+void AutoplayBot::StartEditing() {
+    editedThisRound_ = true;
+    buys_ = 0;
+    tried_.clear();
+    phase_ = Phase::Editing;
+    settleUntil_ = world_.time().unscaledTime + kAfterLayout;
+}
+
+void AutoplayBot::StartBattle() {
     editedThisRound_ = false;
     targetModeSet_ = false;
     nextLook_ = world_.time().unscaledTime + kBattleGlance;

@@ -17,6 +17,7 @@
 #include "powers/ability_manager.h"
 #include "powers/perk_manager.h"
 #include "services/resources_util.h"
+#include "ui/guide/first_battle_guide.h"
 #include "ui/screens.h"
 #include "units/unit_creep.h"
 #include "units/unit_tower.h"
@@ -133,6 +134,7 @@ void BattleRecorder::FinishBattle() {
     finishPending_ = false;
     FillEconomy(current_);
     FillAds(current_);
+    FillGuide(current_);
     // The game manager stores the end of a battle after this recorder hears of it.
     if (GameManager* gm = GameManager::Instance(world_))
         current_.saved = gm->saves() > savesAtEnd_ && gm->failedSaves() == failedSavesAtEnd_;
@@ -152,6 +154,19 @@ void BattleRecorder::FillEconomy(BattleRecord& record) {
     for (const auto* list : {&profile.unitTowerOnGamePlay, &profile.unitTowerOnUI})
         for (const UnitTowerIndexData& e : *list) kinds.insert(e.data.unitId);
     record.towerKinds = int(kinds.size());
+}
+
+void BattleRecorder::FillGuide(BattleRecord& record) {
+    if (GameManager* gm = GameManager::Instance(world_))
+        record.guideDone = gm->dataCreatePlayer.guideDone > 0;
+    record.guideSteps.clear();
+    FirstBattleGuide* guide = FirstBattleGuide::instance.Get();
+    if (!guide) return;
+    if (guide != guide_) guide_ = guide, guideStepsRecorded_ = 0;  // a new battle scene
+    const std::vector<std::string>& done = guide->stepsDone();
+    for (size_t i = guideStepsRecorded_; i < done.size(); ++i) record.guideSteps.push_back(done[i]);
+    guideStepsRecorded_ = done.size();
+    record.guideSkipped = guide->skipped();
 }
 
 int BattleRecorder::ClearedWaveCount() const {

@@ -42,6 +42,11 @@ std::string RunSummary::ToJson() const {
         out += fmt::format(",\"perk_points\":{},\"perks_owned\":{}", b.perkPoints, b.perksOwned);
         out += fmt::format(",\"saved\":{}", Bool(b.saved));
         out += fmt::format(",\"reward\":{},\"retried\":{}", b.reward, Bool(b.retried));
+        out += fmt::format(",\"guide_done\":{},\"guide_skipped\":{},\"guide_steps\":[",
+                           Bool(b.guideDone), Bool(b.guideSkipped));
+        for (size_t k = 0; k < b.guideSteps.size(); ++k)
+            out += fmt::format("{}\"{}\"", k ? "," : "", b.guideSteps[k]);
+        out += ']';
         out += '}';
     }
     out += fmt::format("],\"retries\":{},\"game_seconds\":{},\"wall_seconds\":{}}}", Retries(),

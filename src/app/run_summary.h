@@ -38,6 +38,11 @@ struct BattleRecord {
     // The result window: the Gold it showed as reward, and whether Retry was pressed on it.
     int64_t reward = 0;
     bool retried = false;
+    // The guided first battle: the profile holds it as done; the steps the player went
+    // through since the previous battle (none when it did not run); it was skipped.
+    bool guideDone = false;
+    std::vector<std::string> guideSteps;
+    bool guideSkipped = false;
 };
 
 struct RunSummary {

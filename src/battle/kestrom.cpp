@@ -22,6 +22,9 @@ void Kestrom::ClearAll() {
     onReplaceBuildableE.Clear();
     onNewAbilityE.Clear();
     onActivateAbilityE.Clear();
+    onTowerBoughtE.Clear();
+    onTowerPlacedE.Clear();
+    onTowerMergedE.Clear();
 }
 
 engine::Vec3 Kestrom::GetWorldScale(const engine::Transform& transform) {
