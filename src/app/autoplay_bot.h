@@ -144,9 +144,9 @@ private:
     int idleFrames_ = 0;
     int closePanelTries_ = 0;  // right clicks at a tower panel left open after a battle
     bool skipGuide_ = false;
-    bool guideSeen_ = false;      // the guide ran this session
-    std::string guideStep_;       // the step the last hint action answered
-    int guideTries_ = 0;          // actions on that step
+    bool guideSeen_ = false;  // the guide ran this session
+    std::string guideStep_;   // the step the last hint action answered
+    int guideTries_ = 0;      // actions on that step
     std::string waitingFor_;
     std::string stuckReason_;
 };
