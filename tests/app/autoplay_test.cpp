@@ -73,7 +73,11 @@ TEST(AutoplayTest, ThreeBattlesFromANewProfileEarnAndSpendGold) {
     EXPECT_GT(b[1].buys + b[2].buys, 0);
     EXPECT_GE(b[2].towers, b[0].towers);
     EXPECT_GE(b[2].highestTowerLevel, b[0].highestTowerLevel);
-    EXPECT_GE(b[2].wavesCleared, b[0].wavesCleared);
+    // The bot got further: a battle won makes the next one harder (a higher stage), or, at the
+    // same stage, it clears at least as many waves.
+    EXPECT_TRUE(b[2].stage > b[0].stage || b[2].wavesCleared >= b[0].wavesCleared)
+        << "stage " << b[0].stage << " -> " << b[2].stage << ", waves " << b[0].wavesCleared
+        << " -> " << b[2].wavesCleared;
     // The profile on disk holds the pedestal towers, the Gold and the purchases of the run.
     // In battle the bot upgrades towers through their panel; it sells none.
     EXPECT_GT(b[0].upgrades, 0);

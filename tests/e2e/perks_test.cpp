@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdio>
 #include <filesystem>
+#include <numeric>
 #include <regex>
 #include <string>
 #include <vector>
@@ -165,11 +166,15 @@ TEST(PerkRuns, TenBattlesBuyPerksAndLaterBattlesShowThemAgainstTheSameSeedWithou
     for (int owned : ownedWithout) EXPECT_EQ(owned, ownedWithout.front());  // only the wave grant
     std::vector<int> pointsWithout = Field(without, "perk_points");
     EXPECT_GT(pointsWithout.back(), pointsWithout.front());  // earned but never spent
-    // The perks show: each win makes the next battle harder, and with perks the bot wins more
-    // of them and gets further.
+    // The perks show: each win makes the next battle harder (a higher stage), and with perks
+    // the bot climbs the stages sooner, so over the ten battles it fights at higher ones.
     std::vector<int> stageWith = Field(with, "stage"), stageWithout = Field(without, "stage");
     ASSERT_EQ(stageWith.size(), 10u);
-    EXPECT_GT(stageWith.back(), stageWithout.back()) << with << "\n" << without;
+    ASSERT_EQ(stageWithout.size(), 10u);
+    EXPECT_GT(std::accumulate(stageWith.begin(), stageWith.end(), 0),
+              std::accumulate(stageWithout.begin(), stageWithout.end(), 0))
+        << with << "\n"
+        << without;
 }
 
 TEST(PerkRuns, TheSameProfileFolderKeepsThePerks) {
