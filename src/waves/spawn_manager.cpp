@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "battle/battle_tally.h"
 #include "battle/game_control.h"
 #include "battle/kestrom.h"
 #include "paths/path.h"
@@ -118,6 +119,7 @@ bool SpawnManager::CanCallNextWave() const {
 
 void SpawnManager::ResetForNewBattle() {
     ++battle_;
+    BattleTally::Reset();
     StopWaveRoutines();
     CloseActiveGaps();
     if (!activeUnitList.empty()) {
@@ -322,6 +324,7 @@ void SpawnManager::CreepDestroyed(UnitCreep& creep, bool reachDest) {
     SpawnManager* sm = Live();
     if (!sm) return;
     if (onCreepLeft) onCreepLeft(creep, reachDest);
+    if (!IsClearingField()) BattleTally::CreepLeft(reachDest);
     RemoveActiveUnit(creep);
     Wave* w = sm->GetWave(creep.waveIdx);
     if (!w) return;
@@ -341,6 +344,7 @@ void SpawnManager::OnWaveCleared(Wave& w, int waveIdx) {
     AudioManager::OnWaveCleared();
     w.Cleared();
     engine::log::Infof("Wave-{} cleared", waveIdx);
+    if (!clearing_) Kestrom::OnWaveCleared(waveIdx + 1);  // not the sweep after a battle
     if (endlessMode || !OnFinalWave()) {
         if (spawnCDType == _SpawnCDType::None) {
             ReadyToSpawn();
