@@ -144,7 +144,8 @@ void AutoplayBot::DecideMainPanel(engine::UiFrame& frame) {
     // field closes it, as in battle (tried a few times, then the bot goes on).
     if (UITowerSelect::IsShowing() && closePanelTries_ < kClosePanelTries) {
         ++closePanelTries_;
-        script_.RightClick({float(world_.screenWidth()) * 0.1f, float(world_.screenHeight()) * 0.5f});
+        script_.RightClick(
+            {float(world_.screenWidth()) * 0.1f, float(world_.screenHeight()) * 0.5f});
         settleUntil_ = world_.time().unscaledTime + kAfterClick;
         return;
     }

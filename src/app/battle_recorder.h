@@ -38,8 +38,7 @@ public:
 
     // Reports from the spawner about each creep leaving the field: whether it arrived, whether
     // the end-of-battle clearing took it, its wave and its full hit points.
-    void CreepLeft(bool reachedDestination, bool fieldClearing, int waveIdx = -1,
-                   float fullHP = 0);
+    void CreepLeft(bool reachedDestination, bool fieldClearing, int waveIdx = -1, float fullHP = 0);
 
 private:
     void BattleStarted();
@@ -63,8 +62,8 @@ private:
     std::vector<BattleRecord> battles_;
     BattleRecord current_;
     int missingAtStart_ = 0;  // missing texts counted before the battle
-    double firstWaveHPSum_ = 0;   // full hit points of the first wave's creeps that left
-    int firstWaveCreeps_ = 0;     // and how many they were
+    double firstWaveHPSum_ = 0;  // full hit points of the first wave's creeps that left
+    int firstWaveCreeps_ = 0;    // and how many they were
     bool inBattle_ = false;
     double startTime_ = 0;
     int reportedCleared_ = 0;     // waves of this battle already reported cleared

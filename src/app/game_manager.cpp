@@ -12,8 +12,8 @@
 #include "platform/world.h"
 #include "profile/utility_game.h"
 #include "services/ads_manager.h"
-#include "services/analytics.h"
 #include "services/advertising.h"
+#include "services/analytics.h"
 #include "services/resources_util.h"
 
 namespace game {

@@ -172,8 +172,8 @@ int GameSession::RunHeadless(engine::World& world) {
     BattleRecorder recorder(world, [this](const std::string& line) { Print(line); });
     std::unique_ptr<AutoplayBot> bot;
     if (options_.autoplay) {
-        bot = std::make_unique<AutoplayBot>(world, options_.battles, !options_.noPerks,
-                                            options_.bot);
+        bot =
+            std::make_unique<AutoplayBot>(world, options_.battles, !options_.noPerks, options_.bot);
         bot->SetSkipGuide(options_.skipGuide);
         bot->retryOnDefeat = options_.retryOnDefeat;
     }
@@ -252,8 +252,8 @@ int GameSession::RunWindowed(engine::World& world, engine::WindowTarget& window)
     BattleRecorder recorder(world, [this](const std::string& line) { Print(line); });
     std::unique_ptr<AutoplayBot> bot;
     if (options_.autoplay) {
-        bot = std::make_unique<AutoplayBot>(world, options_.battles, !options_.noPerks,
-                                            options_.bot);
+        bot =
+            std::make_unique<AutoplayBot>(world, options_.battles, !options_.noPerks, options_.bot);
         bot->SetSkipGuide(options_.skipGuide);
         bot->retryOnDefeat = options_.retryOnDefeat;
     }

@@ -69,8 +69,7 @@ std::optional<LaunchOptions> LaunchOptions::Parse(const std::vector<std::string>
             const std::string* v = value("a mode (full or idle)");
             if (!v) return std::nullopt;
             auto mode = ParseBotMode(*v);
-            if (!mode)
-                return error = "--bot needs full or idle, got \"" + *v + "\"", std::nullopt;
+            if (!mode) return error = "--bot needs full or idle, got \"" + *v + "\"", std::nullopt;
             o.bot = *mode;
             o.autoplay = true;
         } else if (a == "--language") {

@@ -46,9 +46,9 @@ struct BattleRecord {
     // How hard the battle was made: its stage (1 for the first, one more for each battle won
     // before), the stage's factors, and the hit points the first wave's creeps came with.
     int stage = 1;
-    double hpScale = 1;        // creeps' hit points and shields times this
-    double countScale = 1;     // creeps per sub-wave times this
-    double firstWaveHP = 0;    // mean full hit points of the first wave's creeps
+    double hpScale = 1;      // creeps' hit points and shields times this
+    double countScale = 1;   // creeps per sub-wave times this
+    double firstWaveHP = 0;  // mean full hit points of the first wave's creeps
 };
 
 struct RunSummary {

@@ -10,10 +10,10 @@
 #include "platform/gameobject.h"
 #include "platform/log.h"
 #include "platform/world.h"
+#include "profile/data_create_player.h"
 #include "runtime/audio_manager.h"
 #include "runtime/live_instance.h"
 #include "runtime/object_pool.h"
-#include "profile/data_create_player.h"
 #include "units/combat_seams.h"
 #include "units/tower_links.h"
 #include "units/unit_creep.h"
@@ -235,7 +235,8 @@ engine::Routine SpawnManager::SubWaveRoutine(int listIdx, int subIdx, uint64_t b
         sub().path = pathList[size_t(world().random().Range(0, int(pathList.size())))];
     // The stage brings more creeps, closer together: the sub-wave takes as long as authored.
     const int count = StageScaling::ScaledCount(sub().spawnCount, stageFactors.count);
-    const float spacing = stageFactors.count > 0 ? sub().spacing / stageFactors.count : sub().spacing;
+    const float spacing =
+        stageFactors.count > 0 ? sub().spacing / stageFactors.count : sub().spacing;
     for (int i = 0; i < count; ++i) {
         Wave& w = waveList[size_t(listIdx)];
         if (w.cleared) co_return;
@@ -282,7 +283,7 @@ UnitCreep* SpawnManager::SpawnUnit(UnitCreep& prefab, int waveIdx, Path& path,
 
 void SpawnManager::ApplyOverrides(UnitCreep& creep, const SubWave* s) const {
     const Stats& base = creep.statsList.front();
-    float hp = -1, sh = -1, speed = -1;  // -1: the template's own
+    float hp = -1, sh = -1, speed = -1;   // -1: the template's own
     std::optional<std::vector<int>> rsc;  // empty: the template's own
     if (s && s->IsOverrideMultiplier()) {
         if (s->HP > 0) hp = s->HP * base.hp;

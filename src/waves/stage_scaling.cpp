@@ -15,8 +15,7 @@ GenAttribute Flat() {
 }
 }  // namespace
 
-StageScaling::StageScaling()
-    : attHP(Flat()), attCount(Flat()), attRscGain(Flat()) {}
+StageScaling::StageScaling() : attHP(Flat()), attCount(Flat()), attRscGain(Flat()) {}
 
 StageFactors StageScaling::Evaluate(engine::Random& random, int stage) const {
     StageFactors f;

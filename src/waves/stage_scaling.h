@@ -14,10 +14,10 @@ namespace game {
 
 // The factors of one battle.
 struct StageFactors {
-    int stage = 0;          // battles won before this one
-    float hp = 1;           // creeps' hit points and shields (template or sub-wave value) times this
-    float count = 1;        // each sub-wave's creep count times this (rounded, at least 1)
-    float rscGain = 1;      // coins a destroyed creep pays times this (rounded)
+    int stage = 0;      // battles won before this one
+    float hp = 1;       // creeps' hit points and shields (template or sub-wave value) times this
+    float count = 1;    // each sub-wave's creep count times this (rounded, at least 1)
+    float rscGain = 1;  // coins a destroyed creep pays times this (rounded)
 };
 
 struct StageScaling {
@@ -31,9 +31,9 @@ struct StageScaling {
     void Fields(engine::FieldVisitor& v);
 
     bool enabled = false;
-    GenAttribute attHP;          // factor of hit points and shields
-    GenAttribute attCount;       // factor of creep counts (spacing shrinks by it: same length)
-    GenAttribute attRscGain;     // factor of the coins a destroyed creep pays
+    GenAttribute attHP;       // factor of hit points and shields
+    GenAttribute attCount;    // factor of creep counts (spacing shrinks by it: same length)
+    GenAttribute attRscGain;  // factor of the coins a destroyed creep pays
 };
 
 }  // namespace game

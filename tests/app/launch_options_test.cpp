@@ -21,7 +21,8 @@ TEST(LaunchOptions, ParsesEveryOption) {
 }
 
 TEST(LaunchOptions, BotModeChoosesHowTheBotPlaysAndTurnsItOn) {
-    for (auto [name, mode] : {std::pair{"idle", game::BotMode::Idle}, {"full", game::BotMode::Full}}) {
+    for (auto [name, mode] :
+         {std::pair{"idle", game::BotMode::Idle}, {"full", game::BotMode::Full}}) {
         std::string error;
         auto o = LaunchOptions::Parse({"--headless", "--bot", name}, error);
         ASSERT_TRUE(o) << error;

@@ -48,7 +48,8 @@ TEST(RunSummaryTest, JsonKeepsKeyOrderAndRounds) {
     s.gameSeconds = 412.31;
     s.wallSeconds = 0.2149;
     EXPECT_EQ(s.ToJson(),
-              "{\"seed\":7,\"bot\":\"idle\",\"battles\":[{\"won\":true,\"waves_cleared\":12,\"waves_total\":15,"
+              "{\"seed\":7,\"bot\":\"idle\",\"battles\":[{\"won\":true,\"waves_cleared\":12,"
+              "\"waves_total\":15,"
               "\"life\":3,\"creeps_destroyed\":240,\"creeps_arrived\":7,\"towers\":5,"
               "\"highest_tower_level\":3,\"game_seconds\":412.3,\"gold\":5000000000,\"buys\":4,"
               "\"tower_kinds\":3,\"abilities_used\":6,\"creeps_destroyed_by_abilities\":11,"
@@ -57,7 +58,8 @@ TEST(RunSummaryTest, JsonKeepsKeyOrderAndRounds) {
               "\"sells\":1,\"perk_points\":4,\"perks_owned\":2,\"saved\":true,\"reward\":30,"
               "\"retried\":true,\"guide_done\":true,\"guide_skipped\":false,"
               "\"guide_steps\":[\"edit\",\"buy\"],\"stage\":3,\"hp_scale\":1.44,"
-              "\"count_scale\":1.20,\"first_wave_hp\":24.6},{\"won\":false,\"waves_cleared\":0,\"waves_total\":0,\"life\":0,"
+              "\"count_scale\":1.20,\"first_wave_hp\":24.6},{\"won\":false,\"waves_cleared\":0,"
+              "\"waves_total\":0,\"life\":0,"
               "\"creeps_destroyed\":0,\"creeps_arrived\":0,\"towers\":0,\"highest_tower_level\":0,"
               "\"game_seconds\":0.0,\"gold\":0,\"buys\":0,\"tower_kinds\":0,\"abilities_used\":0,"
               "\"creeps_destroyed_by_abilities\":0,\"language\":\"fr\",\"missing_texts\":0,"

@@ -18,8 +18,8 @@ using nlohmann::json;
 constexpr const char* kSeed = "7";
 
 json RunGame(const std::string& args) {
-    std::string cmd = "'" RINGHOLD_BINARY "' --headless --json --seed " + std::string(kSeed) +
-                      " " + args + " 2>/dev/null";
+    std::string cmd = "'" RINGHOLD_BINARY "' --headless --json --seed " + std::string(kSeed) + " " +
+                      args + " 2>/dev/null";
     std::string out;
     FILE* p = popen(cmd.c_str(), "r");
     if (!p) return json();

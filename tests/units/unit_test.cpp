@@ -51,8 +51,12 @@ TEST_F(UnitTest, TowerPerksDoNotReachCreeps) {
         t.prefabID = 0;
     });
     auto& seams = CombatSeams::Get();
-    seams.perkMod = [](UnitStat s, int, float start) { return start + (s == UnitStat::hp ? 20 : 0); };
-    seams.perkMul = [](UnitStat s, int, float start) { return start * (s == UnitStat::hp ? 2 : 1); };
+    seams.perkMod = [](UnitStat s, int, float start) {
+        return start + (s == UnitStat::hp ? 20 : 0);
+    };
+    seams.perkMul = [](UnitStat s, int, float start) {
+        return start * (s == UnitStat::hp ? 2 : 1);
+    };
     CombatSeams::PerksChanged();
     const float base = tower->CurrentStats().hp;
     EXPECT_FLOAT_EQ(tower->GetFullHP(), (base + 20) * 2);

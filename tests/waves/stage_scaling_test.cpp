@@ -66,8 +66,13 @@ TEST(StageScaling, ScaledCountsRoundHalfToEvenAndKeepASubWave) {
         float factor;
         int expected;
     };
-    for (const Case& c : {Case{4, 1, 4}, {4, 1.5f, 6}, {5, 1.1f, 6} /* 5.5 */, {3, 1.5f, 4} /* 4.5 */,
-                          {1, 0.2f, 1}, {0, 2, 0}, {10, 2, 20}})
+    for (const Case& c : {Case{4, 1, 4},
+                          {4, 1.5f, 6},
+                          {5, 1.1f, 6} /* 5.5 */,
+                          {3, 1.5f, 4} /* 4.5 */,
+                          {1, 0.2f, 1},
+                          {0, 2, 0},
+                          {10, 2, 20}})
         EXPECT_EQ(StageScaling::ScaledCount(c.count, c.factor), c.expected)
             << c.count << " x " << c.factor;
 }
