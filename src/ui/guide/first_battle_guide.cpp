@@ -283,7 +283,8 @@ bool FirstBattleGuide::Where(const std::string& target, Vec2& out) const {
     if (target == "benchTower") {
         if (!bench) return false;
         for (int i = 0; i < TurretPage::kSlotCount; ++i)
-            if (OnSlot(bench->GetSlot(i)).prefabID >= 0) return out = SlotCenter(*bench->GetSlot(i)), true;
+            if (OnSlot(bench->GetSlot(i)).prefabID >= 0)
+                return out = SlotCenter(*bench->GetSlot(i)), true;
         return false;
     }
     if (!m || !bench) return false;  // the field's pedestals are offered on the merge panel
