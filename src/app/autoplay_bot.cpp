@@ -16,9 +16,9 @@
 #include "platform/ui/ui_screen.h"
 #include "platform/world.h"
 #include "powers/perk_manager.h"
-#include "ui/perk_screen.h"
 #include "services/house_ads.h"
 #include "ui/input/ui_tower_select.h"
+#include "ui/perk_screen.h"
 #include "ui/screen_ids.h"
 #include "ui/screens.h"
 #include "ui/turret_page.h"
@@ -321,13 +321,13 @@ void AutoplayBot::DecidePerks() {
 
 // ---- advertisements ----
 
-// A player watches an advertisement to its end: the close button says "Close" then (before,
-// on a rewarded video, it says "Skip" and pressing it gives up the reward).
+// A player watches an advertisement to its end: the close button closes then (before, on a
+// rewarded video, it skips, and pressing it gives up the reward). The view says which, in any
+// language.
 bool AutoplayBot::DecideAdvertisement() {
     HouseAdView* ad = world_.FindObjectOfType<HouseAdView>();
     if (!ad) return false;
-    engine::Label* word = ad->closeLabel.Get();
-    if (ad->closeShown() && (!word || word->text() == "Close") && Click(ad->closeBtn.Get())) {
+    if (ad->closeShown() && !ad->closeSkips() && Click(ad->closeBtn.Get())) {
         settleUntil_ = world_.time().unscaledTime + kAfterClick;
         return true;
     }

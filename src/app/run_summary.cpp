@@ -40,6 +40,7 @@ std::string RunSummary::ToJson() const {
                            b.upgrades, b.sells);
         out += fmt::format(",\"perk_points\":{},\"perks_owned\":{}", b.perkPoints, b.perksOwned);
         out += fmt::format(",\"saved\":{}", Bool(b.saved));
+        out += fmt::format(",\"towers_targeting_strongest\":{}", b.strongestTargeting);
         out += '}';
     }
     out += fmt::format("],\"game_seconds\":{},\"wall_seconds\":{}}}", Fixed(gameSeconds, 1),

@@ -35,6 +35,7 @@ struct BattleRecord {
     int perkPoints = 0;      // perk points held when the battle ended
     int perksOwned = 0;      // perks purchased (or granted) by then
     bool saved = false;      // the progress was stored when the battle ended
+    int strongestTargeting = 0;  // towers standing at the end that aim at the strongest creep
 };
 
 struct RunSummary {

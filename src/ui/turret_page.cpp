@@ -7,6 +7,7 @@
 #include "platform/log.h"
 #include "platform/world.h"
 #include "profile/data_create_player.h"
+#include "runtime/r.h"
 #include "services/resources_util.h"
 #include "ui/ui_turret_item.h"
 #include "units/tower_links.h"
@@ -189,7 +190,7 @@ bool TurretPage::BuyTower() {
     if (price > 0) {
         const int gold = static_cast<int>(TypeResourcesValue::Gold);
         if (!resources || !resources->CheckResource(TypeResources::Resources, gold, price)) {
-            GameControl::InvalidAction("Not enough gold");
+            GameControl::InvalidAction(R::Text("not_enough_gold"));
             return false;
         }
         if (!resources->SubResource(TypeResources::Resources, gold, price, "BuyTower", -1, false))

@@ -32,6 +32,7 @@ TEST(RunSummaryTest, JsonKeepsKeyOrderAndRounds) {
     b.perkPoints = 4;
     b.perksOwned = 2;
     b.saved = true;
+    b.strongestTargeting = 1;
     s.battles.push_back(b);
     s.gameSeconds = 412.31;
     s.wallSeconds = 0.2149;
@@ -43,8 +44,8 @@ TEST(RunSummaryTest, JsonKeepsKeyOrderAndRounds) {
         "\"tower_kinds\":3,\"abilities_used\":6,\"creeps_destroyed_by_abilities\":11,"
         "\"language\":\"fr\",\"missing_texts\":1,\"ad_watched\":false,\"ad_gold\":0,"
         "\"rv_watched\":0,\"inter_watched\":0,\"coins_spent\":140,\"upgrades\":4,"
-        "\"sells\":1,\"perk_points\":4,\"perks_owned\":2,\"saved\":true}],\"game_seconds\":412.3,"
-        "\"wall_seconds\":0.21}");
+        "\"sells\":1,\"perk_points\":4,\"perks_owned\":2,\"saved\":true,"
+        "\"towers_targeting_strongest\":1}],\"game_seconds\":412.3,\"wall_seconds\":0.21}");
 }
 
 TEST(RunSummaryTest, NoBattlesIsAnEmptyList) {
