@@ -114,6 +114,7 @@ void AutoplayBot::Decide() {
     engine::UiFrame* frame = frame_.Get();
     if (!frame) return Waiting("the battle scene's screens");
     if (DecideAdvertisement()) return;
+    if (DecideGuide(*frame)) return;
     switch (phase_) {
         case Phase::MainPanel:
             DecideMainPanel(*frame);
@@ -150,14 +151,22 @@ void AutoplayBot::DecideMainPanel(engine::UiFrame& frame) {
     }
     if (!editedThisRound_) {
         if (!Click(panel->editBtn.Get())) return Waiting("the Edit button");
-        editedThisRound_ = true;
-        buys_ = 0;
-        tried_.clear();
-        phase_ = Phase::Editing;
-        settleUntil_ = world_.time().unscaledTime + kAfterLayout;
+        StartEditing();
         return;
     }
     if (!Click(panel->battleBtn.Get())) return Waiting("the Battle button");
+    StartBattle();
+}
+
+void AutoplayBot::StartEditing() {
+    editedThisRound_ = true;
+    buys_ = 0;
+    tried_.clear();
+    phase_ = Phase::Editing;
+    settleUntil_ = world_.time().unscaledTime + kAfterLayout;
+}
+
+void AutoplayBot::StartBattle() {
     editedThisRound_ = false;
     targetModeSet_ = false;
     nextLook_ = world_.time().unscaledTime + kBattleGlance;
@@ -216,6 +225,15 @@ void AutoplayBot::DecideBattle(engine::UiFrame& frame) {
             return;
         }
     }
+    if (!popup && retryPending_) {  // the window closed: the same battle runs again
+        retryPending_ = false;
+        ++claimed_;
+        ++retries_;
+        targetModeSet_ = false;
+        nextLook_ = world_.time().unscaledTime + kBattleGlance;
+        settleUntil_ = world_.time().unscaledTime + kAfterClick;
+        return;
+    }
     if (!popup && claimPending_) {  // the window closed: that battle is done
         claimPending_ = false;
         adOfferTaken_ = false;
@@ -243,6 +261,14 @@ void AutoplayBot::DecideBattle(engine::UiFrame& frame) {
     engine::Button* watchAd = popup->watchAdBtn.Get();
     if (!adOfferTaken_ && watchAd && watchAd->IsInteractable() && Click(watchAd)) {
         adOfferTaken_ = true;
+        settleUntil_ = world_.time().unscaledTime + kAfterClick;
+        return;
+    }
+    engine::Button* retry = popup->retryBtn.Get();
+    if (retryOnDefeat && !popup->won && claimed_ + 1 < battles_ && retry &&
+        retry->IsInteractable() && Click(retry)) {
+        engine::log::Infof("[bot] Retry pressed at {:.2f} game seconds", world_.time().time);
+        retryPending_ = true;
         settleUntil_ = world_.time().unscaledTime + kAfterClick;
         return;
     }

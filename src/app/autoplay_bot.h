@@ -6,9 +6,10 @@
 // pay for putting them there), merges towers
 // between pedestals to make room, presses Done; back on the main panel it presses Battle;
 // in battle it fires its abilities when they are ready and worth it (AutoplayAbilities);
-// when the win or lose window opens it presses Claim; it repeats for the given number of
-// battles. On the win window it first takes the offer to watch an ad for a double reward when
-// the offer can be pressed; any advertisement on screen it watches to the end and closes.
+// when the win or lose window opens it presses Claim (or, asked to, Retry on the lose window,
+// which plays the same battle again and counts as one of its battles); it repeats for the given
+// number of battles. On the win window it first takes the offer to watch an ad for a double reward
+// when the offer can be pressed; any advertisement on screen it watches to the end and closes.
 // During a battle it looks at its towers one after another: it clicks a tower, reads its panel
 // (name and level, upgrade price, the coins on the HUD), upgrades it when the coins cover the
 // price and enough waves are left for the upgrade to pay, sets one turret's target mode to
@@ -19,6 +20,11 @@
 // Before its first battle it looks at the perk tree; after a win it opens the perk screen from
 // the main panel and buys, one at a time, the perk it can afford that its rule prefers (tower
 // perks, then life, then coins, then the rest; the cheaper first), and closes the screen.
+// While the guided first battle runs, the bot does what its hint shows: it presses what the
+// hint points at, or drags from where it points to where the second marker is; a hint that asks
+// for Done on the merge panel it answers with its own bench work, which ends in Done; a hint
+// that only wants reading it reads. Told to, or when a hint's gesture changed nothing a dozen
+// times (the hint asks what cannot be done here), it presses the guide's Skip instead.
 #include <set>
 #include <string>
 
@@ -58,6 +64,12 @@ public:
     bool stuck() const { return !stuckReason_.empty(); }
     const std::string& stuckReason() const { return stuckReason_; }
     int claimed() const { return claimed_; }
+    int retries() const { return retries_; }
+
+    // Retry on the lose window while battles are left to play (the last is claimed).
+    bool retryOnDefeat = false;
+    // Press the guide's Skip instead of following it.
+    void SetSkipGuide(bool skip) { skipGuide_ = skip; }
 
 private:
     enum class Phase { MainPanel, Editing, Battle, Perks, Done };
@@ -67,6 +79,12 @@ private:
     void DecideEditing(engine::UiFrame& frame);
     void DecideBattle(engine::UiFrame& frame);
     void DecidePerks();
+    // The guided first battle: true when the bot acted on a hint (autoplay_guide.cpp).
+    bool DecideGuide(engine::UiFrame& frame);
+    // The guide ended: go on from the screen it left the game on.
+    void AfterGuide(engine::UiFrame& frame);
+    void StartEditing();
+    void StartBattle();
     // The perk screen item of the perk the bot would buy now, or -1.
     static int PreferredPerkItem();
     // An advertisement covers the screen: wait for its Close and press it. False when none.
@@ -107,6 +125,8 @@ private:
     double lookUntil_ = 0;        // unscaled time until which the bot reads the tree
     int claimed_ = 0;
     bool claimPending_ = false;  // Claim was pressed and its window has not closed yet
+    bool retryPending_ = false;  // Retry was pressed and its window has not closed yet
+    int retries_ = 0;
     bool adOfferTaken_ = false;  // the watch-ad offer of the open window was pressed
     Phase phase_ = Phase::MainPanel;
     bool editedThisRound_ = false;  // the merge panel was used before this battle
@@ -118,6 +138,10 @@ private:
     double panelReadUntil_ = 0;     // unscaled time until which the open panel is read
     double nextLook_ = 0;           // unscaled time of the next look at a tower
     int idleFrames_ = 0;
+    bool skipGuide_ = false;
+    bool guideSeen_ = false;      // the guide ran this session
+    std::string guideStep_;       // the step the last hint action answered
+    int guideTries_ = 0;          // actions on that step
     std::string waitingFor_;
     std::string stuckReason_;
 };

@@ -17,6 +17,7 @@
 #include "powers/ability_manager.h"
 #include "powers/perk_manager.h"
 #include "services/resources_util.h"
+#include "ui/guide/first_battle_guide.h"
 #include "ui/screens.h"
 #include "units/unit_creep.h"
 #include "units/unit_tower.h"
@@ -56,6 +57,8 @@ BattleRecorder::~BattleRecorder() {
 }
 
 void BattleRecorder::BattleStarted() {
+    // A Retry starts the next battle from the window before a frame has passed.
+    if (!battles_.empty()) FillAds(battles_.back());
     inBattle_ = true;
     current_ = {};
     reportedCleared_ = 0;
@@ -131,6 +134,7 @@ void BattleRecorder::FinishBattle() {
     finishPending_ = false;
     FillEconomy(current_);
     FillAds(current_);
+    FillGuide(current_);
     // The game manager stores the end of a battle after this recorder hears of it.
     if (GameManager* gm = GameManager::Instance(world_))
         current_.saved = gm->saves() > savesAtEnd_ && gm->failedSaves() == failedSavesAtEnd_;
@@ -152,6 +156,19 @@ void BattleRecorder::FillEconomy(BattleRecord& record) {
     record.towerKinds = int(kinds.size());
 }
 
+void BattleRecorder::FillGuide(BattleRecord& record) {
+    if (GameManager* gm = GameManager::Instance(world_))
+        record.guideDone = gm->dataCreatePlayer.guideDone > 0;
+    record.guideSteps.clear();
+    FirstBattleGuide* guide = FirstBattleGuide::instance.Get();
+    if (!guide) return;
+    if (guide != guide_) guide_ = guide, guideStepsRecorded_ = 0;  // a new battle scene
+    const std::vector<std::string>& done = guide->stepsDone();
+    for (size_t i = guideStepsRecorded_; i < done.size(); ++i) record.guideSteps.push_back(done[i]);
+    guideStepsRecorded_ = done.size();
+    record.guideSkipped = guide->skipped();
+}
+
 int BattleRecorder::ClearedWaveCount() const {
     SpawnManager* sm = SpawnManager::instance.Get();
     if (!sm) return 0;
@@ -160,7 +177,8 @@ int BattleRecorder::ClearedWaveCount() const {
 }
 
 // The window's rewarded video pays after the record was taken: its Gold is added to the Gold
-// after the battle as it arrives.
+// after the battle as it arrives; what the window shows as reward, and a Retry pressed on it,
+// are read the same way.
 void BattleRecorder::FillAds(BattleRecord& record) const {
     if (GameManager* gm = GameManager::Instance(world_)) {
         record.rvWatched = gm->dataCreatePlayer.NumberAds();
@@ -171,6 +189,9 @@ void BattleRecorder::FillAds(BattleRecord& record) const {
     for (ClaimPopup* popup : world_.FindObjectsOfType<ClaimPopup>(true)) {
         watched = watched || popup->adWatched();
         adGold += popup->adRewardGold();
+        if (popup->won != record.won) continue;  // the other result's window
+        record.reward = popup->rewardShown();
+        record.retried = popup->retried();
     }
     record.gold += adGold - record.adGold;
     record.adWatched = watched;

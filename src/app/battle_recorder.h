@@ -50,6 +50,8 @@ private:
     // Gold and purchases, read from the profile once the result window has paid its reward.
     void FillEconomy(BattleRecord& record);
     void FinishBattle();
+    // Whether the profile holds the guide as done, and the guide steps done since the last record.
+    void FillGuide(BattleRecord& record);
     // What the battle's economy did: coins paid and towers upgraded or sold.
     void CountSpending(const std::vector<int>& resources);
     void CountConstruction(UnitTower* tower);
@@ -65,6 +67,8 @@ private:
     bool finishPending_ = false;  // a battle ended; its record is completed next frame
     int boughtBefore_ = -1;       // the profile's purchase count after the previous battle
     int savesAtEnd_ = 0, failedSavesAtEnd_ = 0;  // the game manager's counts at the end
+    const void* guide_ = nullptr;  // the guide whose steps were recorded (compared, never used)
+    size_t guideStepsRecorded_ = 0;
     std::vector<int> lastResources_;  // the amounts at the last change, to see what was paid
     HubToken waveToken_ = 0, overToken_ = 0, abilityToken_ = 0, rscToken_ = 0, constructToken_ = 0;
 };

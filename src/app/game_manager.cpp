@@ -128,7 +128,10 @@ engine::Routine GameManager::LoadYourAsyncScene(std::string sceneName) {
 // A battle's result is progress: it is stored as soon as the battle ends, so that a killed app
 // loses at most the battle in progress.
 void GameManager::Start() {
-    Kestrom::onGameOverE.Subscribe(*this, [this](bool) { SaveDataCreatePlayer(); });
+    Kestrom::onGameOverE.Subscribe(*this, [this](bool) {
+        ++dataCreatePlayer.battlesPlayed;
+        SaveDataCreatePlayer();
+    });
 }
 
 void GameManager::Fields(engine::FieldVisitor& v) {

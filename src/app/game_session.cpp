@@ -161,7 +161,8 @@ namespace {
 
 template <class Overlay>
 void SwitchOff(engine::World& world) {
-    for (Overlay* overlay : world.FindObjectsOfType<Overlay>()) overlay->gameObject().SetActive(false);
+    for (Overlay* overlay : world.FindObjectsOfType<Overlay>())
+        overlay->gameObject().SetActive(false);
 }
 
 }  // namespace
@@ -169,8 +170,11 @@ void SwitchOff(engine::World& world) {
 int GameSession::RunHeadless(engine::World& world) {
     BattleRecorder recorder(world, [this](const std::string& line) { Print(line); });
     std::unique_ptr<AutoplayBot> bot;
-    if (options_.autoplay)
+    if (options_.autoplay) {
         bot = std::make_unique<AutoplayBot>(world, options_.battles, !options_.noPerks);
+        bot->SetSkipGuide(options_.skipGuide);
+        bot->retryOnDefeat = options_.retryOnDefeat;
+    }
     bool wantShot = !options_.screenshotPath.empty();
     // Without the bot nobody plays: the scene runs to the screenshot time, or a moment.
     double endWithoutBot = wantShot ? options_.screenshotAt : 1.0;
@@ -245,8 +249,11 @@ bool GameSession::TakeScreenshot(engine::World& world) {
 int GameSession::RunWindowed(engine::World& world, engine::WindowTarget& window) {
     BattleRecorder recorder(world, [this](const std::string& line) { Print(line); });
     std::unique_ptr<AutoplayBot> bot;
-    if (options_.autoplay)
+    if (options_.autoplay) {
         bot = std::make_unique<AutoplayBot>(world, options_.battles, !options_.noPerks);
+        bot->SetSkipGuide(options_.skipGuide);
+        bot->retryOnDefeat = options_.retryOnDefeat;
+    }
     bool wantShot = !options_.screenshotPath.empty();
     auto last = std::chrono::steady_clock::now();
     int code = 0;

@@ -38,6 +38,10 @@ std::optional<LaunchOptions> LaunchOptions::Parse(const std::vector<std::string>
             o.json = true;
         } else if (a == "--no-perks") {
             o.noPerks = true;
+        } else if (a == "--skip-guide") {
+            o.skipGuide = true;
+        } else if (a == "--retry-on-defeat") {
+            o.retryOnDefeat = true;
         } else if (a == "--help" || a == "-h") {
             o.help = true;
         } else if (a == "--seed") {

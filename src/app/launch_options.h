@@ -18,14 +18,18 @@ struct LaunchOptions {
     double screenshotAt = 0;
     bool json = false;     // print one JSON summary on stdout at the end
     bool noPerks = false;  // the bot buys no perks (to compare with a run that does)
+    bool skipGuide = false;  // the bot presses the guided first battle's Skip
     std::string language;  // a culture of the language table; stored as the language setting
     bool help = false;
+    // The bot presses Retry on the defeat window, not Claim, while battles are left to play.
+    bool retryOnDefeat = false;
 
     static constexpr double kMaxScreenshotAt = 86400;  // a day of game time
 
     static constexpr const char* kUsage =
         "Usage: ringhold [--headless] [--autoplay] [--seed N] [--battles N] [--profile-dir DIR]\n"
         "                [--data-dir DIR] [--screenshot FILE --at SECONDS] [--json] [--no-perks]\n"
+        "                [--retry-on-defeat] [--skip-guide]\n"
         "                [--language en|fr|ja|ko|zh-CN|zh-TW|ru|pt|id|es|vi|th] [--help]\n";
 
     // Parses argv; on a bad option returns nullopt and puts the reason in `error`.

@@ -34,18 +34,31 @@ std::string RunSummary::ToJson() const {
         out += fmt::format(",\"abilities_used\":{},\"creeps_destroyed_by_abilities\":{}",
                            b.abilitiesUsed, b.creepsDestroyedByAbilities);
         out += fmt::format(",\"language\":\"{}\",\"missing_texts\":{}", b.language, b.missingTexts);
-        out += fmt::format(",\"ad_watched\":{},\"ad_gold\":{},\"rv_watched\":{},\"inter_watched\":{}",
-                           Bool(b.adWatched), b.adGold, b.rvWatched, b.interWatched);
+        out +=
+            fmt::format(",\"ad_watched\":{},\"ad_gold\":{},\"rv_watched\":{},\"inter_watched\":{}",
+                        Bool(b.adWatched), b.adGold, b.rvWatched, b.interWatched);
         out += fmt::format(",\"coins_spent\":{},\"upgrades\":{},\"sells\":{}", b.coinsSpent,
                            b.upgrades, b.sells);
         out += fmt::format(",\"perk_points\":{},\"perks_owned\":{}", b.perkPoints, b.perksOwned);
         out += fmt::format(",\"saved\":{}", Bool(b.saved));
+        out += fmt::format(",\"reward\":{},\"retried\":{}", b.reward, Bool(b.retried));
+        out += fmt::format(",\"guide_done\":{},\"guide_skipped\":{},\"guide_steps\":[",
+                           Bool(b.guideDone), Bool(b.guideSkipped));
+        for (size_t k = 0; k < b.guideSteps.size(); ++k)
+            out += fmt::format("{}\"{}\"", k ? "," : "", b.guideSteps[k]);
+        out += ']';
         out += fmt::format(",\"towers_targeting_strongest\":{}", b.strongestTargeting);
         out += '}';
     }
-    out += fmt::format("],\"game_seconds\":{},\"wall_seconds\":{}}}", Fixed(gameSeconds, 1),
-                       Fixed(wallSeconds, 2));
+    out += fmt::format("],\"retries\":{},\"game_seconds\":{},\"wall_seconds\":{}}}", Retries(),
+                       Fixed(gameSeconds, 1), Fixed(wallSeconds, 2));
     return out;
+}
+
+int RunSummary::Retries() const {
+    int n = 0;
+    for (const BattleRecord& b : battles) n += b.retried ? 1 : 0;
+    return n;
 }
 
 std::string RunSummary::DescribeBattle(int number, const BattleRecord& b) {

@@ -35,6 +35,14 @@ struct BattleRecord {
     int perkPoints = 0;      // perk points held when the battle ended
     int perksOwned = 0;      // perks purchased (or granted) by then
     bool saved = false;      // the progress was stored when the battle ended
+    // The result window: the Gold it showed as reward, and whether Retry was pressed on it.
+    int64_t reward = 0;
+    bool retried = false;
+    // The guided first battle: the profile holds it as done; the steps the player went
+    // through since the previous battle (none when it did not run); it was skipped.
+    bool guideDone = false;
+    std::vector<std::string> guideSteps;
+    bool guideSkipped = false;
     int strongestTargeting = 0;  // towers standing at the end that aim at the strongest creep
 };
 
@@ -46,6 +54,7 @@ struct RunSummary {
 
     // One line of JSON, keys in a fixed order; seconds rounded to a tenth (wall: a hundredth).
     std::string ToJson() const;
+    int Retries() const;  // battles whose result window was answered with Retry
     // "Battle 2: won, 15/15 waves, life 7, ..."
     static std::string DescribeBattle(int number, const BattleRecord& record);
 };

@@ -13,6 +13,7 @@ void Kestrom::ClearAll() {
     onPerkRscChangedE.Clear();
     onEnableSpawnE.Clear();
     onNewWaveE.Clear();
+    onWaveClearedE.Clear();
     onSpawnCountDownE.Clear();
     onNewUnitE.Clear();
     onTowerConstructingE.Clear();
@@ -21,6 +22,9 @@ void Kestrom::ClearAll() {
     onReplaceBuildableE.Clear();
     onNewAbilityE.Clear();
     onActivateAbilityE.Clear();
+    onTowerBoughtE.Clear();
+    onTowerPlacedE.Clear();
+    onTowerMergedE.Clear();
 }
 
 engine::Vec3 Kestrom::GetWorldScale(const engine::Transform& transform) {

@@ -55,6 +55,7 @@ public:
     static inline HubEvent<int> onPerkRscChangedE;
     static inline HubEvent<> onEnableSpawnE;
     static inline HubEvent<int> onNewWaveE;  // 1-based wave number
+    static inline HubEvent<int> onWaveClearedE;  // 1-based wave number
     static inline HubEvent<> onSpawnCountDownE;
     static inline HubEvent<Unit*> onNewUnitE;
     static inline HubEvent<UnitTower*> onTowerConstructingE;
@@ -63,6 +64,11 @@ public:
     static inline HubEvent<int, UnitTower*> onReplaceBuildableE;
     static inline HubEvent<Ability*> onNewAbilityE;
     static inline HubEvent<Ability*> onActivateAbilityE;
+    // The player's merge-bench moves: a tower bought onto the bench (its template id), a tower
+    // put on a pedestal from the hand, two equal towers merged (template id, the new level).
+    static inline HubEvent<int> onTowerBoughtE;
+    static inline HubEvent<UnitTower*> onTowerPlacedE;
+    static inline HubEvent<int, int> onTowerMergedE;
 
     // ---- raising ----
     static void PopupMessage(const std::string& msg) { onPopupMessageE.Raise(msg); }
@@ -77,6 +83,7 @@ public:
     static void OnPerkRscChanged(int rsc) { onPerkRscChangedE.Raise(rsc); }
     static void OnEnableSpawn() { onEnableSpawnE.Raise(); }
     static void OnNewWave(int wave) { onNewWaveE.Raise(wave); }
+    static void OnWaveCleared(int wave) { onWaveClearedE.Raise(wave); }
     static void OnSpawnCountDown() { onSpawnCountDownE.Raise(); }
     static void OnNewUnit(Unit* unit) { onNewUnitE.Raise(unit); }
     static void OnTowerConstructing(UnitTower* tower) { onTowerConstructingE.Raise(tower); }
@@ -87,6 +94,9 @@ public:
     }
     static void OnNewAbility(Ability* ability) { onNewAbilityE.Raise(ability); }
     static void OnActivateAbility(Ability* ability) { onActivateAbilityE.Raise(ability); }
+    static void OnTowerBought(int prefabID) { onTowerBoughtE.Raise(prefabID); }
+    static void OnTowerPlaced(UnitTower* tower) { onTowerPlacedE.Raise(tower); }
+    static void OnTowerMerged(int prefabID, int level) { onTowerMergedE.Raise(prefabID, level); }
 
     // Drops every subscription of every event (a new World in the same process).
     static void ClearAll();

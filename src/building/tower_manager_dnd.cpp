@@ -253,6 +253,7 @@ bool TowerManager::DropFreeForm() {
     t->Build(false);
     dndTower = nullptr;
     EndDrag();
+    Kestrom::OnTowerPlaced(t);
     return true;
 }
 
@@ -310,6 +311,7 @@ bool TowerManager::TryMergeOnPedestal() {
         case MergeCheck::Merge:
             break;
     }
+    const int mergedLevel = target->level + 1;
     if (target->GetUpgradeType() == 0) {
         if (DataCreatePlayer* profile = TowerLinks::Profile())
             profile->AddTowerOnGamePLay({target->prefabID, target->level + 1}, pedestal->idNode);
@@ -321,6 +323,7 @@ bool TowerManager::TryMergeOnPedestal() {
         target->Upgrade(0);
     }
     DiscardDragged();
+    Kestrom::OnTowerMerged(target->prefabID, mergedLevel);
     return true;
 }
 
@@ -362,6 +365,7 @@ bool TowerManager::PlaceOnPedestal(PedestalTurret& pedestal) {
     t->Build(false);
     dndTower = nullptr;
     EndDrag();
+    Kestrom::OnTowerPlaced(t);
     return true;
 }
 

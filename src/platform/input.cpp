@@ -96,6 +96,13 @@ void Input::PushText(std::string text) {
     Push(std::move(e));
 }
 
+void Input::PushPointerInWindow(bool inside) {
+    InputEvent e;
+    e.kind = InputEvent::Kind::PointerWindow;
+    e.down = inside;
+    Push(std::move(e));
+}
+
 // ---- the frame ----
 
 void Input::BeginFrame(float deltaTime) {
@@ -129,6 +136,7 @@ bool Input::Apply(const InputEvent& e) {
     switch (e.kind) {
         case InputEvent::Kind::MouseMove:
             mousePosition_ = e.position;
+            positionKnown_ = true;
             return true;
         case InputEvent::Kind::MouseButton:
             return ApplyButton(e);
@@ -141,6 +149,9 @@ bool Input::Apply(const InputEvent& e) {
             return ApplyTouch(e);
         case InputEvent::Kind::Text:
             text_ += e.key;
+            return true;
+        case InputEvent::Kind::PointerWindow:
+            pointerInWindow_ = e.down;
             return true;
     }
     return true;

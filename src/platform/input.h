@@ -28,10 +28,12 @@ struct Touch {
 
 // Key names are SDL's key names in lower case ("a", "left", "escape", "space", "left shift").
 struct InputEvent {
-    enum class Kind { MouseMove, MouseButton, Wheel, Key, Touch, Text } kind = Kind::MouseMove;
+    // PointerWindow: the pointer entered (down) or left (not down) the window.
+    enum class Kind { MouseMove, MouseButton, Wheel, Key, Touch, Text, PointerWindow } kind =
+        Kind::MouseMove;
     Vec2 position;                         // MouseMove, Touch
     int button = 0;                        // MouseButton: 0 left, 1 right, 2 middle
-    bool down = false;                     // MouseButton, Key
+    bool down = false;                     // MouseButton, Key, PointerWindow
     float wheel = 0;                       // Wheel: notches, positive away from the user
     std::string key;                       // Key: the key name; Text: the typed text (UTF-8)
     int fingerId = 0;                      // Touch
@@ -59,6 +61,8 @@ public:
     void PushKey(std::string key, bool down);
     void PushTouch(int fingerId, TouchPhase phase, Vec2 position);
     void PushText(std::string text);
+    // The pointer entered or left the window (a headless feeder says so the same way).
+    void PushPointerInWindow(bool inside);
     // Applies queued events as this frame's state; called by the World once a frame with the
     // real (unscaled) frame time, which drives the axis smoothing.
     void BeginFrame(float deltaTime);
@@ -67,6 +71,9 @@ public:
     Vec2 mousePosition() const { return mousePosition_; }
     Vec2 mouseDelta() const { return mouseDelta_; }
     float mouseWheel() const { return wheel_; }  // notches this frame
+    // Whether the mouse pointer is over the window: its position has been seen, and it has not
+    // left since (the position is then the last one seen inside).
+    bool pointerInWindow() const { return pointerInWindow_ && positionKnown_; }
     bool GetMouseButton(int button) const;
     bool GetMouseButtonDown(int button) const;  // pressed this frame
     bool GetMouseButtonUp(int button) const;    // released this frame
@@ -108,6 +115,8 @@ private:
     std::vector<Touch> touches_;                              // in landing order
     std::vector<int> touchesChanged_;      // fingers that changed phase this frame
     float wheel_ = 0;                      // wheel movement of this frame
+    bool pointerInWindow_ = true;  // no leave since the last enter
+    bool positionKnown_ = false;   // a mouse position arrived
     std::string text_;                     // text typed this frame
     float horizontal_ = 0, vertical_ = 0;  // smoothed axes
 };

@@ -249,6 +249,9 @@ std::string DataCreatePlayer::ToJson() const {
     for (auto& s : inventoryNew.fragments) inv["fragments"].push_back(StackToJson(s));
     j["inventoryNew"] = std::move(inv);
     if (towersBought > 0) j["towersBought"] = towersBought;
+    if (battlesPlayed > 0) j["battlesPlayed"] = battlesPlayed;
+    // Only where reading would not judge it the same from the battles shown.
+    if (guideDone != (PlayedABattle() ? 1 : 0)) j["guideDone"] = guideDone > 0 ? 1 : 0;
     return j.dump();
 }
 
@@ -298,6 +301,11 @@ ProfileRead DataCreatePlayer::ReadJson(std::string_view text) {
     }
     r.Number(j, {}, "towersBought", p.towersBought, /*optional=*/true);
     if (p.towersBought < 0) p.towersBought = 0;
+    r.Number(j, {}, "battlesPlayed", p.battlesPlayed, /*optional=*/true);
+    if (p.battlesPlayed < 0) p.battlesPlayed = 0;
+    int guide = -1;  // absent or unreadable: judged by the battles the profile shows
+    r.Number(j, {}, "guideDone", guide, /*optional=*/true);
+    p.guideDone = guide == 0 || guide == 1 ? guide : p.PlayedABattle() ? 1 : 0;
     *this = std::move(p);
     result.readable = true;
     result.problems = std::move(r.problems);

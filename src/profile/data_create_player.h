@@ -80,6 +80,14 @@ public:
     // Towers bought onto the bench so far (the next one costs more); written only once the
     // player has bought one, so profiles without purchases keep their exact text.
     int towersBought = 0;
+    // Battles that reached their end; written only once there was one.
+    int battlesPlayed = 0;
+    // 1 once the guided first battle was played to its end or skipped. A profile stored
+    // without it counts as guided when it shows a played battle (a count above, or an
+    // advertisement, which only follows a battle): such a player knows the game. Written only
+    // where that rule would not give the same.
+    int guideDone = 0;
+    bool PlayedABattle() const { return battlesPlayed > 0 || numberAds > 0 || interstitialAds > 0; }
 
 private:
     static void AddEntry(std::vector<UnitTowerIndexData>& list, UnitTowerData data, int index);

@@ -8,8 +8,8 @@ std::string R::Text(std::string_view key, std::string_view category) {
     return engine::Localization::Current().Text(key, category);
 }
 
-std::string R::Format(std::string_view key, std::string_view value) {
-    std::string text = Text(key);
+std::string R::Format(std::string_view key, std::string_view value, std::string_view category) {
+    std::string text = Text(key, category);
     if (size_t at = text.find("{0}"); at != std::string::npos) text.replace(at, 3, value);
     return text;
 }

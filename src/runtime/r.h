@@ -12,7 +12,8 @@ struct R {
     // Any key of a category.
     static std::string Text(std::string_view key, std::string_view category = "localize");
     // A text with "{0}" replaced by `value` ("Spawn ({0}s)").
-    static std::string Format(std::string_view key, std::string_view value);
+    static std::string Format(std::string_view key, std::string_view value,
+                              std::string_view category = "localize");
 
     struct localize {
         static std::string play() { return Text("play"); }

@@ -1,7 +1,9 @@
 #include "ui/camera_control.h"
 
+#include <algorithm>
 #include <cmath>
 
+#include "battle/kestrom.h"
 #include "building/tower_manager.h"
 #include "platform/camera.h"
 #include "platform/gameobject.h"
@@ -9,6 +11,7 @@
 #include "platform/log.h"
 #include "platform/physics.h"
 #include "platform/tween/tweens.h"
+#include "platform/ui/button.h"
 #include "platform/world.h"
 #include "units/tower_links.h"
 
@@ -48,6 +51,11 @@ void CameraControl::Fields(engine::FieldVisitor& v) {
     v("posControl", posControl);
     v("eulerRotation", eulerRotation);
     v("obstacleMask", obstacleMask);
+    v("resetKeys", resetKeys);
+    v("resetSeconds", resetSeconds, engine::AtLeast(0));
+    v("zoomStepPerNotch", zoomStepPerNotch, engine::AtLeast(0));
+    v("clampToField", clampToField);
+    v("fieldMargin", fieldMargin);
 }
 
 // ---- statics ----
@@ -94,6 +102,9 @@ void CameraControl::Awake() {
 
 void CameraControl::Start() {
     if (engine::Transform* cam = camT()) currentZoom = cam->localPosition().z;
+    defaultPosition_ = transform().localPosition();
+    defaultEuler_ = transform().localEulerAngles();
+    defaultZoom_ = currentZoom;
 }
 
 void CameraControl::OnDestroy() {
@@ -106,6 +117,7 @@ engine::Transform* CameraControl::camT() const {
 }
 
 void CameraControl::Update() {
+    if (ResetKeyDown()) ResetView();
     if (useTouchInput)
         TouchInput();
     else
@@ -209,7 +221,8 @@ void CameraControl::MouseInput() {
         } else {
             dragScrolling = false;
         }
-        if (scrollCursorOnEdge) {
+        // A pointer outside the window rests wherever it left: that is no wish to pan.
+        if (scrollCursorOnEdge && in.pointerInWindow()) {
             float sw = float(w.screenWidth()), sh = float(w.screenHeight());
             if (mouse.x >= sw - scrollCursorOnEdgeTH)
                 moveH = 1;
@@ -224,8 +237,9 @@ void CameraControl::MouseInput() {
     }
 
     if (enableZoom) {
-        currentZoom = engine::Clamp(currentZoom + in.GetAxis("Mouse ScrollWheel") * zoomSpeed,
-                                    -maxZoomDistance, -minZoomDistance);
+        float step = zoomStepPerNotch > 0 ? in.mouseWheel() * zoomStepPerNotch
+                                          : in.GetAxis("Mouse ScrollWheel") * zoomSpeed;
+        currentZoom = engine::Clamp(currentZoom + step, -maxZoomDistance, -minZoomDistance);
         Zoom();
     }
 }
@@ -269,7 +283,47 @@ void CameraControl::Zoom() {
     cam->SetLocalPosition(local);
 }
 
+namespace {
+// [a.x, a.y] narrowed to [b.x, b.y]; where they do not meet, the middle of b.
+Vec2 Within(Vec2 a, Vec2 b) {
+    Vec2 r{std::max(a.x, b.x), std::min(a.y, b.y)};
+    if (r.x > r.y) r.x = r.y = 0.5f * (b.x + b.y);
+    return r;
+}
+}  // namespace
+
+bool CameraControl::FieldLimits(Vec2& x, Vec2& z) const {
+    if (!fieldRead_) ReadField();
+    if (!fieldFound_) return false;
+    x = {fieldX_.x - fieldMargin, fieldX_.y + fieldMargin};
+    z = {fieldZ_.x - fieldMargin, fieldZ_.y + fieldMargin};
+    if (x.x > x.y) x.x = x.y = 0.5f * (x.x + x.y);
+    if (z.x > z.y) z.x = z.y = 0.5f * (z.x + z.y);
+    return true;
+}
+
+// The ground does not move: its bounds are read once, on first use.
+void CameraControl::ReadField() const {
+    fieldRead_ = true;
+    Vec2& x = fieldX_;
+    Vec2& z = fieldZ_;
+    bool found = false;
+    for (engine::BoxCollider* box : world().FindObjectsOfType<engine::BoxCollider>()) {
+        if (box->gameObject().layer() != Kestrom::GetLayerTerrain()) continue;
+        Vec3 c = box->worldCenter(), h = box->worldHalfExtents();
+        Vec2 bx{c.x - h.x, c.x + h.x}, bz{c.z - h.z, c.z + h.z};
+        x = found ? Vec2{std::min(x.x, bx.x), std::max(x.y, bx.y)} : bx;
+        z = found ? Vec2{std::min(z.x, bz.x), std::max(z.y, bz.y)} : bz;
+        found = true;
+    }
+    fieldFound_ = found;
+}
+
 engine::Vec2 CameraControl::GetLimitX() const {
+    if (clampToField) {
+        Vec2 fx, fz;
+        if (FieldLimits(fx, fz)) return Within({minPosX, maxPosX}, fx);
+    }
     if (!linkPanLimitToZoom) return {minPosX, maxPosX};
     float ext = 0;
     if (engine::Transform* cam = camT())
@@ -279,6 +333,10 @@ engine::Vec2 CameraControl::GetLimitX() const {
 }
 
 engine::Vec2 CameraControl::GetLimitZ() const {
+    if (clampToField) {
+        Vec2 fx, fz;
+        if (FieldLimits(fx, fz)) return Within({minPosZ, maxPosZ}, fz);
+    }
     if (!linkPanLimitToZoom) return {minPosZ, maxPosZ};
     float ext = 0;
     if (engine::Transform* cam = camT())
@@ -289,7 +347,8 @@ engine::Vec2 CameraControl::GetLimitZ() const {
 
 void CameraControl::ApplyHorizontalLimit(float moveH, float moveV) {
     if (!enablePositionLimit) return;
-    if (moveH == 0 && moveV == 0 && !linkPanLimitToZoom) return;
+    // Bound by the field, the target is held every frame, whatever moved it.
+    if (moveH == 0 && moveV == 0 && !linkPanLimitToZoom && !clampToField) return;
     Vec3 p = transform().position();
     Vec2 lx = GetLimitX(), lz = GetLimitZ();
     p.x = engine::Clamp(p.x, lx.x, lx.y);
@@ -319,6 +378,26 @@ void CameraControl::ZoomOverview() {
     s_.SetLink(&gameObject());
 }
 
+bool CameraControl::ResetKeyDown() const {
+    const engine::Input& in = world().input();
+    for (const std::string& key : resetKeys)
+        if (in.GetKeyDown(key)) return true;
+    return false;
+}
+
+void CameraControl::ResetView() {
+    auto& tw = engine::Tweens::Of(world());
+    s_.Kill();
+    dragRotating = dragScrolling = false;
+    currentZoom = defaultZoom_;
+    s_ = tw.MakeSequence();
+    s_.Append(tw.LocalMove(&gameObject(), defaultPosition_, resetSeconds));
+    s_.Join(tw.LocalRotate(&gameObject(), defaultEuler_, resetSeconds));
+    if (engine::Transform* cam = camT())
+        s_.Join(tw.LocalMove(&cam->gameObject(), {0, 0, defaultZoom_}, resetSeconds));
+    s_.SetLink(&gameObject());
+}
+
 void CameraControl::ZoomCamera(float value) {
     auto& tw = engine::Tweens::Of(world());
     s_.Kill();
@@ -331,10 +410,22 @@ void CameraControl::ZoomCamera(float value) {
 
 }  // namespace game
 
+namespace game {
+
+void CameraResetButton::Start() {
+    if (auto* button = gameObject().GetComponent<engine::Button>())
+        button->onClick.AddListener([] {
+            if (CameraControl* camera = CameraControl::instance) camera->ResetView();
+        });
+}
+
+}  // namespace game
+
 #include "platform/registry.h"
 
 namespace game {
 void RegisterCameraComponents(engine::ComponentRegistry& registry) {
     registry.Register<CameraControl>();
+    registry.Register<CameraResetButton>();
 }
 }  // namespace game

@@ -1,13 +1,17 @@
 #include "ui/screens.h"
 
+#include "battle/battle_tally.h"
 #include "battle/game_control.h"
 #include "building/tower_manager.h"
 #include "platform/gameobject.h"
+#include "platform/log.h"
 #include "platform/ui/button.h"
 #include "platform/ui/label.h"
 #include "platform/ui/rect_transform.h"
+#include "platform/ui/ui_frame.h"
 #include "platform/world.h"
 #include "powers/perk_manager.h"
+#include "runtime/live_instance.h"
 #include "runtime/r.h"
 #include "services/ads_manager.h"
 #include "services/advertising.h"
@@ -23,6 +27,7 @@
 #include "ui/ui_controller.h"
 #include "ui/ui_gold_counter.h"
 #include "units/tower_links.h"
+#include "waves/spawn_manager.h"
 
 namespace game {
 
@@ -117,7 +122,8 @@ void UnitMergePanel::RefreshPurchase() {
     if (engine::Button* buy = purchaseBtn.Get()) buy->SetInteractable(page->CanBuy());
     if (engine::Label* label = purchaseLabel.Get()) {
         const int64_t price = page->BuyPrice();
-        std::string text = price > 0 ? R::Format("buy_price", std::to_string(price)) : R::Text("buy");
+        std::string text =
+            price > 0 ? R::Format("buy_price", std::to_string(price)) : R::Text("buy");
         if (label->text() != text) label->SetText(std::move(text));
     }
 }
@@ -146,9 +152,9 @@ ClaimPopup::ClaimPopup() {
 void ClaimPopup::Start() {
     ButtonCallBack::AddListener(claimBtn.Get(), [this] { Claim(); });
     ButtonCallBack::AddListener(watchAdBtn.Get(), [this] { WatchAd(); });
+    ButtonCallBack::AddListener(retryBtn.Get(), [this] { Retry(); });
     RefreshWatchAd();
 }
-
 
 void ClaimPopup::Update() {
     RefreshWatchAd();
@@ -182,24 +188,68 @@ void ClaimPopup::WatchAd() {
     RefreshWatchAd();
 }
 
+BattleResultStats ClaimPopup::ReadStats() {
+    BattleResultStats s;
+    if (SpawnManager* sm = LiveInstance(SpawnManager::instance)) {
+        for (const Wave& w : sm->waveList) s.wavesCleared += w.IsCleared() ? 1 : 0;
+        s.wavesTotal = SpawnManager::IsEndlessMode() ? 0 : SpawnManager::GetTotalWaveCount();
+    }
+    s.life = GameControl::GetLife();
+    s.creepsDestroyed = BattleTally::Current().creepsDestroyed;
+    return s;
+}
+
+void ClaimPopup::ShowStats() {
+    stats_ = ReadStats();
+    engine::Label* label = statsLabel.Get();
+    if (!label) return;
+    std::string waves = std::to_string(stats_.wavesCleared);
+    if (stats_.wavesTotal > 0) waves += "/" + std::to_string(stats_.wavesTotal);
+    std::string life = std::to_string(stats_.life);
+    if (GameControl::CapLife()) life += "/" + std::to_string(GameControl::GetLifeCap());
+    label->SetText(R::Format("result_waves", waves) + "\n" + R::Format("result_life", life) + "\n" +
+                   R::Format("result_creeps", std::to_string(stats_.creepsDestroyed)));
+}
+
+void ClaimPopup::ShowReward() {
+    if (engine::Label* label = rewardLabel.Get())
+        label->SetText(rewardShown_ > 0 ? R::Format("reward_gold", std::to_string(rewardShown_))
+                                        : std::string());
+}
+
+// What the window says, in one log line (its lines joined by " | ").
+void ClaimPopup::LogShown() const {
+    std::string said = statsLabel ? statsLabel->plainText() : std::string();
+    for (size_t at = said.find('\n'); at != std::string::npos; at = said.find('\n', at))
+        said.replace(at, 1, " | ");
+    if (rewardLabel && !rewardLabel->plainText().empty()) said += " | " + rewardLabel->plainText();
+    engine::log::Infof("{} window: {}", won ? "Victory" : "Defeat", said);
+}
+
 void ClaimPopup::OnShown() {
     adPending_ = adWatched_ = false;
+    retried_ = false;
     adRewardGold_ = 0;
+    rewardShown_ = 0;
+    ShowStats();
+    ShowReward();
     RefreshWatchAd();
     if (TrackingSenderBase* t = Tracking(world())) {
         const int level = LevelID();
-        t->EventLevelCheck(won ? NollenEventName::LEVEL_WIN : NollenEventName::LEVEL_LOSE, level, 0);
+        t->EventLevelCheck(won ? NollenEventName::LEVEL_WIN : NollenEventName::LEVEL_LOSE, level,
+                           0);
         t->EventLevelEnd(level, 0, won ? "win" : "lose");
     }
     paid_ = 0;
-    if (rewardGold <= 0) return;
+    if (rewardGold <= 0) return LogShown();
     ResourcesUtil* resources = ResourcesUtil::Instance(world());
     const int gold = static_cast<int>(TypeResourcesValue::Gold);
     if (!resources || !resources->AddResource(TypeResources::Resources, gold, rewardGold,
                                               rewardSource, false, true))
-        return;
-    paid_ = rewardGold;
-    if (engine::Label* label = rewardLabel.Get()) label->SetText(R::Format("reward_gold", std::to_string(paid_)));
+        return LogShown();
+    paid_ = rewardShown_ = rewardGold;
+    ShowReward();
+    LogShown();
 }
 
 void ClaimPopup::DoubleReward() {
@@ -212,8 +262,8 @@ void ClaimPopup::DoubleReward() {
         return;
     adRewardGold_ = extra;
     paid_ += extra;  // the coins carry the doubled reward
-    if (engine::Label* label = rewardLabel.Get())
-        label->SetText(R::Format("reward_gold", std::to_string(paid_)));
+    rewardShown_ += extra;
+    ShowReward();
 }
 
 void ClaimPopup::Claim() {
@@ -223,6 +273,18 @@ void ClaimPopup::Claim() {
     if (AdsManager* ads = AdsManager::Instance(world()))
         ads->ShowInterstitialAds(AdvertisementManager::ADS_PLACE::ADS_ENDGAME,
                                  NollenButtonName::GAMEPLAY_COMPLETE_BUTTON);
+}
+
+void ClaimPopup::Retry() {
+    if (retried_) return;
+    retried_ = true;
+    paid_ = 0;  // no coins fly to a counter the battle hides at once
+    UIController* ui = Controller(world());
+    ui->ShowMainPanel();  // the battle back at its start, the profile's towers in place
+    Close();
+    if (auto* panel = dynamic_cast<MainPanel*>(
+            ui->Frame() ? ui->Frame()->GetScreen(ScreenIds::MainPanel, false) : nullptr))
+        panel->Battle();
 }
 
 // The paid Gold flies from the window's box into the main panel's counter, which shows the
@@ -254,6 +316,8 @@ void ClaimPopup::Fields(engine::FieldVisitor& v) {
     UiScreen::Fields(v);
     v("claimBtn", claimBtn);
     v("watchAdBtn", watchAdBtn);
+    v("retryBtn", retryBtn);
+    v("statsLabel", statsLabel);
     v("won", won);
     v("rewardGold", rewardGold);
     v("rewardLabel", rewardLabel);

@@ -65,8 +65,17 @@ private:
     void RefreshPurchase();
 };
 
-// The win and the lose window share their one button and their reward; a window with a
-// watch-ad button offers a rewarded video that pays the window's reward once more.
+// What a result window tells of the battle that just ended.
+struct BattleResultStats {
+    int wavesCleared = 0;
+    int wavesTotal = 0;  // 0 in endless mode (no total)
+    int life = 0;
+    int creepsDestroyed = 0;
+};
+
+// The win and the lose window share their Claim button, their account of the battle and their
+// reward; a window with a watch-ad button offers a rewarded video that pays the window's reward
+// once more, and one with a Retry button plays the same battle again from its start.
 class ClaimPopup : public engine::UiScreen {
 public:
     ClaimPopup();
@@ -75,14 +84,26 @@ public:
     void Fields(engine::FieldVisitor& v) override;
     void Claim();    // back to the main panel; the window closes; an interstitial may follow
     void WatchAd();  // the rewarded video; its reward doubles the window's reward
+    // The same battle again from its first wave, with the towers of the profile as they were
+    // when it began; the window's reward stays paid.
+    void Retry();
+
+    // The battle as the window tells it, read when it opened.
+    static BattleResultStats ReadStats();
+    const BattleResultStats& stats() const { return stats_; }
+    // The Gold the window shows as its reward (with the video's part); Retry was pressed.
+    int64_t rewardShown() const { return rewardShown_; }
+    bool retried() const { return retried_; }
 
     // What the rewarded video added at this opening (0 when none was watched to the end).
     int64_t adRewardGold() const { return adRewardGold_; }
     bool adWatched() const { return adWatched_; }
 
     engine::Ref<engine::Button> claimBtn;
-    engine::Ref<engine::Button> watchAdBtn;  // none on a window without the offer
-    bool won = false;                        // the win window; reported as the level's result
+    engine::Ref<engine::Button> watchAdBtn;     // none on a window without the offer
+    engine::Ref<engine::Button> retryBtn;       // none on a window without Retry
+    engine::Ref<engine::Label> statsLabel;      // waves cleared, life left, creeps destroyed
+    bool won = false;                           // the win window; reported as the level's result
     int64_t rewardGold = 0;                     // paid when the window opens
     engine::Ref<engine::Label> rewardLabel;     // shows what was paid
     engine::Ref<engine::GameObject> rewardBox;  // where the coins start
@@ -95,6 +116,12 @@ protected:
 
 private:
     void RefreshWatchAd();
+    void ShowStats();
+    void ShowReward();
+    void LogShown() const;
+    BattleResultStats stats_;
+    int64_t rewardShown_ = 0;
+    bool retried_ = false;
     bool adPending_ = false;  // a video was asked for and has not answered yet
     bool adWatched_ = false;
     int64_t adRewardGold_ = 0;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "battle/game_control.h"
+#include "battle/kestrom.h"
 #include "building/tower_manager.h"
 #include "platform/log.h"
 #include "platform/world.h"
@@ -155,6 +156,8 @@ bool TurretPage::CanBuy() const {
 }
 
 UnitTower* TurretPage::PickBuyKind() {
+    if (nextBuyKind >= 0)
+        if (UnitTower* kind = GetUnit(nextBuyKind)) return kind;
     if (!drawBuyKind) return buildableList.empty() ? nullptr : buildableList.front().Get();
     float total = 0;
     for (const auto& t : buildableList)
@@ -208,6 +211,7 @@ bool TurretPage::BuyTower() {
         resources->SaveProfile();
     else
         TowerLinks::SaveProfile();
+    Kestrom::OnTowerBought(kind->prefabID);
     return true;
 }
 

@@ -52,6 +52,9 @@ public:
     int64_t buyPriceBase = 0;                           // Gold of the first purchase
     int64_t buyPriceGrowth = 0;  // Gold added to the price for each tower bought before
     bool drawBuyKind = false;    // draw the kind by weight instead of the first buildable
+    // A kind (template id) every purchase gives while it is set, whatever drawBuyKind says; a
+    // guided first battle sets it so that two purchases can be merged. -1: none.
+    int nextBuyKind = -1;
 
 private:
     // The template a purchase gives.

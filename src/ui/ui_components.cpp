@@ -3,6 +3,7 @@
 #include "platform/registry.h"
 #include "ui/camera_control.h"
 #include "ui/effect_tween.h"
+#include "ui/guide/first_battle_guide.h"
 #include "ui/hud/hud_components.h"
 #include "ui/input/input_components.h"
 #include "ui/input/ui_ability_button.h"
@@ -34,6 +35,7 @@ void RegisterUiComponents(engine::ComponentRegistry& registry) {
     registry.Register<UIGoldCounter>();
     registry.Register<UIAbilityButton>();
     RegisterCameraComponents(registry);
+    RegisterGuideComponents(registry);
     RegisterHudComponents(registry);
     RegisterBattleInputComponents(registry);
 }

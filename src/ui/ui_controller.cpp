@@ -9,6 +9,8 @@
 #include "platform/ui/ui_screen.h"
 #include "platform/world.h"
 #include "ui/camera_control.h"
+#include "ui/hud/hud_seams.h"
+#include "ui/perk_screen.h"
 #include "ui/screen_ids.h"
 #include "ui/ui_turret_item.h"
 #include "units/tower_links.h"
@@ -30,6 +32,20 @@ void UIController::Awake() {
     SingletonMono<UIController>::Awake();
     if (!UiFrame) UiFrame = world().FindObjectOfType<engine::UiFrame>();
     ConnectTowerLinks();
+    GetHudSeams().battleBarCovered = [self = engine::Ref<UIController>(this)] {
+        UIController* controller = self.Get();
+        return controller && controller->BattleBarCovered();
+    };
+}
+
+// The merge bench and the perk screen show counters of their own, and a result window tells
+// the battle's outcome: the battle bar would only lie over them.
+bool UIController::BattleBarCovered() const {
+    if (UIPerkScreen::IsShown()) return true;
+    const engine::UiFrame* frame = UiFrame.Get();
+    if (!frame) return false;
+    return frame->IsPanelVisible(ScreenIds::UnitMergePanel) ||
+           frame->IsWindowOpen(ScreenIds::WinPopup) || frame->IsWindowOpen(ScreenIds::LosePopup);
 }
 
 // The tower manager asks for the panels, the drag permission and the bench through these.

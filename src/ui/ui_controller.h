@@ -28,12 +28,16 @@ public:
     void OpenWinDow(const std::string& screenId);
     // Hides every panel, shows the main panel and puts the battle back to Init.
     void ShowMainPanel();
+    // The scene's screen frame (warned about once it is found missing).
+    engine::UiFrame* Frame();
 
     // ---- for the battle parts ----
     // ShowPanel on the scene's controller, when there is one.
     static void ShowPanelIn(engine::World& world, const std::string& screenId);
     // True while towers on pedestals may be dragged.
     static bool PedestalDragAllowed(engine::World& world);
+    // A screen that the battle bar would cover is up.
+    bool BattleBarCovered() const;
 
     // ---- component ----
     void Awake() override;
@@ -47,7 +51,6 @@ public:
 private:
     static void ConnectTowerLinks();
     void OnGameOver(bool playerWon);
-    engine::UiFrame* Frame();
     // Makes a click on the stand-in of a missing screen lead back to the main panel, so a
     // missing template never traps the player.
     void LeadBackFromStandIn(const std::string& screenId, bool window);

@@ -1,5 +1,6 @@
 #include "ui/ui_turret_item.h"
 
+#include "battle/kestrom.h"
 #include "platform/gameobject.h"
 #include "platform/input.h"
 #include "platform/ui/image.h"
@@ -45,10 +46,12 @@ bool UITurretItem::Accepts(const UnitTower& tower) const {
 
 bool UITurretItem::CheckDropItem(const UnitTower& tower) {
     if (!Accepts(tower)) return false;
-    if (turretItemType == TurretItemType::Empty)
+    if (turretItemType == TurretItemType::Empty) {
         SetUp(tower);
-    else
+    } else {
         Upgrade();
+        Kestrom::OnTowerMerged(_unitTowerData.unitId, _unitTowerData.unitLevel);
+    }
     return true;
 }
 

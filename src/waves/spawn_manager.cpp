@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "battle/battle_tally.h"
 #include "battle/game_control.h"
 #include "battle/kestrom.h"
 #include "paths/path.h"
@@ -118,6 +119,7 @@ bool SpawnManager::CanCallNextWave() const {
 
 void SpawnManager::ResetForNewBattle() {
     ++battle_;
+    BattleTally::Reset();
     StopWaveRoutines();
     if (!activeUnitList.empty()) {
         engine::log::Warningf("{} creeps of the last battle were still on the field",
@@ -321,6 +323,7 @@ void SpawnManager::CreepDestroyed(UnitCreep& creep, bool reachDest) {
     SpawnManager* sm = Live();
     if (!sm) return;
     if (onCreepLeft) onCreepLeft(creep, reachDest);
+    if (!IsClearingField()) BattleTally::CreepLeft(reachDest);
     RemoveActiveUnit(creep);
     Wave* w = sm->GetWave(creep.waveIdx);
     if (!w) return;
@@ -340,6 +343,7 @@ void SpawnManager::OnWaveCleared(Wave& w, int waveIdx) {
     AudioManager::OnWaveCleared();
     w.Cleared();
     engine::log::Infof("Wave-{} cleared", waveIdx);
+    if (!clearing_) Kestrom::OnWaveCleared(waveIdx + 1);  // not the sweep after a battle
     if (endlessMode || !OnFinalWave()) {
         if (spawnCDType == _SpawnCDType::None) {
             ReadyToSpawn();

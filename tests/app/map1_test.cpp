@@ -97,7 +97,7 @@ TEST_F(Map1Test, AClaimedResultShowsTheNextBattleOnTheBar) {
     lose->Claim();
     EXPECT_EQ(GameControl::GetLife(), starting);
     EXPECT_EQ(text("Life"), std::to_string(starting) + "/20");
-    EXPECT_EQ(text("Wave"), "Wave 1/15");
+    EXPECT_EQ(text("Wave"), "1/15");
 }
 
 TEST_F(Map1Test, TwoStartPathsAndAFork) {

@@ -32,26 +32,43 @@ TEST(RunSummaryTest, JsonKeepsKeyOrderAndRounds) {
     b.perkPoints = 4;
     b.perksOwned = 2;
     b.saved = true;
+    b.reward = 30;
+    b.retried = true;
+    b.guideDone = true;
+    b.guideSteps = {"edit", "buy"};
     b.strongestTargeting = 1;
     s.battles.push_back(b);
+    BattleRecord claimed;  // a second battle, claimed
+    claimed.language = "fr";
+    s.battles.push_back(claimed);
     s.gameSeconds = 412.31;
     s.wallSeconds = 0.2149;
-    EXPECT_EQ(
-        s.ToJson(),
-        "{\"seed\":7,\"battles\":[{\"won\":true,\"waves_cleared\":12,\"waves_total\":15,"
-        "\"life\":3,\"creeps_destroyed\":240,\"creeps_arrived\":7,\"towers\":5,"
-        "\"highest_tower_level\":3,\"game_seconds\":412.3,\"gold\":5000000000,\"buys\":4,"
-        "\"tower_kinds\":3,\"abilities_used\":6,\"creeps_destroyed_by_abilities\":11,"
-        "\"language\":\"fr\",\"missing_texts\":1,\"ad_watched\":false,\"ad_gold\":0,"
-        "\"rv_watched\":0,\"inter_watched\":0,\"coins_spent\":140,\"upgrades\":4,"
-        "\"sells\":1,\"perk_points\":4,\"perks_owned\":2,\"saved\":true,"
-        "\"towers_targeting_strongest\":1}],\"game_seconds\":412.3,\"wall_seconds\":0.21}");
+    EXPECT_EQ(s.ToJson(),
+              "{\"seed\":7,\"battles\":[{\"won\":true,\"waves_cleared\":12,\"waves_total\":15,"
+              "\"life\":3,\"creeps_destroyed\":240,\"creeps_arrived\":7,\"towers\":5,"
+              "\"highest_tower_level\":3,\"game_seconds\":412.3,\"gold\":5000000000,\"buys\":4,"
+              "\"tower_kinds\":3,\"abilities_used\":6,\"creeps_destroyed_by_abilities\":11,"
+              "\"language\":\"fr\",\"missing_texts\":1,\"ad_watched\":false,\"ad_gold\":0,"
+              "\"rv_watched\":0,\"inter_watched\":0,\"coins_spent\":140,\"upgrades\":4,"
+              "\"sells\":1,\"perk_points\":4,\"perks_owned\":2,\"saved\":true,\"reward\":30,"
+              "\"retried\":true,\"guide_done\":true,\"guide_skipped\":false,"
+              "\"guide_steps\":[\"edit\",\"buy\"],\"towers_targeting_strongest\":1},{\"won\":false,\"waves_cleared\":0,\"waves_total\":0,\"life\":0,"
+              "\"creeps_destroyed\":0,\"creeps_arrived\":0,\"towers\":0,\"highest_tower_level\":0,"
+              "\"game_seconds\":0.0,\"gold\":0,\"buys\":0,\"tower_kinds\":0,\"abilities_used\":0,"
+              "\"creeps_destroyed_by_abilities\":0,\"language\":\"fr\",\"missing_texts\":0,"
+              "\"ad_watched\":false,\"ad_gold\":0,\"rv_watched\":0,\"inter_watched\":0,"
+              "\"coins_spent\":0,\"upgrades\":0,\"sells\":0,\"perk_points\":0,\"perks_owned\":0,"
+              "\"saved\":false,\"reward\":0,\"retried\":false,\"guide_done\":false,"
+              "\"guide_skipped\":false,\"guide_steps\":[],\"towers_targeting_strongest\":0}],\"retries\":1,"
+              "\"game_seconds\":412.3,\"wall_seconds\":0.21}");
 }
 
 TEST(RunSummaryTest, NoBattlesIsAnEmptyList) {
     RunSummary s;
     s.seed = 3;
-    EXPECT_EQ(s.ToJson(), "{\"seed\":3,\"battles\":[],\"game_seconds\":0.0,\"wall_seconds\":0.00}");
+    EXPECT_EQ(s.ToJson(),
+              "{\"seed\":3,\"battles\":[],\"retries\":0,\"game_seconds\":0.0,"
+              "\"wall_seconds\":0.00}");
 }
 
 }  // namespace

@@ -69,7 +69,7 @@ TEST_F(GameRun, SameSeedAndFreshProfilesGiveTheSameSummary) {
     EXPECT_TRUE(std::regex_match(
         a.out,
         std::regex(
-            R"(\{"seed":7,"battles":\[.*\],"game_seconds":[0-9]+\.[0-9],"wall_seconds":[0-9]+\.[0-9]{2}\}\n)")))
+            R"(\{"seed":7,"battles":\[.*\],"retries":[0-9]+,"game_seconds":[0-9]+\.[0-9],"wall_seconds":[0-9]+\.[0-9]{2}\}\n)")))
         << a.out;
     EXPECT_EQ(Count(a.out, "\"won\":"), 2);
     EXPECT_EQ(Count(a.out, "\"saved\":true"), 2) << "each battle's end is stored at once";

@@ -240,5 +240,28 @@ TEST(InputAxis, BothDirectionsCancelAndUnknownAxesReadZero) {
     EXPECT_FALSE(in.GetButton("Jump"));
 }
 
+// The window says when the pointer leaves and comes back; the position stays the last one seen
+// inside, and the state keeps its order with the other events of the queue. Before any
+// position arrived the pointer is nowhere (a corner at 0,0 must not pan the view).
+TEST(InputPointerWindow, LeavingAndEnteringTheWindowIsKeptUntilTheNextChange) {
+    Input in;
+    EXPECT_FALSE(in.pointerInWindow()) << "nowhere before its position is known";
+    in.PushMouseMove({3, 400});
+    in.BeginFrame(kFrame);
+    EXPECT_TRUE(in.pointerInWindow());
+    in.PushMouseMove({3, 400});
+    in.PushPointerInWindow(false);
+    in.BeginFrame(kFrame);
+    EXPECT_FALSE(in.pointerInWindow());
+    EXPECT_EQ(in.mousePosition(), Vec2(3, 400));
+    in.BeginFrame(kFrame);
+    EXPECT_FALSE(in.pointerInWindow()) << "a state, not a one-frame event";
+    in.PushPointerInWindow(true);
+    in.PushMouseMove({20, 400});
+    in.BeginFrame(kFrame);
+    EXPECT_TRUE(in.pointerInWindow());
+    EXPECT_EQ(in.mousePosition(), Vec2(20, 400));
+}
+
 }  // namespace
 }  // namespace engine

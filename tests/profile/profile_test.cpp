@@ -21,6 +21,42 @@ TEST(Profile, NewProfileSerialisesExactly) {
         R"("inventoryNew":{"resources":[],"artifacts":[],"fragments":[]}})");
 }
 
+// The guided first battle shows once. A profile stored before the game kept that counts as
+// guided only when it shows a played battle; a stored mark wins over the rule either way.
+TEST(Profile, GuideDoneIsKeptAndAnOldProfileIsJudgedByItsBattles) {
+    const std::string start =
+        R"({"createdTimestamp":5,"interstitialAds":)";
+    struct Case {
+        const char* name;
+        std::string rest;  // after "interstitialAds":
+        int guideDone;
+    };
+    const std::vector<Case> cases = {
+        {"a new profile", R"(0,"numberAds":0})", 0},
+        {"battles counted", R"(0,"numberAds":0,"battlesPlayed":2})", 1},
+        {"a rewarded video watched", R"(0,"numberAds":1})", 1},
+        {"an interstitial shown", R"(2,"numberAds":0})", 1},
+        {"marked done", R"(0,"numberAds":0,"guideDone":1})", 1},
+        {"marked not done after battles", R"(0,"numberAds":0,"battlesPlayed":1,"guideDone":0})", 0},
+        {"a mark that is no 0 or 1", R"(0,"numberAds":0,"guideDone":7})", 0},
+        {"a mark of the wrong kind", R"(1,"numberAds":0,"guideDone":"yes"})", 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DataCreatePlayer p;
+        ASSERT_TRUE(p.FromJson(start + c.rest));
+        EXPECT_EQ(p.guideDone, c.guideDone);
+        DataCreatePlayer again;
+        ASSERT_TRUE(again.FromJson(p.ToJson()));
+        EXPECT_EQ(again.guideDone, c.guideDone) << p.ToJson();
+        EXPECT_EQ(again.battlesPlayed, p.battlesPlayed);
+    }
+    DataCreatePlayer fresh;
+    EXPECT_EQ(fresh.ToJson().find("guide"), std::string::npos) << "a new profile keeps its text";
+    fresh.guideDone = 1;
+    EXPECT_NE(fresh.ToJson().find(R"("guideDone":1)"), std::string::npos);
+}
+
 TEST(Profile, RoundTripKeepsEveryValueIncluding64Bit) {
     DataCreatePlayer p;
     p.createdTimestamp = 9007199254740993LL;  // not representable as a double

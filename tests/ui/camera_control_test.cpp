@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include "battle/kestrom.h"
 #include "platform/camera.h"
 #include "platform/input.h"
+#include "platform/physics.h"
 #include "platform/world.h"
 
 using namespace engine;
@@ -115,4 +117,117 @@ TEST_F(CameraControlTest, TouchPinchZoomsOutWhenFingersSpread) {
     Frames(1);
     EXPECT_LT(control->currentZoom, before) << "spreading the fingers moves the camera away";
     EXPECT_GE(control->currentZoom, -30.f);
+}
+
+TEST_F(CameraControlTest, ResetPutsBackTheFramingTheSceneStartedWith) {
+    control->resetKeys = {"home"};
+    control->scrollCursorOnEdge = true;
+    Input& in = world.input();
+    in.PushMouseMove({640, 360});
+    Frames(1);
+    const Vec3 position = pivot->transform().localPosition();
+    const Vec3 euler = pivot->transform().localEulerAngles();
+    // Pan, turn and zoom the view away.
+    in.PushKey("d", true);
+    Frames(60);
+    in.PushKey("d", false);
+    in.PushMouseButton(1, true);
+    Frames(1);
+    in.PushMouseMove({700, 330});
+    Frames(1);
+    in.PushMouseButton(1, false);
+    for (int i = 0; i < 3; ++i) {
+        in.PushWheel(1);
+        Frames(1);
+    }
+    control->ZoomTurret();
+    Frames(30);
+    ASSERT_GT((pivot->transform().localPosition() - position).Length(), 1.f);
+    in.PushKey("home", true);
+    Frames(1);
+    in.PushKey("home", false);
+    Frames(int(control->resetSeconds * 60) + 30);
+    EXPECT_LT((pivot->transform().localPosition() - position).Length(), 1e-3f);
+    Vec3 e = pivot->transform().localEulerAngles();
+    EXPECT_NEAR(e.x, euler.x, 1e-2f);
+    EXPECT_NEAR(e.y, euler.y, 1e-2f);
+    EXPECT_FLOAT_EQ(control->currentZoom, -20.f);
+    EXPECT_NEAR(cam->transform().localPosition().z, -20.f, 1e-2f);
+    // A key that is not a reset key leaves the view alone.
+    control->ZoomTurret();
+    Frames(75);
+    in.PushKey("r", true);
+    Frames(40);
+    EXPECT_GT((pivot->transform().localPosition() - position).Length(), 1.f);
+}
+
+TEST_F(CameraControlTest, AWheelNotchMovesTheSetStepWithinTheLimits) {
+    struct Case {
+        float step;      // zoomStepPerNotch
+        float notches;   // one frame's wheel
+        float expected;  // currentZoom after it, from -20
+    };
+    const Case cases[] = {
+        {0, 1, -20 + 0.1f * 5},  // unset: the wheel axis times zoomSpeed
+        {2.5f, 1, -17.5f},
+        {2.5f, -2, -25},
+        {2.5f, 10, -8},   // no nearer than minZoomDistance
+        {2.5f, -10, -30},  // no farther than maxZoomDistance
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.step);
+        control->currentZoom = -20;
+        control->zoomStepPerNotch = c.step;
+        world.input().PushWheel(c.notches);
+        Frames(1);
+        EXPECT_NEAR(control->currentZoom, c.expected, 1e-4f) << c.notches;
+    }
+}
+
+TEST_F(CameraControlTest, NoEdgePanWhileThePointerIsOutsideTheWindow) {
+    control->scrollCursorOnEdge = true;
+    Input& in = world.input();
+    in.PushMouseMove({2, 360});  // on the left edge band
+    in.PushPointerInWindow(false);
+    Frames(60);
+    EXPECT_EQ(pivot->transform().position(), Vec3(0, 0, 0)) << "it left over the edge";
+    in.PushPointerInWindow(true);
+    Frames(30);
+    EXPECT_LT(pivot->transform().position().x, -0.5f) << "back inside, the edge pans again";
+}
+
+TEST_F(CameraControlTest, BoundByTheFieldThePanTargetStaysOverTheTerrain) {
+    GameObject* ground = world.CreateObject("ground");
+    ground->SetLayer(game::Kestrom::GetLayerTerrain());
+    ground->transform().SetPosition({2, 0, 1});
+    ground->AddComponent<BoxCollider>()->size = {8, 0.1f, 6};  // x -2..6, z -2..4
+    control->clampToField = true;
+    control->fieldMargin = 1;
+    control->maxPosX = 100;  // wide enough not to matter
+    control->minPosZ = -100;
+    control->maxPosZ = 3;  // narrower than the field: the tighter bound holds
+    Vec2 x = control->GetLimitX(), z = control->GetLimitZ();
+    EXPECT_NEAR(x.x, -3, 1e-4f);
+    EXPECT_NEAR(x.y, 7, 1e-4f);
+    EXPECT_NEAR(z.x, -3, 1e-4f);
+    EXPECT_NEAR(z.y, 3, 1e-4f);
+    Input& in = world.input();
+    for (const char* key : {"d", "w", "a", "s"}) {
+        SCOPED_TRACE(key);
+        in.PushKey(key, true);
+        Frames(600);  // ten seconds of panning
+        in.PushKey(key, false);
+        Frames(1);
+        Vec3 p = pivot->transform().position();
+        EXPECT_GE(p.x, x.x - 1e-3f);
+        EXPECT_LE(p.x, x.y + 1e-3f);
+        EXPECT_GE(p.z, z.x - 1e-3f);
+        EXPECT_LE(p.z, z.y + 1e-3f);
+    }
+    // A canned move that ends outside is held at the bound as well.
+    control->posControl = {-50, 0, -50};
+    control->ZoomTurret();
+    Frames(90);
+    EXPECT_NEAR(pivot->transform().position().x, -3, 1e-3f);
+    EXPECT_NEAR(pivot->transform().position().z, -3, 1e-3f);
 }

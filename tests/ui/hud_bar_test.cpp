@@ -7,7 +7,9 @@
 #include "platform/log.h"
 #include "platform/ui/slider.h"
 #include "ui/hud/ui_hud.h"
+#include "ui/hud/ui_hud_tip.h"
 #include "ui/hud/ui_screens.h"
+#include "ui/hud/ui_tooltip.h"
 #include "ui/hud/ui_utility.h"
 
 namespace game::hud_test {
@@ -25,15 +27,15 @@ TEST_F(HudBarTest, LoadsCleanlyAndLabelsFollowTheHub) {
     Frame();
     EXPECT_EQ(logs.Count(engine::LogLevel::Warning) + logs.Count(engine::LogLevel::Error), 0);
     EXPECT_EQ(Text("Life"), "10");
-    EXPECT_EQ(Text("Wave"), "Wave 1/15");
+    EXPECT_EQ(Text("Wave"), "1/15");
 
     GameControl::LostLife(3);
     EXPECT_EQ(Text("Life"), "7");
     Kestrom::OnNewWave(3);
-    EXPECT_EQ(Text("Wave"), "Wave 3/15");
+    EXPECT_EQ(Text("Wave"), "3/15");
     spawner->endlessMode = true;
     Kestrom::OnNewWave(4);
-    EXPECT_EQ(Text("Wave"), "Wave 4");
+    EXPECT_EQ(Text("Wave"), "4");
 
     GameControl::instance->capLife = true;
     GameControl::instance->lifeCap = 12;
@@ -161,11 +163,11 @@ TEST_F(HudBarTest, BetweenBattlesTheBarRestsAndThenShowsTheNextBattle) {
     ClickElement("ButtonPause");
     EXPECT_FLOAT_EQ(world.time().timeScale, 1.f) << "fast-forward rests over the result";
     EXPECT_FALSE(UIPauseScreen::IsActive()) << "pause rests over the result";
-    EXPECT_EQ(Text("Wave"), "Wave 12/15");
+    EXPECT_EQ(Text("Wave"), "12/15");
 
     GameControl::instance->life = 20;                          // what the next battle starts with
     GameControl::SetGameState(GameControl::_GameState::Init);  // the result is claimed
-    EXPECT_EQ(Text("Wave"), "Wave 1/15");
+    EXPECT_EQ(Text("Wave"), "1/15");
     EXPECT_EQ(Text("Life"), "20");
     ClickElement("ButtonFF");
     EXPECT_FLOAT_EQ(world.time().timeScale, 3.f) << "usable again";
@@ -188,7 +190,7 @@ TEST_F(HudBarTest, WaveButtonShowsTheCountDownAndCallsTheNextWave) {
     // The battle starts from the main panel; the spawner then counts down to wave 2.
     SpawnManager::Spawn();
     Frames(6, 0.05f);
-    EXPECT_EQ(Text("Wave"), "Wave 1/3");
+    EXPECT_EQ(Text("Wave"), "1/3");
     ASSERT_GT(SpawnManager::GetTimeToNextWave(), 0.f);
     EXPECT_TRUE(spawn->activeSelf());
     EXPECT_TRUE(timer->activeSelf());
@@ -198,12 +200,12 @@ TEST_F(HudBarTest, WaveButtonShowsTheCountDownAndCallsTheNextWave) {
 
     ClickElement("ButtonSpawn");  // calls the next wave early
     EXPECT_EQ(spawner->currentWaveIdx, 1);
-    EXPECT_EQ(Text("Wave"), "Wave 2/3");
+    EXPECT_EQ(Text("Wave"), "2/3");
 
     // The final wave has no count-down after it: the timer goes and the button reads "Spawn".
     SpawnManager::Spawn();
     Frames(2);
-    EXPECT_EQ(Text("Wave"), "Wave 3/3");
+    EXPECT_EQ(Text("Wave"), "3/3");
     EXPECT_FALSE(timer->activeSelf());
     EXPECT_EQ(Text("ButtonSpawn"), "Spawn");
     EXPECT_FALSE(spawn->activeSelf()) << "a new wave hides the button";
@@ -217,7 +219,7 @@ TEST_F(HudBarTest, ADisabledOrDestroyedHudHearsNothing) {
     GameControl::LostLife(4);
     Kestrom::OnNewWave(9);
     EXPECT_EQ(Text("Life"), "10");
-    EXPECT_EQ(Text("Wave"), "Wave 1");
+    EXPECT_EQ(Text("Wave"), "1");
     ui->SetEnabled(true);
     GameControl::LostLife(1);
     EXPECT_EQ(Text("Life"), "5");
@@ -232,6 +234,71 @@ TEST_F(HudBarTest, ADisabledOrDestroyedHudHearsNothing) {
     GameControl::LostLife(1);  // reaches nothing, under the sanitizer too
     Kestrom::OnNewWave(2);
     Kestrom::PopupMessage("gone");
+}
+
+// The bar in the game's own texts: what each element is, under the pointer.
+class HudBarTextsTest : public HudWorld {};
+
+TEST_F(HudBarTextsTest, EachElementIsCaptionedAndExplainedUnderThePointer) {
+    engine::GameObject* root = LoadHud();
+    Frame();
+    struct Case {
+        const char* element;
+        const char* caption;
+        const char* tipStart;
+    };
+    for (const Case& c : {Case{"Life", "Life", "A creep that reaches the gate"},
+                          Case{"Wave", "Wave", "The wave under way"},
+                          Case{"Rsc0", "Coins", "Paid for each creep destroyed"}}) {
+        SCOPED_TRACE(c.element);
+        engine::GameObject* item = engine::FindChildByName(*root, c.element);
+        ASSERT_NE(item, nullptr);
+        auto* caption = engine::FindChildComponent<engine::Label>(*item, "Caption");
+        ASSERT_NE(caption, nullptr);
+        EXPECT_EQ(caption->plainText(), c.caption);
+        auto* rt = item->GetComponent<engine::RectTransform>();
+        world.input().PushMouseMove(rt->ScreenRect().center());
+        Frame();
+        ASSERT_TRUE(UITooltip::IsVisible());
+        UITooltip* tip = UITooltip::instance.Get();
+        EXPECT_EQ(tip->labelName->text(), c.caption);
+        EXPECT_EQ(tip->labelDesp->text().rfind(c.tipStart, 0), 0u) << tip->labelDesp->text();
+        // Just under the element, inside the screen.
+        const engine::Rect t =
+            tip->gameObject().GetComponent<engine::RectTransform>()->ScreenRect();
+        EXPECT_LE(t.yMax(), rt->ScreenRect().yMin());
+        EXPECT_GE(t.yMin(), 0.f);
+        for (engine::GameObject* cost : {engine::FindChildByName(*root, "Cost0")})
+            EXPECT_FALSE(cost->activeSelf()) << "an explanation has no price";
+        world.input().PushMouseMove({512, 320});  // the field
+        Frame();
+        EXPECT_FALSE(UITooltip::IsVisible());
+    }
+}
+
+TEST_F(HudBarTextsTest, TheBarStepsAsideWhileACoveringScreenIsUp) {
+    engine::GameObject* root = LoadHud();
+    bool covered = false;
+    GetHudSeams().battleBarCovered = [&] { return covered; };
+    Frame();
+    engine::GameObject* bar = engine::FindChildByName(*root, "TopBar");
+    engine::GameObject* buttons = engine::FindChildByName(*root, "Buttons");
+    auto* life = engine::FindChildComponent<engine::RectTransform>(*root, "Life");
+    EXPECT_TRUE(bar->activeInHierarchy() && buttons->activeInHierarchy());
+    world.input().PushMouseMove(life->ScreenRect().center());
+    Frame();
+    ASSERT_TRUE(UITooltip::IsVisible());
+
+    covered = true;
+    Frame();
+    EXPECT_FALSE(UIHUD::instance->BarShown());
+    EXPECT_FALSE(bar->activeInHierarchy() || buttons->activeInHierarchy());
+    EXPECT_FALSE(UITooltip::IsVisible()) << "the tooltip of a hidden element goes with it";
+    GameControl::LostLife(2);  // still follows the hub while hidden
+    covered = false;
+    Frame();
+    EXPECT_TRUE(bar->activeInHierarchy() && buttons->activeInHierarchy());
+    EXPECT_EQ(Text("Life"), std::to_string(GameControl::GetLife()));
 }
 
 }  // namespace

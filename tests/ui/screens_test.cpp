@@ -1,13 +1,17 @@
 // The battle scene's screens on the game's data: Battle and Edit, leaving the merge panel, the
 // end of a battle and claiming its window; the controller's subscription; stars and tabs.
+#include "ui/screens.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "../building/tower_field.h"
+#include "battle/battle_tally.h"
 #include "platform/ui/button.h"
 #include "platform/ui/image.h"
+#include "platform/ui/label.h"
 #include "platform/ui/ui_find.h"
 #include "ui/camera_control.h"
 #include "ui/screen_ids.h"
@@ -98,6 +102,41 @@ TEST_F(Screens, ALostBattleOpensTheLoseWindowAndRestoresThePedestals) {
     EXPECT_FALSE(frame->IsWindowOpen(ScreenIds::LosePopup));
     EXPECT_TRUE(frame->IsPanelVisible(ScreenIds::MainPanel));
     EXPECT_FALSE(GameControl::HasGameStarted());
+}
+
+// The lose window tells the battle as it ended, and Retry plays it again from its start with
+// the profile's towers, without passing the main panel.
+TEST_F(Screens, TheLoseWindowTellsTheBattleAndRetryPlaysItAgain) {
+    profile.AddTowerOnGamePLay({1, 2}, 1);
+    StartField();
+    UnitTower* before = TowerOn(1);
+    ASSERT_NE(before, nullptr);
+    GameControl::StartGame();
+    BattleTally::Reset();
+    for (bool arrived : {false, false, true, false}) BattleTally::CreepLeft(arrived);
+    GameControl::LostLife(GameControl::GetLife());
+    Frames(2);
+    ASSERT_TRUE(frame->IsWindowOpen(ScreenIds::LosePopup));
+    auto* lose = dynamic_cast<ClaimPopup*>(frame->GetScreen(ScreenIds::LosePopup, true));
+    ASSERT_NE(lose, nullptr);
+    EXPECT_EQ(lose->stats().creepsDestroyed, 3);
+    EXPECT_EQ(lose->stats().life, 0);
+    ASSERT_NE(lose->statsLabel.Get(), nullptr);
+    const std::string told = lose->statsLabel->plainText();
+    EXPECT_EQ(told, "Waves cleared: 0\nLife left: 0\nCreeps destroyed: 3");
+    EXPECT_EQ(lose->rewardLabel->plainText(), "") << "no Gold paid here: no reward line";
+
+    calls.clear();
+    Click(ButtonOf(ScreenIds::LosePopup, "Retry", true));
+    Wait(0.4f);
+    EXPECT_TRUE(lose->retried());
+    EXPECT_FALSE(frame->IsWindowOpen(ScreenIds::LosePopup));
+    EXPECT_EQ(calls, (std::vector<std::string>{"spawn"})) << "the battle starts again";
+    EXPECT_TRUE(frame->IsPanelVisible(ScreenIds::GamePlayPanel));
+    EXPECT_FALSE(frame->IsPanelVisible(ScreenIds::MainPanel));
+    UnitTower* again = TowerOn(1);
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->level, 2) << "the profile's tower as it was";
 }
 
 TEST_F(Screens, AWonBattleOpensTheWinWindow) {

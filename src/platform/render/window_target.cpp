@@ -123,6 +123,10 @@ void WindowTarget::HandleWindowEvent(World& world, const SDL_WindowEvent& e) {
         case SDL_WINDOWEVENT_FOCUS_GAINED:
             if (paused_) world.ApplicationPause(paused_ = false);
             break;
+        case SDL_WINDOWEVENT_ENTER:
+        case SDL_WINDOWEVENT_LEAVE:
+            world.input().PushPointerInWindow(e.event == SDL_WINDOWEVENT_ENTER);
+            break;
         default:
             break;
     }

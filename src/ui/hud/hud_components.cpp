@@ -3,10 +3,13 @@
 #include "platform/registry.h"
 #include "ui/hud/hud_loader.h"
 #include "ui/hud/ui_hud.h"
+#include "ui/hud/ui_hud_tip.h"
 #include "ui/hud/ui_message.h"
 #include "ui/hud/ui_overlays.h"
 #include "ui/hud/ui_screens.h"
 #include "ui/hud/ui_tooltip.h"
+#include "ui/hud/ui_wave_banner.h"
+#include "ui/hud/ui_wave_preview.h"
 
 namespace game {
 
@@ -20,6 +23,9 @@ void RegisterHudComponents(engine::ComponentRegistry& registry) {
     registry.Register<UIOverlayConstruct>();
     registry.Register<UIDnDStatusOverlay>();
     registry.Register<UITooltip>();
+    registry.Register<UIHudTip>();
+    registry.Register<UIWaveBanner>();
+    registry.Register<UINextWavePreview>();
     registry.Register<UIPauseScreen>();
     registry.Register<UIGameOverScreen>();
 }

@@ -19,6 +19,7 @@ struct TooltipInfo {
     std::string desp;
     std::vector<float> cost;  // one entry per battle resource type
     bool energyCost = false;  // an ability paid with ability energy: cost[0] is the energy
+    bool showCost = true;     // false: an explanation with no price (the battle bar's elements)
 };
 
 struct HudSeams {
@@ -27,6 +28,9 @@ struct HudSeams {
     std::function<bool()> alwaysShowHPOverlay;
     std::function<bool()> showTextOverlay;
     std::function<float()> scaleReferenceWidth;  // unset: 1366
+    // A screen with counters of its own (the merge bench, the perk screen) or a result window
+    // is up: the battle bar steps aside. Unset: the bar always shows.
+    std::function<bool()> battleBarCovered;
 
     // ---- towers ----
     std::function<Unit*(UnitTower*)> towerAsUnit;    // the tower as its unit

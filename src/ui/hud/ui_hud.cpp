@@ -85,7 +85,12 @@ void UIHudButtons::SetButtonText(engine::Button* button, const std::string& text
 
 // ---- HUD ----
 
+UIHUD::UIHUD() {
+    SetTicks(engine::kTickUpdate);
+}
+
 void UIHUD::Fields(engine::FieldVisitor& v) {
+    v("battleBar", battleBar);
     v("waveItem", waveItem);
     v("lifeItem", lifeItem);
     v("perkRscItem", perkRscItem);
@@ -268,6 +273,17 @@ void UIHUD::OnBattleReset() {
     SetButtonsInteractable(true);
     UpdateWaveDisplay(1);
     UpdateLifeDisplay(GameControl::GetLife());
+}
+
+void UIHUD::Update() {
+    auto& covered = GetHudSeams().battleBarCovered;
+    const bool show = !(covered && covered());
+    if (show != barShown_) ShowBar(show);
+}
+
+void UIHUD::ShowBar(bool on) {
+    barShown_ = on;
+    for (auto& obj : battleBar) Show(obj, on);
 }
 
 void UIHUD::SetButtonsInteractable(bool on) {

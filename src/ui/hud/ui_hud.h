@@ -43,6 +43,7 @@ struct UIHudButtons {
 class UIHUD : public engine::ComponentOf<UIHUD> {
 public:
     static inline engine::Ref<UIHUD> instance;
+    UIHUD();
 
     // ---- display updates (hub handlers) ----
     void UpdateLifeDisplay(int life);
@@ -61,6 +62,9 @@ public:
     void OnGameOver();
     // The result was claimed: the bar shows the next battle (its first wave, its life).
     void OnBattleReset();
+    // The battle bar shows unless a screen with counters of its own covers it (checked
+    // every frame).
+    bool BarShown() const { return barShown_; }
 
     // ---- component ----
     void Awake() override;
@@ -68,6 +72,7 @@ public:
     void Start() override;
     void OnDisable() override;
     void OnDestroy() override;
+    void Update() override;
     void Fields(engine::FieldVisitor& v) override;
 
     const std::vector<UIHudItem>& RscItems() const { return rscItems_; }
@@ -76,11 +81,13 @@ public:
     engine::Ref<engine::GameObject> waveItem, lifeItem, perkRscItem;
     engine::Ref<engine::GameObject> spaceObjWave, spaceObjLife, spaceObjRsc, spaceObjAbility;
     std::vector<engine::Ref<engine::GameObject>> rscItemList;  // the first is the template
+    // What steps aside while a covering screen is up (the bar, its buttons, the wave preview).
+    std::vector<engine::Ref<engine::GameObject>> battleBar;
     engine::Ref<engine::Slider> sliderAbilityRsc;
     engine::Ref<engine::Label> lbAbilityRsc;
     engine::Ref<engine::Image> imgAbilityRsc;
     engine::Ref<engine::Button> buttonPerk, buttonFF, buttonPause;
-    std::string wavePrefix;      // put before the wave number ("Wave ")
+    std::string wavePrefix;  // put before the wave number ("Wave ")
     // The text key whose translation, and a space, goes before the wave number in place of
     // wavePrefix; empty: wavePrefix as written.
     std::string wavePrefixKey;
@@ -97,8 +104,11 @@ private:
     static void ShowOwner(engine::Component* c, bool on);  // the component's object
     void SetButtonsInteractable(bool on);
 
+    void ShowBar(bool on);
+
     std::vector<UIHudItem> rscItems_;  // one per battle resource type, in order
     int lastWave_ = 1;
+    bool barShown_ = true;
 };
 
 class UIHUDButton : public engine::ComponentOf<UIHUDButton> {

@@ -150,7 +150,7 @@ void UITooltip::Present(const TooltipInfo& info, engine::Vec2 pos, int pivotCorn
     if (labelDesp) labelDesp->SetText(info.desp);
     for (size_t i = 0; i < costItems_.size(); ++i) {
         const UIHudItem& item = costItems_[i];
-        bool shown = !info.energyCost || i == 0;
+        bool shown = info.showCost && (!info.energyCost || i == 0);
         if (item.thisObj) item.thisObj->SetActive(shown);
         float v = i < info.cost.size() ? info.cost[i] : 0.f;
         item.SetText(UI::F0(v));

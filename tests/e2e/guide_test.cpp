@@ -1,0 +1,160 @@
+// The guided first battle: on a new profile it shows, the bot follows every hint through the
+// pointer to the end, and the next run with the same profile folder shows it no more; skipped,
+// it is gone as well. On the game itself, the first hint a new player reads and what it points
+// at, and Skip pressed with the pointer.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "../support/pointer_driver.h"
+#include "app/game_session.h"
+#include "battle/kestrom.h"
+#include "platform/scene.h"
+#include "platform/ui/button.h"
+#include "platform/ui/label.h"
+#include "platform/ui/rect_transform.h"
+#include "platform/ui/ui_find.h"
+#include "platform/ui/ui_frame.h"
+#include "platform/world.h"
+#include "profile/data_create_player.h"
+#include "runtime/r.h"
+#include "ui/guide/first_battle_guide.h"
+#include "ui/screen_ids.h"
+#include "units/combat_seams.h"
+#include "units/tower_links.h"
+
+namespace game {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The battles of one run's --json summary.
+nlohmann::json RunBattles(const std::string& args) {
+    std::string cmd = "'" RINGHOLD_BINARY "' --headless --autoplay --json " + args + " 2>/dev/null";
+    std::string out;
+    if (FILE* p = popen(cmd.c_str(), "r")) {
+        std::array<char, 4096> buf;
+        size_t n;
+        while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) out.append(buf.data(), n);
+        EXPECT_EQ(pclose(p), 0) << out;
+    }
+    nlohmann::json j = nlohmann::json::parse(out, nullptr, false);
+    EXPECT_TRUE(j.is_object()) << out;
+    return j.is_object() ? j["battles"] : nlohmann::json::array();
+}
+
+// The step ids of the shipped guide, in order.
+std::vector<std::string> ShippedSteps() {
+    std::ifstream in(std::string(RINGHOLD_DATA_DIR) + "/Screens/Guide.json");
+    nlohmann::json guide = nlohmann::json::parse(in);
+    std::vector<std::string> ids;
+    for (const auto& c : guide["components"])
+        if (c["type"] == "FirstBattleGuide")
+            for (const auto& s : c["steps"]) ids.push_back(s["id"]);
+    return ids;
+}
+
+class GuideRuns : public ::testing::Test {
+protected:
+    void SetUp() override {
+        root_ = fs::temp_directory_path() /
+                ("ringhold_guide_" + std::to_string(getpid()) + "_" +
+                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(root_);
+        fs::create_directories(root_);
+    }
+    void TearDown() override { fs::remove_all(root_); }
+    std::string Profile() const { return "--profile-dir '" + (root_ / "p").string() + "'"; }
+    fs::path root_;
+};
+
+TEST_F(GuideRuns, ANewProfileIsGuidedThroughItsFirstBattleOnceAndNeverAgain) {
+    const std::vector<std::string> steps = ShippedSteps();
+    ASSERT_GE(steps.size(), 4u);
+    nlohmann::json first = RunBattles("--seed 7 --battles 2 " + Profile());
+    ASSERT_EQ(first.size(), 2u);
+    EXPECT_EQ(first[0]["guide_steps"].get<std::vector<std::string>>(), steps)
+        << "every hint followed, in order, before the first battle ended";
+    EXPECT_EQ(first[0]["guide_done"], true);
+    EXPECT_EQ(first[0]["guide_skipped"], false);
+    EXPECT_GE(first[0]["buys"].get<int>(), 2) << "the guide's two purchases at least";
+    EXPECT_EQ(first[1]["guide_steps"], nlohmann::json::array()) << "not in the second battle";
+
+    nlohmann::json second = RunBattles("--seed 7 --battles 1 " + Profile());
+    ASSERT_EQ(second.size(), 1u);
+    EXPECT_EQ(second[0]["guide_steps"], nlohmann::json::array()) << "the profile kept it as done";
+    EXPECT_EQ(second[0]["guide_done"], true);
+}
+
+TEST_F(GuideRuns, SkippedTheGuideIsDoneAsWell) {
+    nlohmann::json skipped = RunBattles("--seed 7 --skip-guide " + Profile());
+    ASSERT_EQ(skipped.size(), 1u);
+    EXPECT_EQ(skipped[0]["guide_skipped"], true);
+    EXPECT_EQ(skipped[0]["guide_steps"], nlohmann::json::array());
+    EXPECT_EQ(skipped[0]["guide_done"], true);
+    nlohmann::json after = RunBattles("--seed 7 " + Profile());
+    ASSERT_EQ(after.size(), 1u);
+    EXPECT_EQ(after[0]["guide_skipped"], false) << "nothing was shown to skip";
+    EXPECT_EQ(after[0]["guide_steps"], nlohmann::json::array());
+}
+
+class GuideOnTheGame : public ::testing::Test, public engine::testing::PointerDriver {
+protected:
+    GuideOnTheGame() { ResetHooks(); }
+    ~GuideOnTheGame() override { ResetHooks(); }
+    static void ResetHooks() {
+        TowerLinks::Reset();
+        CombatSeams::Reset();
+        Kestrom::ClearAll();
+    }
+    void SetUp() override {
+        ASSERT_TRUE(GameSession::Boot(world));
+        for (int i = 0; i < 600 && world.scenes().activeSceneName() != "Map1"; ++i) Frames(1);
+        ASSERT_EQ(world.scenes().activeSceneName(), "Map1");
+        Frames(5);
+    }
+    engine::Vec2 CentreOf(engine::GameObject& go) {
+        return go.GetComponent<engine::RectTransform>()->ScreenRect().center();
+    }
+    engine::World& DrivenWorld() override { return world; }
+    engine::World world{engine::WorldOptions{RINGHOLD_DATA_DIR, "", 11}};
+};
+
+TEST_F(GuideOnTheGame, TheFirstHintPointsAtEditAndSkipEndsTheGuideForGood) {
+    FirstBattleGuide* guide = FirstBattleGuide::instance.Get();
+    ASSERT_NE(guide, nullptr);
+    ASSERT_TRUE(guide->running()) << "a new profile is guided";
+    ASSERT_TRUE(guide->hintBox && guide->hintBox->activeInHierarchy());
+    EXPECT_EQ(guide->hintLabel->text(), R::Text(guide->steps.front().text));
+    EXPECT_NE(guide->hintLabel->text().find("Edit"), std::string::npos) << "it names the button";
+    // The marker stands right above the Edit button.
+    auto* frame = world.FindObjectOfType<engine::UiFrame>();
+    auto* edit = engine::FindChildComponent<engine::RectTransform>(
+        frame->GetScreen(ScreenIds::MainPanel, false)->gameObject(), "Edit");
+    ASSERT_NE(edit, nullptr);
+    ASSERT_TRUE(guide->markerFrom && guide->markerFrom->gameObject().activeInHierarchy());
+    const engine::Vec2 marker = guide->markerFrom->ScreenRect().center();
+    const engine::Rect button = edit->ScreenRect();
+    EXPECT_GT(marker.x, button.xMin());
+    EXPECT_LT(marker.x, button.xMax());
+    EXPECT_GT(marker.y, button.center().y);
+    EXPECT_LT(marker.y, button.yMax() + 120);
+
+    Click(CentreOf(guide->skipBtn->gameObject()));
+    Frames(2);
+    EXPECT_FALSE(guide->running());
+    EXPECT_FALSE(guide->hintBox->activeInHierarchy());
+    EXPECT_FALSE(guide->markerFrom->gameObject().activeInHierarchy());
+    ASSERT_NE(TowerLinks::Profile(), nullptr);
+    EXPECT_EQ(TowerLinks::Profile()->guideDone, 1);
+}
+
+}  // namespace
+}  // namespace game
