@@ -1,6 +1,8 @@
 // One battle-sized frame drawn by the off-screen software target at 1280 x 720: a terrain of
 // tiles, 1,000 creeps (sprites and shapes, each with a hit-point bar, every other one with a
 // shield bar too) and 19 towers of three shapes each. The goal is under 8 ms a frame.
+// The lit variant draws the field as the game ships it: a toned terrain with specks and a
+// forest around it, creeps of a body and a head that cast shadows, towers on shadowed plinths.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -14,12 +16,29 @@ namespace {
 
 using namespace engine;
 
-void BuildBattlefield(World& world) {
+enum class Look { Plain, Lit };
+
+void BuildBattlefield(World& world, Look look = Look::Plain) {
     GameObject* cam = world.CreateObject("Camera");
     cam->transform().SetPosition({0, 22, -20});
     cam->transform().LookAt({0, 0, 1});
     cam->AddComponent<Camera>();
-    for (int x = -8; x <= 8; ++x)
+    if (look == Look::Lit) {
+        auto* field = world.CreateObject("Field")->AddComponent<TerrainRenderer>();
+        field->size = {34, 26};
+        field->detailCount = 420;
+        field->sortingOrder = -10;
+        auto* forest = world.CreateObject("Forest")->AddComponent<TerrainRenderer>();
+        forest->transform().SetPosition({0, -0.05f, 0});
+        forest->size = {64, 64};
+        forest->cellSize = 3;
+        forest->treeCount = 230;
+        forest->rockCount = 45;
+        forest->keepOut = {17, 13};
+        forest->hole = {16.9f, 12.9f};
+        forest->sortingOrder = -11;
+    }
+    for (int x = -8; x <= 8 && look == Look::Plain; ++x)
         for (int z = -6; z <= 6; ++z) {
             auto* tile = world.CreateObject("Tile")->AddComponent<ShapeRenderer>();
             tile->transform().SetPosition({float(x) * 2, 0, float(z) * 2});
@@ -35,6 +54,7 @@ void BuildBattlefield(World& world) {
         auto* base = pedestal->AddComponent<ShapeRenderer>();
         base->size = {1, 0.5f, 1};
         base->outline = true;
+        base->shadow = look == Look::Lit;
         GameObject* tower = world.CreateObject("Tower", &pedestal->transform());
         tower->transform().SetLocalPosition({0, 0.9f, 0});
         auto* body = tower->AddComponent<ShapeRenderer>();
@@ -54,7 +74,19 @@ void BuildBattlefield(World& world) {
         GameObject* creep = world.CreateObject("Creep");
         float t = float(i) * 0.37f;
         creep->transform().SetPosition({15 * std::sin(t * 0.7f), 0.4f, 11 * std::cos(t * 1.3f)});
-        if (i % 2 == 0) {
+        if (look == Look::Lit) {
+            auto* body = creep->AddComponent<ShapeRenderer>();
+            body->shape = i % 2 ? ShapeKind::Sphere : ShapeKind::Box;
+            body->size = {0.55f, 0.5f, 0.45f};
+            body->color = {1, 0.4f, 0.3f};
+            body->shadow = true;
+            GameObject* head = world.CreateObject("Head", &creep->transform());
+            head->transform().SetLocalPosition({0, 0.4f, 0});
+            auto* face = head->AddComponent<ShapeRenderer>();
+            face->shape = ShapeKind::Sphere;
+            face->size = {0.35f, 0.35f, 0.35f};
+            face->color = {0.9f, 0.7f, 0.55f};
+        } else if (i % 2 == 0) {
             auto* sprite = creep->AddComponent<SpriteRenderer>();
             sprite->sprite = kSprites[i / 2 % 4];
             sprite->size = {0.7f, 0.7f};
@@ -81,7 +113,7 @@ void BuildBattlefield(World& world) {
 
 void BM_BattleFrame(benchmark::State& state) {
     World world;
-    BuildBattlefield(world);
+    BuildBattlefield(world, state.range(0) ? Look::Lit : Look::Plain);
     OffscreenTarget target(1280, 720);
     target.Attach(world);
     for (auto _ : state) {
@@ -90,6 +122,6 @@ void BM_BattleFrame(benchmark::State& state) {
     }
     state.counters["primitives"] = double(target.lastPrimitiveCount());
 }
-BENCHMARK(BM_BattleFrame)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BattleFrame)->ArgName("lit")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -139,9 +139,9 @@ private:
     double nextLook_ = 0;           // unscaled time of the next look at a tower
     int idleFrames_ = 0;
     bool skipGuide_ = false;
-    bool guideSeen_ = false;      // the guide ran this session
-    std::string guideStep_;       // the step the last hint action answered
-    int guideTries_ = 0;          // actions on that step
+    bool guideSeen_ = false;  // the guide ran this session
+    std::string guideStep_;   // the step the last hint action answered
+    int guideTries_ = 0;      // actions on that step
     std::string waitingFor_;
     std::string stuckReason_;
 };

@@ -1,6 +1,5 @@
 // The autoplay bot in the guided first battle: it answers each hint the way the hint asks.
 #include "app/autoplay_bot.h"
-
 #include "platform/log.h"
 #include "platform/ui/button.h"
 #include "platform/ui/rect_transform.h"
@@ -15,9 +14,9 @@ namespace game {
 
 namespace {
 
-constexpr double kAfterHint = 0.6;     // seconds to read a hint and for a gesture to land
-constexpr double kAfterEdit = 1.3;     // seconds for the towers to change height
-constexpr int kTriesPerStep = 12;      // gestures on one step before the bot skips the guide
+constexpr double kAfterHint = 0.6;  // seconds to read a hint and for a gesture to land
+constexpr double kAfterEdit = 1.3;  // seconds for the towers to change height
+constexpr int kTriesPerStep = 12;   // gestures on one step before the bot skips the guide
 
 bool Shown(engine::UiFrame& frame, const std::string& id) {
     if (!frame.IsPanelVisible(id)) return false;
@@ -54,10 +53,10 @@ bool AutoplayBot::DecideGuide(engine::UiFrame& frame) {
     if (!step || step->until.starts_with("Seconds:") || !guide->PointFrom(from))
         return false;  // a hint to read, or nothing to point at yet
     // Done on the merge panel: the bench work first, the way the bot always leaves it.
-    auto* merge = frame.IsPanelVisible(ScreenIds::UnitMergePanel)
-                      ? dynamic_cast<UnitMergePanel*>(
-                            frame.GetScreen(ScreenIds::UnitMergePanel, false))
-                      : nullptr;
+    auto* merge =
+        frame.IsPanelVisible(ScreenIds::UnitMergePanel)
+            ? dynamic_cast<UnitMergePanel*>(frame.GetScreen(ScreenIds::UnitMergePanel, false))
+            : nullptr;
     if (merge && On(merge->exitBtn.Get(), from)) {
         if (phase_ != Phase::Editing) StartEditing();
         return false;

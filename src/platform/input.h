@@ -29,8 +29,15 @@ struct Touch {
 // Key names are SDL's key names in lower case ("a", "left", "escape", "space", "left shift").
 struct InputEvent {
     // PointerWindow: the pointer entered (down) or left (not down) the window.
-    enum class Kind { MouseMove, MouseButton, Wheel, Key, Touch, Text, PointerWindow } kind =
-        Kind::MouseMove;
+    enum class Kind {
+        MouseMove,
+        MouseButton,
+        Wheel,
+        Key,
+        Touch,
+        Text,
+        PointerWindow
+    } kind = Kind::MouseMove;
     Vec2 position;                         // MouseMove, Touch
     int button = 0;                        // MouseButton: 0 left, 1 right, 2 middle
     bool down = false;                     // MouseButton, Key, PointerWindow
@@ -115,8 +122,8 @@ private:
     std::vector<Touch> touches_;                              // in landing order
     std::vector<int> touchesChanged_;      // fingers that changed phase this frame
     float wheel_ = 0;                      // wheel movement of this frame
-    bool pointerInWindow_ = true;  // no leave since the last enter
-    bool positionKnown_ = false;   // a mouse position arrived
+    bool pointerInWindow_ = true;          // no leave since the last enter
+    bool positionKnown_ = false;           // a mouse position arrived
     std::string text_;                     // text typed this frame
     float horizontal_ = 0, vertical_ = 0;  // smoothed axes
 };

@@ -2,6 +2,8 @@
 // a player drives it: the reset key and button bring back the scene's own framing, a wheel
 // notch is a step one feels, a long pan keeps the view over the field, and a pointer that left
 // the window does not pan the view at the edge it left by.
+#include "platform/camera.h"
+
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -11,7 +13,6 @@
 #include "../support/pointer_driver.h"
 #include "app/game_session.h"
 #include "battle/kestrom.h"
-#include "platform/camera.h"
 #include "platform/input.h"
 #include "platform/physics.h"
 #include "platform/scene.h"

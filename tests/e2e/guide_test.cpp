@@ -156,5 +156,45 @@ TEST_F(GuideOnTheGame, TheFirstHintPointsAtEditAndSkipEndsTheGuideForGood) {
     EXPECT_EQ(TowerLinks::Profile()->guideDone, 1);
 }
 
+// A player who does not follow the hints is led back, and one who goes into battle early has
+// left the guide behind.
+TEST_F(GuideOnTheGame, LeavingTheBenchEarlyLeadsBackAndAnEarlyBattleEndsTheGuide) {
+    FirstBattleGuide* guide = FirstBattleGuide::instance.Get();
+    ASSERT_TRUE(guide && guide->running());
+    auto* frame = world.FindObjectOfType<engine::UiFrame>();
+    auto button = [&](const std::string& screen, const char* name) {
+        auto* rect = engine::FindChildComponent<engine::RectTransform>(
+            frame->GetScreen(screen, false)->gameObject(), name);
+        EXPECT_NE(rect, nullptr) << name;
+        return rect ? rect->ScreenRect().center() : engine::Vec2{};
+    };
+    Click(button(ScreenIds::MainPanel, "Edit"));
+    Wait(1.3f);
+    ASSERT_NE(guide->shownStep(), nullptr);
+    EXPECT_EQ(guide->shownStep()->id, "buy");
+    engine::Vec2 at;
+    ASSERT_TRUE(guide->PointFrom(at));
+    EXPECT_LT((at - button(ScreenIds::UnitMergePanel, "Buy")).Length(), 1.f);
+
+    Click(button(ScreenIds::UnitMergePanel, "Exit"));  // Done before buying anything
+    Wait(1.3f);
+    ASSERT_TRUE(frame->IsPanelVisible(ScreenIds::MainPanel));
+    ASSERT_NE(guide->shownStep(), nullptr);
+    EXPECT_EQ(guide->shownStep()->id, "edit") << "the hint that leads back to the bench";
+    EXPECT_EQ(guide->hintLabel->text(), R::Text(guide->shownStep()->text));
+    ASSERT_TRUE(guide->PointFrom(at));
+    EXPECT_LT((at - button(ScreenIds::MainPanel, "Edit")).Length(), 1.f);
+    EXPECT_EQ(guide->stepsDone().size(), 1u) << "only the first step was done";
+
+    Click(button(ScreenIds::MainPanel, "Battle"));
+    Wait(0.5f);
+    ASSERT_TRUE(guide->running()) << "the hint about the gate follows the start";
+    EXPECT_EQ(guide->shownStep()->id, guide->steps.back().id);
+    EXPECT_EQ(guide->stepsDone().back(), "battle");
+    Wait(10);
+    EXPECT_FALSE(guide->running());
+    EXPECT_EQ(TowerLinks::Profile()->guideDone, 1);
+}
+
 }  // namespace
 }  // namespace game

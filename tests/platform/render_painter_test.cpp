@@ -93,6 +93,33 @@ TEST_F(PainterTest, TranslucentColoursBlendOverWhatIsThere) {
     EXPECT_NEAR(At(75, 40).r, 1.f, 0.01f);
 }
 
+// Polygons that share an edge, like the cells of a ground or the faces of a box, tile it:
+// translucent ones show neither a darker seam (a pixel filled twice) nor a gap.
+TEST_F(PainterTest, PolygonsSharingAnEdgeNeitherOverlapNorLeaveAGap) {
+    painter().FillRect({0, 0, 100, 80}, Color::White());
+    const Color shade = Color::Black().WithAlpha(0.5f);
+    struct Case {
+        Vec2 a, b, c, d;  // a quad split along a to c
+    };
+    for (Case q : {Case{{10.3f, 10.7f}, {60.2f, 12.1f}, {58.9f, 70.4f}, {12.6f, 66.2f}},
+                   Case{{70, 5}, {95, 5}, {95, 30}, {70, 30}}}) {
+        Vec2 first[3] = {q.a, q.b, q.c}, second[3] = {q.a, q.c, q.d};
+        painter().FillPolygon(first, shade);
+        painter().FillPolygon(second, shade);
+    }
+    int lighter = 0, darker = 0;
+    for (int y = 16; y < 62; ++y)
+        for (int x = 18; x < 54; ++x) {
+            float r = At(x, y).r;
+            lighter += r > 0.55f;
+            darker += r < 0.45f;
+        }
+    EXPECT_EQ(lighter, 0) << "a gap along the shared edge";
+    EXPECT_EQ(darker, 0) << "a seam drawn twice";
+    EXPECT_NEAR(At(82, 17).r, 0.5f, 0.02f);
+    EXPECT_NEAR(At(5, 5).r, 1.f, 0.01f);
+}
+
 TEST_F(PainterTest, TextDrawsPixelsAndMeasuresItsSize) {
     Vec2 size = painter().MeasureText("Score 3", 20);
     EXPECT_GT(size.x, 30);

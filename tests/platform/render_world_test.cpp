@@ -237,6 +237,25 @@ TEST_F(WorldDrawing, ObjectsBehindTheCameraAreSkipped) {
     EXPECT_EQ(CountNot(kBackground), 0);
 }
 
+// Renderers project through the view, which reads the camera once a frame; it must put
+// every point exactly where the camera itself does, in both projections.
+TEST_F(WorldDrawing, TheViewProjectsLikeTheCamera) {
+    camera->transform().SetPosition({1, 6, -7});
+    camera->transform().LookAt({0.5f, 0, 1});
+    for (bool ortho : {false, true}) {
+        camera->orthographic = ortho;
+        camera->orthographicSize = 4;
+        WorldView view(*camera, kWidth, kHeight);
+        for (Vec3 p : {Vec3{0, 0, 0}, Vec3{3, 1, 4}, Vec3{-5, 0.2f, 9}, Vec3{2, -1, -2}}) {
+            Vec3 mine, theirs = camera->WorldToScreenPoint(p);
+            ASSERT_TRUE(view.Project(p, mine)) << p.x << "," << p.y << "," << p.z;
+            EXPECT_NEAR(mine.x, theirs.x, 1e-3f);
+            EXPECT_NEAR(mine.y, theirs.y, 1e-3f);
+            EXPECT_NEAR(mine.z, theirs.z, 1e-4f);
+        }
+    }
+}
+
 TEST_F(WorldDrawing, WithoutACameraOnlyTheClearHappens) {
     world.Destroy(&camera->gameObject());
     AddShape("Box", ShapeKind::Box, {0, 0, 0}, Color::Red());

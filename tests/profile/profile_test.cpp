@@ -24,8 +24,7 @@ TEST(Profile, NewProfileSerialisesExactly) {
 // The guided first battle shows once. A profile stored before the game kept that counts as
 // guided only when it shows a played battle; a stored mark wins over the rule either way.
 TEST(Profile, GuideDoneIsKeptAndAnOldProfileIsJudgedByItsBattles) {
-    const std::string start =
-        R"({"createdTimestamp":5,"interstitialAds":)";
+    const std::string start = R"({"createdTimestamp":5,"interstitialAds":)";
     struct Case {
         const char* name;
         std::string rest;  // after "interstitialAds":

@@ -169,10 +169,8 @@ TEST_F(CameraControlTest, AWheelNotchMovesTheSetStepWithinTheLimits) {
     };
     const Case cases[] = {
         {0, 1, -20 + 0.1f * 5},  // unset: the wheel axis times zoomSpeed
-        {2.5f, 1, -17.5f},
-        {2.5f, -2, -25},
-        {2.5f, 10, -8},   // no nearer than minZoomDistance
-        {2.5f, -10, -30},  // no farther than maxZoomDistance
+        {2.5f, 1, -17.5f},      {2.5f, -2, -25}, {2.5f, 10, -8},  // no nearer than minZoomDistance
+        {2.5f, -10, -30},                                         // no farther than maxZoomDistance
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.step);

@@ -180,6 +180,31 @@ TEST(UIStar, StarsCountTheLevelInFives) {
     }
 }
 
+// A row that also grows its tower's head: by the stars shown beyond the first, from the head's
+// own scale, so level 5 (one star again) is back to that size and nothing compounds.
+TEST(UIStar, TheGrownObjectFollowsTheStarsFromItsOwnScale) {
+    engine::World world;
+    engine::GameObject* head = world.CreateObject("Head");
+    head->transform().SetLocalScale({2, 2, 2});
+    auto* star = world.CreateObject("Stars")->AddComponent<UIStar>();
+    star->grow = head;
+    star->growPerLevel = 0.1f;
+    struct Case {
+        int level;
+        float scale;
+    };
+    for (Case c :
+         {Case{0, 2}, Case{2, 2.4f}, Case{4, 2.8f}, Case{4, 2.8f}, Case{5, 2}, Case{1, 2.2f}}) {
+        star->SetStarLevel(c.level);
+        EXPECT_NEAR(head->transform().localScale().x, c.scale, 1e-4f) << "level " << c.level;
+        EXPECT_NEAR(head->transform().localScale().y, c.scale, 1e-4f) << "level " << c.level;
+    }
+    star->growPerLevel = 0;  // the default: the head keeps whatever size it has
+    head->transform().SetLocalScale({1, 1, 1});
+    star->SetStarLevel(3);
+    EXPECT_EQ(head->transform().localScale(), engine::Vec3::One());
+}
+
 TEST_F(Screens, TabsShowTheirOwnPage) {
     StartField();
     engine::GameObject* root = world.CreateObject("Tabs", &frame->gameObject().transform());

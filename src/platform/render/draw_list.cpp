@@ -1,10 +1,12 @@
 #include "platform/render/draw_list.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "platform/camera.h"
 #include "platform/gameobject.h"
+#include "platform/world.h"
 
 namespace engine {
 
@@ -19,11 +21,24 @@ WorldView::WorldView(const Camera& camera, int width, int height)
       near_(camera.nearClipPlane),
       orthographic_(camera.orthographic),
       width_(width),
-      height_(height) {}
+      height_(height) {
+    // The camera's projection, with its pose read once per frame instead of once per point.
+    inverseRotation_ = camera.transform().rotation().Inverse();
+    halfHeight_ = camera.orthographic ? camera.orthographicSize
+                                      : std::tan(camera.fieldOfView * 0.5f * kDeg2Rad);
+    aspect_ = camera.aspect();
+    screenW_ = float(camera.world().screenWidth());
+    screenH_ = float(camera.world().screenHeight());
+}
 
 bool WorldView::Project(Vec3 world, Vec3& screen) const {
     if (Depth(world) < near_) return false;
-    screen = camera_.WorldToScreenPoint(world);
+    // Camera::WorldToScreenPoint, step for step.
+    Vec3 local = inverseRotation_ * (world - position_);
+    float halfH = orthographic_ ? halfHeight_ : halfHeight_ * local.z;
+    float halfW = halfH * aspect_;
+    screen = {(local.x / halfW * 0.5f + 0.5f) * screenW_,
+              (local.y / halfH * 0.5f + 0.5f) * screenH_, local.z};
     return true;
 }
 
@@ -64,9 +79,13 @@ bool WorldView::ProjectPolygon(std::span<const Vec3> corners, std::vector<Vec2>&
     return out.size() >= 3;
 }
 
-Color Shade(Color base, Vec3 normal, float shading) {
+Vec3 LightDirection() {
     static const Vec3 kLight = Vec3{0.35f, 1.f, -0.45f}.Normalized();
-    float lambert = std::max(0.f, Vec3::Dot(normal, kLight));
+    return kLight;
+}
+
+Color Shade(Color base, Vec3 normal, float shading) {
+    float lambert = std::max(0.f, Vec3::Dot(normal, LightDirection()));
     float f = (1.f - shading) + shading * lambert;
     return {base.r * f, base.g * f, base.b * f, base.a};
 }

@@ -38,12 +38,17 @@ public:
     Vec3 cameraPosition() const { return position_; }
     Vec3 cameraRight() const { return right_; }
     Vec3 cameraUp() const { return up_; }
+    Vec3 cameraForward() const { return forward_; }
     int width() const { return width_; }
     int height() const { return height_; }
 
 private:
     const Camera& camera_;
     Vec3 position_, forward_, right_, up_;  // camera pose
+    Quat inverseRotation_;                  // world to camera space
+    float halfHeight_ = 1;                  // half the view height at depth 1 (or in units)
+    float aspect_ = 1;                      // screen width over height
+    float screenW_ = 0, screenH_ = 0;       // the camera's screen size, pixels
     float near_;                            // near clip distance
     bool orthographic_;
     int width_, height_;
@@ -51,6 +56,9 @@ private:
 
 // Faces are lit by one fixed light from above: `shading` 0 keeps the colour, 1 is full contrast.
 Color Shade(Color base, Vec3 normal, float shading);
+// The unit vector towards that light (up and a little to the right and back); shadows fall
+// the other way.
+Vec3 LightDirection();
 
 class DrawList {
 public:

@@ -165,6 +165,14 @@ void Painter::DrawCircle(Vec2 center, float radius, Color color, float thickness
 
 void Painter::FillPolygon(std::span<const Vec2> corners, Color color) {
     if (corners.size() < 3 || color.a <= 0) return;
+    if (surface_) {
+        // Written straight into the picture: far cheaper than the renderer's triangles.
+        scratchPoints_.clear();
+        for (Vec2 p : corners) scratchPoints_.push_back({p.x, float(height_) - p.y});
+        SDL_RenderFlush(renderer_);
+        FillConvexArgb(surface_, scratchPoints_, ClipArea(), color);
+        return;
+    }
     scratchVertices_.clear();
     scratchIndices_.clear();
     SDL_Color c = engine::ToSdl(color);
@@ -204,6 +212,11 @@ void Painter::DrawLine(Vec2 a, Vec2 b, float widthA, float widthB, Color colorA,
     widthA = std::max(widthA, 1.f);
     widthB = std::max(widthB, 1.f);
     Vec2 n{-d.y / length, d.x / length};
+    if (surface_ && colorA == colorB) {
+        Vec2 quad[4] = {a + n * (widthA * 0.5f), a - n * (widthA * 0.5f), b - n * (widthB * 0.5f),
+                        b + n * (widthB * 0.5f)};
+        return FillPolygon(quad, colorA);
+    }
     SDL_Color ca = engine::ToSdl(colorA), cb = engine::ToSdl(colorB);
     SDL_Vertex v[4] = {{ToSdl(a + n * (widthA * 0.5f)), ca, {0, 0}},
                        {ToSdl(a - n * (widthA * 0.5f)), ca, {0, 0}},

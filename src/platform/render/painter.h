@@ -135,6 +135,7 @@ private:
     std::list<std::string> textAge_;                        // oldest first
     std::vector<SDL_Vertex> scratchVertices_;
     std::vector<int> scratchIndices_;
+    std::vector<Vec2> scratchPoints_;  // polygon corners in picture pixels
 };
 
 }  // namespace engine

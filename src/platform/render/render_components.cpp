@@ -7,6 +7,7 @@ namespace engine {
 void RegisterRenderComponents(ComponentRegistry& registry) {
     registry.Register<ShapeRenderer>();
     registry.Register<SpriteRenderer>();
+    registry.Register<TerrainRenderer>();
     registry.Register<LineRenderer>();
     registry.Register<TrailRenderer>();
     registry.Register<ParticleSystem>();

@@ -4,13 +4,15 @@
 #include "platform/render/particle_system.h"
 #include "platform/render/shape_renderer.h"
 #include "platform/render/sprite_renderer.h"
+#include "platform/render/terrain_renderer.h"
 #include "platform/render/world_labels.h"
 
 namespace engine {
 
 class ComponentRegistry;
 
-// ShapeRenderer, SpriteRenderer, LineRenderer, TrailRenderer, ParticleSystem, WorldBar, WorldText.
+// ShapeRenderer, SpriteRenderer, TerrainRenderer, LineRenderer, TrailRenderer, ParticleSystem,
+// WorldBar, WorldText.
 void RegisterRenderComponents(ComponentRegistry& registry);
 
 }  // namespace engine

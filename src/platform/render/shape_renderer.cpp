@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
+#include <string>
 
 #include "platform/gameobject.h"
 
@@ -60,12 +62,18 @@ void ShapeRenderer::Fields(FieldVisitor& v) {
     v("outline", outline);
     v("outlineColor", outlineColor);
     v("outlineWidth", outlineWidth);
+    v("shadow", shadow);
+    v("shadowScale", shadowScale);
+    v("shadowColor", shadowColor);
+    v("groundHeight", groundHeight);
+    v("shadowOrder", shadowOrder);
     RendererFields(v);
 }
 
 void ShapeRenderer::Collect(const WorldView& view, DrawList& list) {
     Transform& t = transform();
     Pose pose{t.position(), t.rotation(), t.lossyScale()};
+    if (shadow) CollectShadow(view, list, pose);
     list.Begin(sortingOrder, view.Depth(pose.Point(center)));
     switch (shape) {
         case ShapeKind::Box:
@@ -163,6 +171,34 @@ void ShapeRenderer::CollectSphere(const WorldView& view, DrawList& list, const P
     Color light = Color::Lerp(color, Color::White().WithAlpha(color.a), 0.8f * shading);
     list.Disc(c + Vec2{-0.35f, 0.35f} * radius, radius * 0.3f, light);
     if (outline) list.Ring(c, radius, outlineWidth, outlineColor);
+}
+
+void ShapeRenderer::CollectShadow(const WorldView& view, DrawList& list, const Pose& pose) {
+    static const std::string kSprite = "shadow";
+    Vec3 middle = pose.Point(center);
+    float height = middle.y - groundHeight;
+    if (height < -1e-3f) return;  // below its ground: nothing to cast on
+    // Slide the patch away from the light by the height, as a low sun would.
+    Vec3 light = LightDirection();
+    Vec3 spot{middle.x - light.x / light.y * height, groundHeight,
+              middle.z - light.z / light.y * height};
+    float footprint = std::max(size.x * pose.scale.x, size.z * pose.scale.z);
+    if (shape == ShapeKind::Sphere) footprint = size.x * std::max(pose.scale.x, pose.scale.z);
+    float radius = 0.5f * footprint * shadowScale;
+    // Seen from straight above the camera's forward has no ground part: its up stands in.
+    Vec3 flatForward{view.cameraForward().x, 0, view.cameraForward().z};
+    if (flatForward.SqrLength() < 1e-6f) flatForward = {view.cameraUp().x, 0, view.cameraUp().z};
+    flatForward = flatForward.Normalized();
+    Vec3 flatRight = Vec3{view.cameraRight().x, 0, view.cameraRight().z}.Normalized();
+    Vec3 s, across, along;
+    if (radius <= 0 || !view.Project(spot, s) || !view.Project(spot + flatRight * radius, across) ||
+        !view.Project(spot + flatForward * radius, along))
+        return;
+    float w = Vec2::Distance({across.x, across.y}, {s.x, s.y});
+    float h = std::max(std::fabs(along.y - s.y), 0.2f * w);
+    if (!view.OnScreen({s.x - w, s.y - h}, {s.x + w, s.y + h})) return;
+    list.Begin(shadowOrder, view.Depth(spot));
+    list.Sprite(&kSprite, {s.x - w, s.y - h, 2 * w, 2 * h}, shadowColor);
 }
 
 void ShapeRenderer::CollectFlat(const WorldView& view, DrawList& list, const Pose& pose) {

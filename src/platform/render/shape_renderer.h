@@ -29,6 +29,13 @@ public:
     bool outline = false;
     Color outlineColor = Color::Black();
     float outlineWidth = 1.5f;  // pixels
+    // A soft dark patch on the ground under the shape, cast away from the light: it shows
+    // where a thing stands and how high it floats.
+    bool shadow = false;
+    float shadowScale = 1.1f;           // diameter over the shape's widest footprint
+    Color shadowColor{0, 0, 0, 0.35f};  // alpha sets how dark it is
+    float groundHeight = 0;             // world height of the ground it falls on
+    int shadowOrder = -3;               // sorting order: over the ground, under the solids
 
     void Fields(FieldVisitor& v) override;
     void Collect(const WorldView& view, DrawList& list) override;
@@ -39,6 +46,7 @@ private:
     void CollectCylinder(const WorldView& view, DrawList& list, const Pose& pose);
     void CollectSphere(const WorldView& view, DrawList& list, const Pose& pose);
     void CollectFlat(const WorldView& view, DrawList& list, const Pose& pose);
+    void CollectShadow(const WorldView& view, DrawList& list, const Pose& pose);
 };
 
 }  // namespace engine

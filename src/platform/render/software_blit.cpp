@@ -1,6 +1,7 @@
 #include "platform/render/software_blit.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 
 namespace engine {
@@ -50,17 +51,92 @@ void FillArgb(SDL_Surface* target, SDL_Rect area, const SDL_Rect& clip, Color co
     }
 }
 
+namespace {
+
+// One side of a convex polygon walked from its top corner down, edge by edge.
+struct Chain {
+    std::span<const Vec2> corners;
+    int step;         // +1 or -1 around the polygon
+    int at;           // corner where the current edge starts
+    int left;         // corners still to pass
+    float slope = 0;  // x per y along the current edge
+
+    Vec2 From() const { return corners[size_t(at)]; }
+    Vec2 To() const { return corners[size_t(Next(at))]; }
+    int Next(int i) const { return (i + step + int(corners.size())) % int(corners.size()); }
+    // Moves to the edge that spans row centre `cy`; false when the chain has ended.
+    bool Reach(float cy) {
+        while (To().y < cy) {
+            if (--left <= 0) return false;
+            at = Next(at);
+        }
+        Vec2 a = From(), b = To();
+        slope = b.y > a.y ? (b.x - a.x) / (b.y - a.y) : 0;
+        return true;
+    }
+    float X(float cy) const { return From().x + (cy - From().y) * slope; }
+};
+
+}  // namespace
+
+void FillConvexArgb(SDL_Surface* target, std::span<const Vec2> corners, const SDL_Rect& clip,
+                    Color color) {
+    int n = int(corners.size());
+    uint32_t a = color.A8(), r = color.R8(), g = color.G8(), b = color.B8();
+    if (n < 3 || a == 0) return;
+    SDL_Rect bounds{0, 0, target->w, target->h};
+    if (!SDL_IntersectRect(&bounds, &clip, &bounds)) return;
+    int topIndex = 0;
+    float top = corners[0].y, bottom = corners[0].y;
+    for (int i = 1; i < n; ++i) {
+        if (corners[size_t(i)].y < top) top = corners[size_t(i)].y, topIndex = i;
+        bottom = std::max(bottom, corners[size_t(i)].y);
+    }
+    // Rows whose centres lie within the polygon's height.
+    int y0 = std::max(bounds.y, int(std::ceil(top - 0.5f)));
+    int y1 = std::min(bounds.y + bounds.h - 1, int(std::ceil(bottom - 0.5f)) - 1);
+    if (y0 > y1) return;
+    uint32_t solid = (a << 24) | (r << 16) | (g << 8) | b;
+    Chain one{corners, 1, topIndex, n}, other{corners, -1, topIndex, n};
+    for (int y = y0; y <= y1; ++y) {
+        float cy = float(y) + 0.5f;
+        if (!one.Reach(cy) || !other.Reach(cy)) break;
+        float xa = one.X(cy), xb = other.X(cy);
+        float left = std::min(xa, xb), right = std::max(xa, xb);
+        int x0 = std::max(bounds.x, int(std::ceil(left - 0.5f)));
+        int x1 = std::min(bounds.x + bounds.w, int(std::ceil(right - 0.5f)));
+        if (x0 >= x1) continue;
+        uint32_t* row = Row(target, y);
+        if (a == 255) {
+            std::fill(row + x0, row + x1, solid);
+        } else {
+            for (int x = x0; x < x1; ++x) row[x] = Blend(row[x], r, g, b, a);
+        }
+    }
+}
+
 void BlitTintedArgb(SDL_Surface* target, SDL_Rect dest, const SDL_Rect& clip,
                     const SDL_Surface* image, Color tint) {
     SDL_Rect area = dest;
     if (!Visible(target, clip, area)) return;
     uint32_t tr = tint.R8(), tg = tint.G8(), tb = tint.B8(), ta = tint.A8();
+    // Shapes are white masks: their pixels take the tint itself, and a solid one is a store.
+    const uint32_t solid = (0xFFu << 24) | (tr << 16) | (tg << 8) | tb;
     for (int y = area.y; y < area.y + area.h; ++y) {
         uint32_t* p = Row(target, y);
         const uint8_t* src =
             static_cast<const uint8_t*>(image->pixels) + (y - dest.y) * image->pitch;
         for (int x = area.x; x < area.x + area.w; ++x) {
             const uint8_t* s = src + (x - dest.x) * 4;  // R, G, B, A bytes
+            if (s[3] == 0) continue;
+            if ((s[0] & s[1] & s[2]) == 255) {
+                if (s[3] == 255 && ta == 255) {
+                    p[x] = solid;
+                } else {
+                    p[x] = Blend(p[x], tr, tg, tb, Div255(s[3] * ta));
+                }
+                continue;
+            }
             uint32_t a = Div255(s[3] * ta);
             if (a == 0) continue;
             p[x] = Blend(p[x], Div255(s[0] * tr), Div255(s[1] * tg), Div255(s[2] * tb), a);

@@ -5,12 +5,18 @@
 // renderer's: colour over what is there by alpha, alpha added (a + d * (1 - a)).
 #include <SDL.h>
 
+#include <span>
+
 #include "platform/math.h"
 
 namespace engine {
 
 // Fills `area` (clipped to `clip` and the picture) with a colour.
 void FillArgb(SDL_Surface* target, SDL_Rect area, const SDL_Rect& clip, Color color);
+// Fills a convex polygon given in picture pixels (y down) with a colour. A pixel is filled
+// when its centre lies inside, so polygons that share an edge neither overlap nor leave a gap.
+void FillConvexArgb(SDL_Surface* target, std::span<const Vec2> corners, const SDL_Rect& clip,
+                    Color color);
 // Copies an RGBA32 image of exactly the size of `dest`, tinted, blending by its alpha.
 void BlitTintedArgb(SDL_Surface* target, SDL_Rect dest, const SDL_Rect& clip,
                     const SDL_Surface* image, Color tint);

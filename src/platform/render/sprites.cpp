@@ -172,6 +172,11 @@ void SpriteLibrary::AddStandardShapes() {
         return Inside(InConvex(u, v, head, 3) ||
                       (std::fabs(u) <= 0.3f && v >= -0.95f && v <= 0.1f));
     });
+    // A flat core that fades at the rim: what a shadow on the ground looks like.
+    AddShape("shadow", [=](float u, float v) {
+        float t = Clamp01((1.f - radius(u, v)) / 0.45f);
+        return t * t * (3.f - 2.f * t);
+    });
     AddShape("soft", [=](float u, float v) {
         float t = Clamp01(1.f - radius(u, v));
         return t * t * (3.f - 2.f * t);

@@ -7,7 +7,7 @@
 //
 // Standard names (kStandardSpriteNames): "circle", "square", "rounded", "ring", "star",
 // "diamond", "triangle", "hexagon", "plus", "arrow" (pointing up), "soft" (a round glow for
-// particles), "heart".
+// particles), "heart", "shadow" (a dark patch with a soft rim, for shadows on the ground).
 #include <SDL.h>
 
 #include <cstdint>

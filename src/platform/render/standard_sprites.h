@@ -8,8 +8,8 @@
 namespace engine {
 
 inline constexpr std::string_view kStandardSpriteNames[] = {
-    "circle",   "square",  "rounded", "ring",  "star", "diamond",
-    "triangle", "hexagon", "plus",    "arrow", "soft", "heart"};
+    "circle",  "square", "rounded", "ring", "star",  "diamond", "triangle",
+    "hexagon", "plus",   "arrow",   "soft", "heart", "shadow"};
 
 inline bool IsStandardSprite(std::string_view name) {
     return std::find(std::begin(kStandardSpriteNames), std::end(kStandardSpriteNames), name) !=

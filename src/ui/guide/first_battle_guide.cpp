@@ -1,5 +1,6 @@
 #include "ui/guide/first_battle_guide.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 
@@ -33,10 +34,11 @@ using engine::Vec3;
 
 namespace {
 
-constexpr float kAbovePedestal = 1.6f;  // world units above a pedestal where its tower is met
+constexpr float kAbovePedestal = 1.6f;  // world units above a pedestal (or object) to point at
 constexpr float kMarkerLift = 46;       // pixels from a target's centre up to its marker
 constexpr float kHighlightPad = 10;     // pixels around a highlighted interface part
 constexpr double kTrailSeconds = 1.2;   // one trip of the dot along a drag
+constexpr float kEdgeInset = 8;         // pixels from the edge for a target beyond it
 
 struct Held {
     int prefabID = -1;
@@ -254,6 +256,19 @@ bool FirstBattleGuide::WorldPoint(Vec3 at, Vec2& out) const {
     return !engine::UiSystem::Of(world()).Raycast(out);  // not under a button or a panel
 }
 
+// A scene object is pointed at also when it lies beyond an edge: the marker then waits at that
+// edge, over where it is (the gate below the picture at the battle's framing).
+bool FirstBattleGuide::EdgePoint(Vec3 at, Vec2& out) const {
+    engine::Camera* camera = world().mainCamera();
+    if (!camera) return false;
+    Vec3 p = camera->WorldToScreenPoint(at);
+    if (p.z <= 0) return false;
+    const float w = float(world().screenWidth()), h = float(world().screenHeight());
+    out = {std::clamp(p.x, kEdgeInset, w - kEdgeInset),
+           std::clamp(p.y, kEdgeInset, h - kEdgeInset)};
+    return true;
+}
+
 bool FirstBattleGuide::UiPoint(const std::string& target, Vec2& out,
                                engine::RectTransform** rectOut) const {
     engine::UiFrame* frame = frame_ ? frame_.Get() : world().FindObjectOfType<engine::UiFrame>();
@@ -276,14 +291,15 @@ bool FirstBattleGuide::Where(const std::string& target, Vec2& out) const {
     if (target.starts_with("ui:")) return UiPoint(target, out);
     if (target.starts_with("object:")) {
         engine::GameObject* go = world().Find(target.substr(7));
-        return go && WorldPoint(go->transform().position(), out);
+        return go && EdgePoint(go->transform().position() + Vec3(0, kAbovePedestal, 0), out);
     }
     TurretPage* bench = ShownBench(world());
     TowerManager* m = TowerManager::GetInstance();
     if (target == "benchTower") {
         if (!bench) return false;
         for (int i = 0; i < TurretPage::kSlotCount; ++i)
-            if (OnSlot(bench->GetSlot(i)).prefabID >= 0) return out = SlotCenter(*bench->GetSlot(i)), true;
+            if (OnSlot(bench->GetSlot(i)).prefabID >= 0)
+                return out = SlotCenter(*bench->GetSlot(i)), true;
         return false;
     }
     if (!m || !bench) return false;  // the field's pedestals are offered on the merge panel

@@ -11,7 +11,7 @@
 //   "benchTower"                   the first bench slot holding a tower
 //   "freePedestal"                 the innermost free pedestal in view
 //   "mergeFrom", "mergeTo"         two equal towers that merge (bench or pedestals)
-//   "object:<name>"                a scene object by name (drawn over it)
+//   "object:<name>"                a scene object by name (over it, or at the edge it lies beyond)
 // When it is not there (its screen is hidden, the bench is empty), the hint of the step named
 // by "back" shows instead: the one that leads there.
 //
@@ -96,6 +96,7 @@ private:
     bool UiPoint(const std::string& target, engine::Vec2& out,
                  engine::RectTransform** rect = nullptr) const;
     bool WorldPoint(engine::Vec3 world, engine::Vec2& out) const;
+    bool EdgePoint(engine::Vec3 world, engine::Vec2& out) const;
     void Show();
     void PlaceMarker(engine::RectTransform* marker, bool on, engine::Vec2 at, float bob);
     float CanvasScale() const;
