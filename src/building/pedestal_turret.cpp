@@ -54,12 +54,34 @@ void PedestalTurret::OnPointerEnter() {
 
 void PedestalTurret::ShowHover() {
     TowerManager* m = TowerManager::GetInstance();
-    const bool refused = m && m->dndTower && !m->DropWorks(*this);
-    SetMaterial(refused ? warningMat : convertMat);
+    if (m && m->dndTower) return ShowDropTarget(true);
+    pedestalState = PedestalState::Convert;
+    SetMaterial(convertMat);
+}
+
+void PedestalTurret::ShowDropTarget(bool hovered) {
+    TowerManager* m = TowerManager::GetInstance();
+    if (!m || !m->dndTower) {
+        pedestalState = PedestalState::Normal;
+        return SetMaterial(normalMat);
+    }
+    const bool works = m->DropWorks(*this);
+    const bool merge = works && TowerOnNode();
+    pedestalState = !works  ? PedestalState::Warning
+                    : merge ? PedestalState::Upgrade
+                            : PedestalState::Convert;
+    if (!works) return SetMaterial(hovered ? warningMat : inactiveMat);
+    engine::Color c = merge ? upgradeMat : convertMat;
+    if (hovered) {
+        const float t = hoverBrighten;
+        c = engine::Color(engine::Lerp(c.r, 1, t), engine::Lerp(c.g, 1, t), engine::Lerp(c.b, 1, t),
+                          c.a);
+    }
+    SetMaterial(c);
 }
 
 void PedestalTurret::OnPointerExit() {
-    SetMaterial(normalMat);
+    ShowDropTarget(false);
     if (TowerManager* m = TowerManager::GetInstance())
         if (m->currentPedestal.Get() == this) m->currentPedestal = nullptr;
 }
@@ -92,6 +114,7 @@ void PedestalTurret::SetMaterial(engine::Color c) {
 
 void PedestalTurret::Fields(engine::FieldVisitor& v) {
     v("pedestalState", pedestalState);
+    v("hoverBrighten", hoverBrighten);
     v("meshRend", meshRend);
     v("convertMat", convertMat);
     v("upgradeMat", upgradeMat);

@@ -1,9 +1,11 @@
 #pragma once
 // PedestalTurret: one of the nineteen pedestals on the nodes of the tower manager's platform.
 // Its collider takes the pointer: while tower dragging is allowed (the merge screen) a hovered
-// pedestal is the drop target and shows convertMat (warningMat when the drop would be
-// refused), and dragging on a pedestal that carries a finished tower picks that tower up (one
-// still under construction stays where it is).
+// pedestal shows convertMat, and dragging on a pedestal that carries a finished tower picks that
+// tower up (one still under construction stays where it is). While a tower is in the hand every
+// pedestal shows what a drop there would do: convertMat where it would stand, upgradeMat where
+// it would merge, inactiveMat where it would be refused; the hovered one is brighter, and
+// warningMat when it refuses.
 #include "building/select_info.h"
 #include "platform/component.h"
 #include "platform/math.h"
@@ -39,9 +41,12 @@ public:
     bool Accepts(const UnitTower& dragged) const;
 
     // ---- pointer ----
-    // The hover colour: convertMat, or warningMat while the tower in the hand would be refused
-    // here (no free node, no merge, not affordable, or a tower still under construction).
+    // The hover colour: convertMat, or the drop-target look while a tower is in the hand.
     void ShowHover();
+    // The look for the tower in the hand (normalMat when none is): where it would stand,
+    // merge or be refused (no free node, no merge, not affordable, or a tower still under
+    // construction); pedestalState says which.
+    void ShowDropTarget(bool hovered);
     void OnPointerEnter() override;
     void OnPointerExit() override;
     void OnPointerDrag() override;
@@ -52,6 +57,7 @@ public:
     // ---- scene values and state ----
     PedestalState pedestalState = PedestalState::Normal;
     engine::Ref<engine::ShapeRenderer> meshRend;
+    float hoverBrighten = 0.3f;  // how far the hovered drop target goes towards white
     engine::Color convertMat{0.35f, 0.8f, 0.4f}, upgradeMat{0.9f, 0.75f, 0.2f},
         warningMat{0.9f, 0.3f, 0.25f}, normalMat{0.55f, 0.55f, 0.6f},
         inactiveMat{0.3f, 0.3f, 0.32f};  // colours of the pedestal body

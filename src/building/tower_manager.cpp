@@ -515,6 +515,7 @@ void TowerManager::Fields(engine::FieldVisitor& v) {
     v("raycastForTerrain", raycastForTerrain);
     v("mergePaysUpgradeCost", mergePaysUpgradeCost);
     v("fieldingPaysCost", fieldingPaysCost);
+    v("mergeEffect", mergeEffect);
 }
 
 }  // namespace game

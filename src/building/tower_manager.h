@@ -18,6 +18,7 @@
 #include "platform/math.h"
 #include "platform/object.h"
 #include "profile/data_create_player.h"
+#include "units/combat_records.h"
 
 namespace engine {
 class GameObject;
@@ -162,6 +163,8 @@ public:
     // Putting a new tower or a bench tower on a pedestal pays the price of its level; off, the
     // bench's towers are paid for where they are bought and go onto the field free.
     bool fieldingPaysCost = true;
+    // Shown where two towers merge on a pedestal, with the new level over it; none by default.
+    VisualObject mergeEffect;
     int activeSampleTowerIdx = -1;
 
 private:
@@ -181,6 +184,10 @@ private:
     void SendBack();
     void DiscardDragged();
     void EndDrag();
+    // Every shown pedestal shows what a drop of the tower in the hand would do there.
+    void ShowDropTargets();
+    // The dragged tower was let go over a pedestal that refuses it: says why.
+    void TellPedestalRefusal(const PedestalTurret& pedestal) const;
     // always step
     void BattleStep();
     void PickMainTowerTarget();

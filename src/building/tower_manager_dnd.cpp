@@ -5,6 +5,7 @@
 #include "battle/kestrom.h"
 #include "battle/rsc_manager.h"
 #include "building/bench_slot.h"
+#include "building/drop_feedback.h"
 #include "building/icon_target.h"
 #include "building/pedestal_turret.h"
 #include "building/tower_manager.h"
@@ -163,6 +164,23 @@ void TowerManager::EndDrag() {
     towerTrigger = nullptr;
     dndCooldown = Now(world());
     CameraDragScroll(true);
+    ShowDropTargets();  // nothing in the hand: every pedestal back to its plain look
+}
+
+void TowerManager::ShowDropTargets() {
+    PedestalTurret* hovered = currentPedestal.Get();
+    for (auto& ref : _pedestalTurrets)
+        if (PedestalTurret* p = ref.Get(); p && p->IsShown()) p->ShowDropTarget(p == hovered);
+}
+
+void TowerManager::TellPedestalRefusal(const PedestalTurret& pedestal) const {
+    const UnitTower* dragged = dndTower.Get();
+    const UnitTower* held = pedestal.TowerOnNode();
+    if (!dragged || !held) return;  // a free pedestal says why where it refuses (the price)
+    DropRefusal why = MergeRefusal(*dragged, held->prefabID, held->level);
+    if (why == DropRefusal::None)  // the kinds match: the upgrade's price is what is missing
+        GameControl::InvalidAction(R::localize::insufficient_resources());
+    TellRefusal(why);
 }
 
 void TowerManager::DiscardDragged() {
@@ -213,7 +231,7 @@ void TowerManager::DragStep() {
         sInfo = GetSelectInfo(pointer, dndInstanceID, dndTower->radius);
         if (sInfo.HasWorldPoint()) dndTower->transform().SetPosition(sInfo.buildPoint);
     }
-    if (PedestalTurret* hovered = currentPedestal.Get()) hovered->ShowHover();
+    ShowDropTargets();
     if (p.up) {
         OnDragReleased();
         return;
@@ -230,10 +248,12 @@ void TowerManager::OnDragReleased() {
     }
     BenchSlot* slot = towerTrigger.Get();
     if (!slot || !slot->IsPointerOver()) return;  // over the interface elsewhere: drag goes on
-    if (slot->CheckDropItem(*dndTower))
+    if (slot->CheckDropItem(*dndTower)) {
         DiscardDragged();
-    else
-        SendBack();
+        return;
+    }
+    TellRefusal(slot->Refusal(*dndTower));
+    SendBack();
 }
 
 bool TowerManager::DropFreeForm() {
@@ -312,6 +332,7 @@ bool TowerManager::TryMergeOnPedestal() {
             break;
     }
     const int mergedLevel = target->level + 1;
+    AnnounceMerge(world(), mergeEffect, target->transform().position(), mergedLevel);
     if (target->GetUpgradeType() == 0) {
         if (DataCreatePlayer* profile = TowerLinks::Profile())
             profile->AddTowerOnGamePLay({target->prefabID, target->level + 1}, pedestal->idNode);
@@ -334,6 +355,7 @@ TowerManager::DropResult TowerManager::CheckDropTower() {
             if (PlaceOnPedestal(*pedestal)) return DropResult::Pedestal;
             return DropResult::SentBack;
         }
+        TellPedestalRefusal(*pedestal);
     }
     BenchSlot* slot = towerTrigger.Get();
     if (slot && slot->IsPointerOver() && slot->CheckDropItem(*dndTower)) {

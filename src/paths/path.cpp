@@ -185,29 +185,51 @@ float Path::CalculateDistToEnd(float dist) const {
 
 void Path::OnCreepEnter(PathWalker* creep) {
     if (!creep) return;
-    for (auto& e : creepOnPath)
-        if (e.walker == creep && e.Alive()) return;
     CreepEntry entry;
     entry.walker = creep;
     if (auto* obj = dynamic_cast<engine::Object*>(creep)) {
         entry.tracked = true;
         entry.life = obj;
     }
+    if (auto it = creepSlot_.find(creep); it != creepSlot_.end()) {
+        CreepEntry& held = creepOnPath[it->second];
+        if (held.Alive()) return;
+        // A walker that was destroyed without leaving, and a new one at its address: the
+        // new one takes its place at the end, as it would have after the old one was cleared.
+        held = CreepEntry{};
+        ++creepGaps_;
+    }
+    creepSlot_[creep] = creepOnPath.size();
     creepOnPath.push_back(std::move(entry));
 }
 
 void Path::OnCreepExit(PathWalker* creep) {
-    creepOnPath.erase(
-        std::remove_if(creepOnPath.begin(), creepOnPath.end(),
-                       [&](const CreepEntry& e) { return e.walker == creep || !e.Alive(); }),
-        creepOnPath.end());
+    auto it = creepSlot_.find(creep);
+    if (it == creepSlot_.end()) return;
+    creepOnPath[it->second] = CreepEntry{};
+    creepSlot_.erase(it);
+    if (++creepGaps_ > 16 && creepGaps_ * 2 > creepOnPath.size()) CloseCreepGaps();
+}
+
+void Path::CloseCreepGaps() {
+    size_t out = 0;
+    creepSlot_.clear();
+    for (size_t i = 0; i < creepOnPath.size(); ++i) {
+        CreepEntry& e = creepOnPath[i];
+        if (!e.walker || !e.Alive()) continue;
+        creepSlot_[e.walker] = out;
+        if (out != i) creepOnPath[out] = std::move(e);
+        ++out;
+    }
+    creepOnPath.resize(out);
+    creepGaps_ = 0;
 }
 
 std::vector<PathWalker*> Path::GetCreepOnPath() const {
     std::vector<PathWalker*> out;
     out.reserve(creepOnPath.size());
     for (auto& e : creepOnPath)
-        if (e.Alive()) out.push_back(e.walker);
+        if (e.walker && e.Alive()) out.push_back(e.walker);
     return out;
 }
 

@@ -8,6 +8,7 @@
 // open next path at each fork (for walkers and for fliers) and answers whether an end can still
 // be reached. Init builds it all once per battle scene.
 #include <limits>
+#include <unordered_map>
 #include <vector>
 
 #include "grid/platform_crossing.h"
@@ -128,7 +129,12 @@ private:
         bool tracked = false;
         bool Alive() const { return !tracked || life.Get(); }
     };
-    std::vector<CreepEntry> creepOnPath;  // creeps assigned to this path
+    // Creeps assigned to this path, in the order they entered; a creep that left leaves a gap
+    // (walker null) until the list is closed up, so entering and leaving take constant time.
+    std::vector<CreepEntry> creepOnPath;
+    std::unordered_map<const PathWalker*, size_t> creepSlot_;  // walker -> its entry
+    size_t creepGaps_ = 0;
+    void CloseCreepGaps();
 
     // initialisation (path_init.cpp)
     void InitPath();

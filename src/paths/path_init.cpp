@@ -52,6 +52,8 @@ void Path::Init(engine::World& world) {
 
 void Path::InitPath() {
     creepOnPath.clear();
+    creepSlot_.clear();
+    creepGaps_ = 0;
     blockedSec.clear();
     cachedDistList.clear();
     wpSecList.clear();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/physics.h"
 #include "platform/world.h"
 
 namespace engine {
@@ -138,7 +139,10 @@ GameObject::GameObject(World& world, std::string name) : world_(&world), name_(s
 GameObject::~GameObject() = default;
 
 void GameObject::SetLayer(int layer) {
-    layer_ = std::clamp(layer, 0, 31);
+    layer = std::clamp(layer, 0, 31);
+    if (layer == layer_) return;
+    layer_ = layer;
+    world_->physics().LayerChanged(*this);
 }
 
 bool GameObject::activeInHierarchy() const {

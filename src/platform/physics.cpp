@@ -153,8 +153,9 @@ bool BoxCollider::OverlapsSphere(Vec3 point, float r) const {
 std::optional<RaycastHit> Physics::Raycast(const Ray& ray, float maxDistance,
                                            LayerMask mask) const {
     std::optional<RaycastHit> best;
-    for (const Ref<Collider>& ref : colliders_) {
-        Collider* c = ref.Get();
+    for (size_t i = 0; i < colliders_.size(); ++i) {
+        if (!(layerBits_[i] & mask)) continue;
+        Collider* c = colliders_[i].Get();
         if (!c || !c->IsQueryable(mask)) continue;
         float limit = best ? best->distance : maxDistance;
         auto hit = c->IntersectRay(ray, limit);
@@ -166,8 +167,9 @@ std::optional<RaycastHit> Physics::Raycast(const Ray& ray, float maxDistance,
 std::vector<RaycastHit> Physics::RaycastAll(const Ray& ray, float maxDistance,
                                             LayerMask mask) const {
     std::vector<RaycastHit> hits;
-    for (const Ref<Collider>& ref : colliders_) {
-        Collider* c = ref.Get();
+    for (size_t i = 0; i < colliders_.size(); ++i) {
+        if (!(layerBits_[i] & mask)) continue;
+        Collider* c = colliders_[i].Get();
         if (!c || !c->IsQueryable(mask)) continue;
         if (auto hit = c->IntersectRay(ray, maxDistance)) hits.push_back(*hit);
     }
@@ -187,8 +189,9 @@ bool Physics::Linecast(Vec3 from, Vec3 to, LayerMask mask, RaycastHit* hit) cons
 
 std::vector<Collider*> Physics::OverlapSphere(Vec3 center, float radius, LayerMask mask) const {
     std::vector<Collider*> out;
-    for (const Ref<Collider>& ref : colliders_) {
-        Collider* c = ref.Get();
+    for (size_t i = 0; i < colliders_.size(); ++i) {
+        if (!(layerBits_[i] & mask)) continue;
+        Collider* c = colliders_[i].Get();
         if (c && c->IsQueryable(mask) && c->OverlapsSphere(center, radius)) out.push_back(c);
     }
     return out;
@@ -196,15 +199,45 @@ std::vector<Collider*> Physics::OverlapSphere(Vec3 center, float radius, LayerMa
 
 // ---- registration ----
 
+bool Physics::Holds(const Collider* c) const {
+    return c->physicsSlot_ < colliders_.size() && colliders_[c->physicsSlot_].Get() == c;
+}
+
 void Physics::Register(Collider* c) {
-    if (!c) return;
-    std::erase_if(colliders_, [](const Ref<Collider>& r) { return !r; });
-    if (std::find(colliders_.begin(), colliders_.end(), c) == colliders_.end())
-        colliders_.emplace_back(c);
+    if (!c || Holds(c)) return;
+    c->physicsSlot_ = colliders_.size();
+    colliders_.emplace_back(c);
+    layerBits_.push_back(LayerBit(c->gameObject().layer()));
 }
 
 void Physics::Unregister(Collider* c) {
-    std::erase_if(colliders_, [c](const Ref<Collider>& r) { return !r || r == c; });
+    if (!c || !Holds(c)) return;
+    colliders_[c->physicsSlot_].Reset();
+    layerBits_[c->physicsSlot_] = 0;
+    if (++gaps_ > 16 && gaps_ * 2 > colliders_.size()) CloseGaps();
+}
+
+void Physics::LayerChanged(const GameObject& object) {
+    for (const auto& component : object.components())
+        if (auto* c = dynamic_cast<Collider*>(component.get()); c && Holds(c))
+            layerBits_[c->physicsSlot_] = LayerBit(object.layer());
+}
+
+void Physics::CloseGaps() {
+    size_t out = 0;
+    for (size_t i = 0; i < colliders_.size(); ++i) {
+        Collider* c = colliders_[i].Get();
+        if (!c) continue;
+        c->physicsSlot_ = out;
+        if (out != i) {
+            colliders_[out] = std::move(colliders_[i]);
+            layerBits_[out] = layerBits_[i];
+        }
+        ++out;
+    }
+    colliders_.resize(out);
+    layerBits_.resize(out);
+    gaps_ = 0;
 }
 
 // ---- pointer ----

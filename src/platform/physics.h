@@ -53,6 +53,12 @@ public:
     Vec3 worldCenter() const;
     // True when queries with this mask see the collider now.
     bool IsQueryable(LayerMask mask) const;
+
+private:
+    friend class Physics;
+    // Its place in the physics list while registered; a copy carries a stale value, which the
+    // list tells apart because that place holds another collider.
+    size_t physicsSlot_ = 0;
 };
 
 // A sphere scaled by the largest component of its object's lossy scale.
@@ -127,16 +133,26 @@ public:
     Collider* hovered() const { return hovered_.Get(); }
 
     // ---- registration (by Collider::OnEnable/OnDisable) ----
+    // Both take constant time: leaving clears the collider's place, and the list is closed up
+    // (keeping the order) once it is more than half gaps.
     void Register(Collider* c);
     void Unregister(Collider* c);
-    size_t colliderCount() const { return colliders_.size(); }
+    // The object's layer changed: its registered colliders are seen by other masks now.
+    void LayerChanged(const GameObject& object);
+    size_t colliderCount() const { return colliders_.size() - gaps_; }
 
 private:
     Collider* ColliderUnderPointer(Vec2 screen, const Camera* camera) const;
+    bool Holds(const Collider* c) const;
+    void CloseGaps();
 
-    std::vector<Ref<Collider>> colliders_;  // in registration order
-    Ref<Collider> hovered_;                 // under the pointer last frame
-    Ref<Collider> pressed_;                 // took the press still held
+    std::vector<Ref<Collider>> colliders_;  // in registration order, with gaps
+    // Beside each place: the layer bit of its collider (0 for a gap), so that a query skips
+    // colliders its mask does not see without touching them.
+    std::vector<LayerMask> layerBits_;
+    size_t gaps_ = 0;        // cleared places in colliders_
+    Ref<Collider> hovered_;  // under the pointer last frame
+    Ref<Collider> pressed_;  // took the press still held
     LayerMask pointerMask_ = kAllLayers;
 };
 

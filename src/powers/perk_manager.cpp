@@ -52,6 +52,7 @@ void PerkManager::ResetProcessState() {
 }
 
 void PerkManager::ResetRegistrations() {
+    CombatSeams::PerksChanged();
     uPIDList.clear();
     aPIDList.clear();
     ePIDList.clear();
@@ -273,6 +274,7 @@ void PerkManager::WaveCleared(int waveIdx) {
 }
 
 void PerkManager::AddUnitPerkID(int id) {
+    CombatSeams::PerksChanged();
     uPIDList.push_back(id);
 }
 void PerkManager::AddAbilityPerkID(int id) {

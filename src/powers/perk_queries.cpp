@@ -291,6 +291,7 @@ int PerkManager::GetAbRscGainOnWaveCleared(int gain) {
 void ConnectPerkSeams() {
     using M = PerkManager;
     CombatSeams& c = CombatSeams::Get();
+    CombatSeams::PerksChanged();
     c.perkMod = [](UnitStat stat, int pid, float start) {
         auto ps = PerkStatOf(stat);
         return ps ? M::GetModUnit(*ps, pid, start) : start;
@@ -344,6 +345,7 @@ void ConnectPerkSeams() {
 
 void DisconnectPerkSeams() {
     CombatSeams& c = CombatSeams::Get();
+    CombatSeams::PerksChanged();
     c.perkMod = c.perkMul = nullptr;
     c.perkModRscGain = c.perkMulRscGain = nullptr;
     c.perkOverrideOnHit = c.perkAppendOnHit = nullptr;

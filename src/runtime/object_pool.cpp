@@ -16,12 +16,15 @@ Pool::Pool(engine::GameObject& prefabObject, ObjectPoolManager& manager)
 
 engine::GameObject* Pool::Spawn(engine::Vec3 pos, engine::Quat rot, uint64_t serial) {
     // Parked instances destroyed behind the pool's back (e.g. with a scene) are skipped.
-    while (!inactiveList.empty() && !Usable(inactiveList.front()))
+    while (!inactiveList.empty() && !Usable(inactiveList.front())) {
+        parked_.erase(inactiveList.front().Get());
         inactiveList.erase(inactiveList.begin());
+    }
     engine::GameObject* obj = nullptr;
     if (!inactiveList.empty()) {
         obj = inactiveList.front().Get();
         inactiveList.erase(inactiveList.begin());
+        parked_.erase(obj);
         obj->transform().SetParent(nullptr);
         obj->transform().SetPosition(pos);
         obj->transform().SetRotation(rot);
@@ -30,19 +33,33 @@ engine::GameObject* Pool::Spawn(engine::Vec3 pos, engine::Quat rot, uint64_t ser
         if (!prefab) return nullptr;
         obj = manager_->world().Instantiate(*prefab, pos, rot);
     }
-    activeList.push_back({obj, serial});
+    Hand(*obj, serial);
     return obj;
 }
 
+void Pool::Hand(engine::GameObject& obj, uint64_t serial) {
+    activeAt_[&obj] = activeList.size();
+    activeList.push_back({&obj, serial});
+}
+
 bool Pool::Unspawn(engine::GameObject& obj) {
-    for (auto it = activeList.begin(); it != activeList.end(); ++it) {
-        if (it->object.Get() != &obj) continue;
-        activeList.erase(it);
-        inactiveList.push_back(Park(obj));
-        return true;
+    auto it = activeAt_.find(&obj);
+    if (it == activeAt_.end() || activeList[it->second].object.Get() != &obj) return Holds(obj);
+    const size_t at = it->second;
+    activeAt_.erase(it);
+    if (at + 1 != activeList.size()) {
+        activeList[at] = std::move(activeList.back());
+        activeAt_[activeList[at].object.Get()] = at;
     }
-    return std::any_of(inactiveList.begin(), inactiveList.end(),
-                       [&](const auto& r) { return r.Get() == &obj; });
+    activeList.pop_back();
+    inactiveList.push_back(Park(obj));
+    return true;
+}
+
+bool Pool::Holds(const engine::GameObject& obj) const {
+    // A parked object hangs under the manager's node; another object at the address of one
+    // destroyed behind the pool's back does not.
+    return parked_.count(&obj) && obj.transform().parent() == &manager_->transform();
 }
 
 void Pool::MatchObjectCount(int count) {
@@ -62,17 +79,19 @@ void Pool::Clear() {
         if (a.object) world.Destroy(a.object.Get());
     inactiveList.clear();
     activeList.clear();
+    Reindex();
 }
 
 uint64_t Pool::SerialOf(const engine::GameObject& obj) const {
-    for (auto& a : activeList)
-        if (a.object.Get() == &obj) return a.serial;
-    return 0;
+    auto it = activeAt_.find(&obj);
+    if (it == activeAt_.end() || activeList[it->second].object.Get() != &obj) return 0;
+    return activeList[it->second].serial;
 }
 
 engine::GameObject* Pool::Park(engine::GameObject& obj) {
     obj.SetActive(false);
     obj.transform().SetParent(&manager_->transform());
+    parked_.insert(&obj);
     return &obj;
 }
 
@@ -84,6 +103,14 @@ bool Pool::Usable(const engine::Ref<engine::GameObject>& obj) {
 void Pool::DropDead() {
     std::erase_if(inactiveList, [](const auto& r) { return !Usable(r); });
     std::erase_if(activeList, [](const auto& a) { return !Usable(a.object); });
+    Reindex();
+}
+
+void Pool::Reindex() {
+    activeAt_.clear();
+    parked_.clear();
+    for (size_t i = 0; i < activeList.size(); ++i) activeAt_[activeList[i].object.Get()] = i;
+    for (auto& r : inactiveList) parked_.insert(r.Get());
 }
 
 // ---- the live manager ----
@@ -203,8 +230,7 @@ void ObjectPoolManager::Unspawn(engine::Transform* objT, float delay) {
 
 void ObjectPoolManager::StartTimedReturn(engine::GameObject& obj, float delay) {
     for (const Pool& pool : poolList)
-        for (const auto& parked : pool.inactiveList)
-            if (parked.Get() == &obj) return;  // already back: a second return does nothing
+        if (pool.Holds(obj)) return;  // already back: a second return does nothing
     StartRoutine(TimedReturn(&obj, SerialOf(obj), delay));
 }
 

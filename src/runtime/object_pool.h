@@ -7,6 +7,8 @@
 // Each spawn gets a serial number. A timed return belongs to the spawn it was made for: if the
 // instance came back and went out again to someone else meanwhile, the timed return does nothing.
 #include <cstdint>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "platform/component.h"
@@ -37,16 +39,24 @@ public:
     // The serial of the spawn that handed `obj` out, or 0 when it is not out.
     uint64_t SerialOf(const engine::GameObject& obj) const;
 
+    // True when `obj` is parked in this pool.
+    bool Holds(const engine::GameObject& obj) const;
+
     engine::Ref<engine::GameObject> prefab;
     std::vector<engine::Ref<engine::GameObject>> inactiveList;  // parked, under the manager's node
-    std::vector<Active> activeList;                             // handed out
-    int cap = 1000;  // largest count a pre-warm request may fill
+    std::vector<Active> activeList;  // handed out, in no particular order
+    int cap = 1000;                  // largest count a pre-warm request may fill
 
 private:
     engine::GameObject* Park(engine::GameObject& obj);
     static bool Usable(const engine::Ref<engine::GameObject>& obj);
     void DropDead();
+    void Reindex();
+    void Hand(engine::GameObject& obj, uint64_t serial);
     ObjectPoolManager* manager_;
+    // Lookups by object, so that returning and asking take constant time however many are out.
+    std::unordered_map<const engine::GameObject*, size_t> activeAt_;  // place in activeList
+    std::unordered_set<const engine::GameObject*> parked_;            // those in inactiveList
 };
 
 // Marker naming the pool of an instance.

@@ -122,8 +122,10 @@ void UnitMergePanel::RefreshPurchase() {
     if (engine::Button* buy = purchaseBtn.Get()) buy->SetInteractable(page->CanBuy());
     if (engine::Label* label = purchaseLabel.Get()) {
         const int64_t price = page->BuyPrice();
-        std::string text =
-            price > 0 ? R::Format("buy_price", std::to_string(price)) : R::Text("buy");
+        // A full bench says so where the player looks for why the button is greyed.
+        std::string text = !page->HasEmptySlot() ? R::Text("bench_full")
+                           : price > 0           ? R::Format("buy_price", std::to_string(price))
+                                                 : R::Text("buy");
         if (label->text() != text) label->SetText(std::move(text));
     }
 }

@@ -6,6 +6,7 @@
 #include "platform/ui/image.h"
 #include "platform/ui/ui_system.h"
 #include "platform/world.h"
+#include "ui/effect_tween.h"
 #include "ui/turret_page.h"
 #include "ui/ui_star.h"
 #include "units/tower_links.h"
@@ -34,24 +35,28 @@ void UITurretItem::SetUp(const UnitTower& tower) {
 }
 
 bool UITurretItem::Accepts(const UnitTower& tower) const {
+    if (turretItemType == TurretItemType::Locked) return false;
+    return Refusal(tower) == DropRefusal::None;
+}
+
+DropRefusal UITurretItem::Refusal(const UnitTower& tower) const {
     // The bench holds no main tower: it could never be dragged out of a slot again.
-    if (tower.IsMainTower()) return false;
-    if (turretItemType == TurretItemType::Empty) return true;
-    if (turretItemType != TurretItemType::ExistItem) return false;
-    if (_unitTowerData.unitId != tower.prefabID || _unitTowerData.unitLevel != tower.level)
-        return false;
-    // The tower has no level beyond its last stat block: no merge there.
-    return tower.level + 1 < tower.LevelCount();
+    if (tower.IsMainTower()) return DropRefusal::MainTowerStays;
+    if (turretItemType != TurretItemType::ExistItem) return DropRefusal::None;
+    // A merge takes the same tower at the same level, while a next level exists.
+    return MergeRefusal(tower, _unitTowerData.unitId, _unitTowerData.unitLevel);
 }
 
 bool UITurretItem::CheckDropItem(const UnitTower& tower) {
     if (!Accepts(tower)) return false;
     if (turretItemType == TurretItemType::Empty) {
         SetUp(tower);
-    } else {
-        Upgrade();
-        Kestrom::OnTowerMerged(_unitTowerData.unitId, _unitTowerData.unitLevel);
+        return true;
     }
+    Upgrade();
+    Kestrom::OnTowerMerged(_unitTowerData.unitId, _unitTowerData.unitLevel);
+    // The merge shows: the slot pops and its stars show the new level.
+    if (EffectTween* effects = EffectTween::Ins()) effects->EffectTarget(&gameObject());
     return true;
 }
 

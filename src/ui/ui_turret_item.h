@@ -40,6 +40,7 @@ public:
     // Whether CheckDropItem would take the tower: an empty slot takes any tower but a main
     // tower, a slot with the same tower at the same level merges it while a next level exists.
     bool Accepts(const UnitTower& tower) const;
+    DropRefusal Refusal(const UnitTower& tower) const override;
     // One level up (a merge on the bench).
     void Upgrade();
     // Empties the slot and forgets its profile entry (the tower was picked up).

@@ -9,6 +9,7 @@ CombatSeams& CombatSeams::Get() {
 
 void CombatSeams::Reset() {
     Get() = CombatSeams{};
+    PerksChanged();
 }
 
 void PlaySound(const std::string& clip, engine::Vec3 pos) {

@@ -3,6 +3,7 @@
 // and the tower manager's range queries, what creeps report to the spawner, the perk manager, and
 // sounds named by clip path. Each is a hook that the owner connects when it starts; an unconnected
 // hook falls back to the behaviour noted beside it, so combat runs on its own in tests and tools.
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -63,6 +64,10 @@ struct CombatSeams {
     // PerkManager::ModifyEffect on a clone: the whole fold, which starts from a fresh modifier
     // (duration 1) and a fresh multiplier. Unset: that fold with no perks (duration + 1).
     std::function<void(Effect& eff)> perkModifyEffect;
+    // Changes whenever what perkMod and perkMul answer may change (a perk bought, the perks
+    // reset, the hooks connected or cut): units keep their perk folds until it does.
+    static inline uint64_t perkVersion = 1;
+    static void PerksChanged() { ++perkVersion; }
 
     // The hooks in use. They stand in for static manager calls, so there is one set.
     static CombatSeams& Get();

@@ -179,19 +179,37 @@ float Unit::ApplyShieldDamage(float dmg) {
 
 // ---- stats ----
 
+const Unit::PerkFold& Unit::PerkFoldOf(UnitStat stat) const {
+    if (perkFoldsVersion_ != CombatSeams::perkVersion || perkFoldsPrefab_ != prefabID) {
+        const auto& seams = CombatSeams::Get();
+        for (int i = 0; i < kUnitStatCount; ++i) {
+            const UnitStatInfo& info = kUnitStatInfo[i];
+            PerkFold& fold = perkFolds_[size_t(i)];
+            fold = PerkFold{};
+            if (!info.perkMod.empty() && seams.perkMod) {
+                fold.mod = seams.perkMod(UnitStat(i), prefabID, 0.f);
+                fold.hasMod = true;
+            }
+            if (!info.perkMul.empty() && seams.perkMul) {
+                fold.mul = seams.perkMul(UnitStat(i), prefabID, 1.f);
+                fold.hasMul = true;
+            }
+        }
+        perkFoldsVersion_ = CombatSeams::perkVersion;
+        perkFoldsPrefab_ = prefabID;
+    }
+    return perkFolds_[size_t(stat)];
+}
+
 float Unit::GetStatMod(UnitStat stat) const {
-    const UnitStatInfo& info = InfoOf(stat);
-    float mod = activeEffectMod.stats.*info.field;
-    if (!info.perkMod.empty())
-        if (auto& perk = CombatSeams::Get().perkMod) mod += perk(stat, prefabID, 0.f);
+    float mod = activeEffectMod.stats.*InfoOf(stat).field;
+    if (const PerkFold& fold = PerkFoldOf(stat); fold.hasMod) mod += fold.mod;
     return mod;
 }
 
 float Unit::GetStatMul(UnitStat stat) const {
-    const UnitStatInfo& info = InfoOf(stat);
-    float mul = activeEffectMul.stats.*info.field;
-    if (!info.perkMul.empty())
-        if (auto& perk = CombatSeams::Get().perkMul) mul *= perk(stat, prefabID, 1.f);
+    float mul = activeEffectMul.stats.*InfoOf(stat).field;
+    if (const PerkFold& fold = PerkFoldOf(stat); fold.hasMul) mul *= fold.mul;
     return mul;
 }
 

@@ -8,6 +8,7 @@
 // over time; unless stunned, cooldowns run down and an attacking unit scans and attacks.
 // Per frame (Update): a turret aims once its post-shot pause (aimCD) is over.
 #include <algorithm>
+#include <array>
 #include <optional>
 #include <string>
 #include <vector>
@@ -178,10 +179,11 @@ public:
     void ReleaseAttachedObjects();
 
     // ---- state ----
-    bool resetTargetOnAttack = false;  // re-scan before every attack
-    bool targetReset = true;           // bookkeeping for resetTargetOnAttack
-    int prefabID = -1;                 // template id; key of every perk query
-    int instanceID = -1;               // negative: a tower placed in the scene beforehand
+    bool resetTargetOnAttack = false;    // re-scan before every attack
+    bool targetReset = true;             // bookkeeping for resetTargetOnAttack
+    int prefabID = -1;                   // template id; key of every perk query
+    int instanceID = -1;                 // negative: a tower placed in the scene beforehand
+    size_t activeListSlot = size_t(-1);  // its place in the spawner's list of creeps on the field
     std::string unitName;
     std::string icon;  // sprite path
     std::string desp = "unit description";
@@ -252,6 +254,16 @@ private:
     void TypeToThis(std::vector<Effect>& effects) const;
     const Effect_DB* EffectDB();
     engine::Animator* AnimatorOrNull() const;
+
+    // The perk hooks' answers per stat, asked once per perk change instead of at every read.
+    struct PerkFold {
+        float mod = 0, mul = 1;
+        bool hasMod = false, hasMul = false;  // a hook answered (else the stat takes no perk)
+    };
+    const PerkFold& PerkFoldOf(UnitStat stat) const;
+    mutable std::array<PerkFold, kUnitStatCount> perkFolds_{};
+    mutable uint64_t perkFoldsVersion_ = 0;  // CombatSeams::perkVersion they hold (0: none)
+    mutable int perkFoldsPrefab_ = -1;       // prefabID they were asked for
 
     DamageTable damageTable_;                    // loaded at creation
     std::shared_ptr<const Effect_DB> effectDB_;  // loaded on first use

@@ -114,13 +114,14 @@ void SpawnManager::Spawn() {
 bool SpawnManager::CanCallNextWave() const {
     if (!readyToSpawn) return false;
     if (spawnCDType != _SpawnCDType::None) return skippable;
-    return activeUnitList.empty();
+    return ActiveCount() == 0;
 }
 
 void SpawnManager::ResetForNewBattle() {
     ++battle_;
     BattleTally::Reset();
     StopWaveRoutines();
+    CloseActiveGaps();
     if (!activeUnitList.empty()) {
         engine::log::Warningf("{} creeps of the last battle were still on the field",
                               activeUnitList.size());
@@ -374,8 +375,14 @@ void SpawnManager::ClearAllCreep() {
     sm->subSpawning = 0;
     if (!sm->waveList.empty() && !sm->waveList.front().cleared) sm->waveList.front().Cleared();
     // Creeps destroyed here spawn nothing, so the list runs empty.
+    sm->CloseActiveGaps();
     auto& list = sm->activeUnitList;
     while (!list.empty()) {
+        if (!list.back() && sm->activeGaps_ > 0) {  // the place of a creep that reported back
+            list.pop_back();
+            --sm->activeGaps_;
+            continue;
+        }
         engine::Ref<Unit> last = list.back();
         UnitCreep* creep = last ? last->GetCreep() : nullptr;
         if (creep) creep->Destroyed(true, true);
@@ -433,8 +440,7 @@ float SpawnManager::GetTimeToNextWaveRatio() {
 
 bool SpawnManager::IsBetweenWaves() {
     SpawnManager* sm = Live();
-    return sm && sm->spawnCDType == _SpawnCDType::None && !sm->spawning &&
-           sm->activeUnitList.empty();
+    return sm && sm->spawnCDType == _SpawnCDType::None && !sm->spawning && sm->ActiveCount() == 0;
 }
 
 bool SpawnManager::OnFinalWave() {
@@ -459,26 +465,51 @@ Wave* SpawnManager::GetWave(int waveIdx) {
 const std::vector<engine::Ref<Unit>>& SpawnManager::GetActiveUnitList() {
     static const std::vector<engine::Ref<Unit>> none;
     SpawnManager* sm = Live();
-    return sm ? sm->activeUnitList : none;
+    if (!sm) return none;
+    sm->CloseActiveGaps();
+    return sm->activeUnitList;
 }
 
 void SpawnManager::AddActiveUnit(Unit& unit) {
     if (SpawnManager* sm = Live()) {
+        unit.activeListSlot = sm->activeUnitList.size();
         sm->activeUnitList.emplace_back(&unit);
         sm->rangeGridValid_ = false;
     }
 }
 
+// The range grid may stay: a cleared place is skipped by the queries.
 void SpawnManager::RemoveActiveUnit(Unit& unit) {
     SpawnManager* sm = Live();
     if (!sm) return;
     auto& list = sm->activeUnitList;
-    for (size_t i = list.size(); i-- > 0;)
-        if (list[i].Get() == &unit) {
-            list.erase(list.begin() + long(i));
-            sm->rangeGridValid_ = false;
-            return;
-        }
+    size_t slot = unit.activeListSlot;
+    if (slot >= list.size() || list[slot].Get() != &unit) {
+        // Not where it was filed (the list was handed over meanwhile): look for it.
+        slot = list.size();
+        for (size_t i = list.size(); i-- > 0;)
+            if (list[i].Get() == &unit) {
+                slot = i;
+                break;
+            }
+        if (slot == list.size()) return;
+    }
+    list[slot].Reset();
+    ++sm->activeGaps_;
+}
+
+void SpawnManager::CloseActiveGaps() {
+    if (activeGaps_ == 0) return;
+    size_t out = 0;
+    for (size_t i = 0; i < activeUnitList.size(); ++i) {
+        if (!activeUnitList[i]) continue;
+        activeUnitList[i]->activeListSlot = out;
+        if (out != i) activeUnitList[out] = std::move(activeUnitList[i]);
+        ++out;
+    }
+    activeUnitList.resize(out);
+    activeGaps_ = 0;
+    rangeGridValid_ = false;  // the grid's items are places in the list
 }
 
 std::vector<Unit*> SpawnManager::GetUnitsWithinRange(Unit& srcUnit, float range, int tgtGroup) {
@@ -515,6 +546,7 @@ void SpawnManager::RefreshRangeGrid() {
     if (rangeGridValid_ && rangeGridStep_ == t.fixedTime && rangeGridFrame_ == t.frameCount &&
         size_t(rangeGrid_.itemCount()) == activeUnitList.size())
         return;
+    CloseActiveGaps();
     rangeGridPositions_.clear();
     rangeGridMaxRadius_ = 0;
     for (size_t i = 0; i < activeUnitList.size(); ++i) {

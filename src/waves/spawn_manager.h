@@ -125,6 +125,9 @@ public:
     int currentWaveIdx = -1;                  // last wave started (-1: none)
     float timeToNextWaveFull = 0;             // length of the count-down (-1: none runs)
     float timeToNextWave = 0;                 // seconds left of it (-1: none runs)
+    // Creeps on the field in the order they came. A creep that leaves clears its place (constant
+    // time, at every kill or arrival); the places are closed up, keeping the order, before the
+    // list is next read as a whole or filed in the range grid.
     std::vector<engine::Ref<Unit>> activeUnitList;
     int totalCreepCount = 0;   // creeps spawned; gives each its instanceID
     bool readyToSpawn = true;  // the next wave may be called now
@@ -137,6 +140,8 @@ private:
     // began; in between, walking creeps re-file themselves (creepMoved).
     void RefreshRangeGrid();
     void CreepMoved(UnitCreep& creep);
+    size_t ActiveCount() const { return activeUnitList.size() - activeGaps_; }
+    void CloseActiveGaps();
     bool CanCallNextWave() const;
     void ResetForNewBattle();
     void StartEndlessWaves();  // the first two generated waves
@@ -155,6 +160,8 @@ private:
     int creepSteps_ = 0;                           // creep arrivals/destructions in progress
     uint64_t battle_ = 0;                          // changes when a new battle starts
     std::vector<engine::RoutineHandle> routines_;  // wave and sub-wave routines
+
+    size_t activeGaps_ = 0;  // cleared places in activeUnitList
 
     // range queries (RefreshRangeGrid)
     engine::SpatialGrid rangeGrid_;

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "building/drop_feedback.h"
 #include "platform/log.h"
 #include "tower_field.h"
 #include "ui/screen_ids.h"
@@ -48,8 +49,16 @@ TEST_F(TowerDrag, MovesATowerToAnotherPedestal) {
 TEST_F(TowerDrag, EqualTowersMergeOnAPedestal) {
     StartMergeMode({{1, 1}, {1, 2}});
     UnitTower* target = TowerOn(1);
+    std::vector<std::pair<std::string, engine::Vec3>> floated;
+    Kestrom::onTextOverlayE.Subscribe(
+        [&](const std::string& text, engine::Vec3 at) { floated.emplace_back(text, at); });
     Drag(ScreenOfPedestal(2), ScreenOfPedestal(1));
     EXPECT_EQ(TowerOn(1), target);
+    // The merge shows where it happened, with the new level.
+    EXPECT_EQ(
+        floated,
+        (std::vector<std::pair<std::string, engine::Vec3>>{
+            {"Level 2!", target->transform().position() + engine::Vec3(0, kMergeTextRise, 0)}}));
     EXPECT_TRUE(target->isUpgrading);
     EXPECT_EQ(target->GetDisplayLevel(), 2);
     EXPECT_EQ(TowerOn(2), nullptr);
@@ -121,7 +130,10 @@ TEST_F(TowerDrag, ATowerStillUpgradingStaysOnItsPedestal) {
 
 // The pedestal under the tower in the hand tells before the release whether the drop works:
 // green where it is placed or merged, red where it would be refused.
-TEST_F(TowerDrag, TheHoveredPedestalShowsWhetherTheDropWorks) {
+// While a tower is in the hand every pedestal shows what a drop there would do, and the
+// hovered one stands out; a drop that is refused says why.
+TEST_F(TowerDrag, EveryPedestalShowsWhatADropThereWouldDo) {
+    using State = PedestalTurret::PedestalState;
     StartField(/*coins=*/15);
     Place(1, 1);     // gun, level 0
     Place(1, 2, 1);  // gun, level 1: no merge with level 0
@@ -130,28 +142,61 @@ TEST_F(TowerDrag, TheHoveredPedestalShowsWhetherTheDropWorks) {
     Wait(0.7f);
     manager->PreviewTower();
     Wait(1.1f);
-    const engine::Color green = manager->GetPedestal(1)->convertMat;
-    const engine::Color red = manager->GetPedestal(1)->warningMat;
-    auto colourUnder = [&](int node) {
+    Kestrom::onPopupMessageE.Subscribe([this](const std::string& m) { popups.push_back(m); });
+    PedestalTurret* free = manager->GetPedestal(5);
+    const engine::Color plain = free->normalMat;
+    auto look = [&](int node) {
+        PedestalTurret* p = manager->GetPedestal(node);
+        return std::pair{p->pedestalState, p->meshRend->color};
+    };
+    auto under = [&](int node) {
         for (int i = 0; i < 8; ++i) MoveTo(ScreenOfPedestal(node));
-        return manager->GetPedestal(node)->meshRend->color;
+        return look(node);
     };
     Press(ScreenOfPedestal(1));
     for (int i = 0; i < 12; ++i) MoveTo(ScreenOfPedestal(5));
     ASSERT_NE(TowerManager::GetDragNDropTower(), nullptr);
-    EXPECT_EQ(colourUnder(5), green) << "a free pedestal";
-    EXPECT_EQ(colourUnder(2), red) << "an equal tower of another level";
-    EXPECT_EQ(colourUnder(3), red) << "another tower";
-    EXPECT_EQ(colourUnder(4), green) << "an equal tower";
-    Release(ScreenOfPedestal(4));
+    // Not hovered: each shows its answer in its own colour.
+    MoveTo(ScreenOfPedestal(0));
+    struct Case {
+        int node;
+        State state;
+        engine::Color colour;
+        const char* what;
+    };
+    for (const Case& c : {Case{5, State::Convert, free->convertMat, "a free pedestal"},
+                          Case{4, State::Upgrade, free->upgradeMat, "an equal tower"},
+                          Case{2, State::Warning, free->inactiveMat, "another level"},
+                          Case{3, State::Warning, free->inactiveMat, "another tower"}}) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(look(c.node), std::pair(c.state, c.colour));
+    }
+    // Hovered: brighter where it works, the warning colour where it does not.
+    auto [freeState, freeHover] = under(5);
+    EXPECT_EQ(freeState, State::Convert);
+    EXPECT_GT(freeHover.r + freeHover.g + freeHover.b,
+              free->convertMat.r + free->convertMat.g + free->convertMat.b);
+    EXPECT_EQ(under(2), std::pair(State::Warning, free->warningMat));
+    EXPECT_EQ(under(3), std::pair(State::Warning, free->warningMat));
+    EXPECT_EQ(under(4).first, State::Upgrade);
+
+    // Let go over a refusing pedestal: it goes back, and the message says why.
+    Release(ScreenOfPedestal(3));
+    EXPECT_EQ(popups,
+              (std::vector<std::string>{"Only two towers of the same kind and level merge"}));
+    ASSERT_NE(TowerOn(1), nullptr) << "back where it came from";
+    for (int node : {1, 2, 3, 4, 5}) EXPECT_EQ(look(node), std::pair(State::Normal, plain)) << node;
+
+    Wait(0.2f);
+    Drag(ScreenOfPedestal(1), ScreenOfPedestal(4));
     EXPECT_TRUE(TowerOn(4)->isUpgrading);
 
     // A bench tower that the coins cannot put on the field.
     Wait(0.2f);
     rsc->rscList = {4};
     TowerManager::CreateDragNDropTower(Template(1), false, 0);
-    EXPECT_EQ(colourUnder(6), red) << "not affordable";
-    EXPECT_EQ(colourUnder(4), red) << "still upgrading";
+    EXPECT_EQ(under(6), std::pair(State::Warning, free->warningMat)) << "not affordable";
+    EXPECT_EQ(under(4), std::pair(State::Warning, free->warningMat)) << "still upgrading";
     TowerManager::ExitDragNDropPhase();
 }
 
@@ -272,7 +317,7 @@ TEST_F(TowerDrag, ANewTowerCanGoOnTheFieldFree) {
     Wait(0.2f);
     Press(ScreenOfPedestal(2));
     for (int i = 0; i < 4; ++i) MoveTo(ScreenOfPedestal(2));
-    EXPECT_EQ(manager->GetPedestal(2)->meshRend->color, manager->GetPedestal(2)->convertMat);
+    EXPECT_EQ(manager->GetPedestal(2)->pedestalState, PedestalTurret::PedestalState::Convert);
     Release(ScreenOfPedestal(2));
     ASSERT_NE(TowerOn(2), nullptr);
     EXPECT_EQ(TowerOn(2)->level, 1);

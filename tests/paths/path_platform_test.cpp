@@ -2,6 +2,8 @@
 // and the build check.
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "path_scene.h"
 #include "platform/log.h"
 #include "platform/physics.h"
@@ -145,6 +147,31 @@ TEST_F(PlatformSection, CreepsLeavingThePathAreForgotten) {
     EXPECT_EQ(p->GetCreepOnPath().size(), 1u);
     p->OnCreepExit(&c);
     EXPECT_FALSE(p->HasCreep());
+}
+
+// Many creeps leave (the list closes up its gaps on the way) and some come back: the path
+// holds the rest in the order they entered, each once.
+TEST_F(PlatformSection, CreepsOnThePathKeepTheOrderTheyEnteredIn) {
+    std::vector<std::unique_ptr<FakeCreep>> creeps;
+    for (int i = 0; i < 50; ++i) {
+        creeps.push_back(std::make_unique<FakeCreep>(1, Vec3{}, Vec3{}, Vec3{}));
+        p->OnCreepEnter(creeps.back().get());
+    }
+    std::vector<PathWalker*> expected;
+    for (int i = 0; i < 50; ++i) {
+        if (i % 5 == 2)
+            expected.push_back(creeps[size_t(i)].get());
+        else
+            p->OnCreepExit(creeps[size_t(i)].get());
+    }
+    EXPECT_EQ(p->GetCreepOnPath(), expected);
+    for (int i : {9, 0}) {
+        p->OnCreepEnter(creeps[size_t(i)].get());
+        expected.push_back(creeps[size_t(i)].get());
+    }
+    p->OnCreepEnter(creeps[2].get());  // already on it
+    p->OnCreepExit(creeps[1].get());   // already gone
+    EXPECT_EQ(p->GetCreepOnPath(), expected);
 }
 
 // S forks into X (crossing a corridor) and Y (plain, longer).

@@ -187,6 +187,43 @@ TEST_F(PhysicsTest, OverlapSphereOnTurnedBoxAndRegistrationOrder) {
     EXPECT_EQ(physics().OverlapSphere({0, 0, 0}, 5), (std::vector<Collider*>{c1, c2, c3}));
 }
 
+// Leaving and coming back take constant time; however many leave (past the point where the
+// list is closed up), the rest keep their registration order and the count stays right.
+TEST_F(PhysicsTest, ManyCollidersLeavingKeepTheOrderOfTheRest) {
+    std::vector<SphereCollider*> all;
+    for (int i = 0; i < 60; ++i) all.push_back(Sphere("s" + std::to_string(i), {0, 0, 0}, 1));
+    std::vector<Collider*> expected;
+    for (int i = 0; i < 60; ++i) {
+        if (i % 4 == 0)
+            expected.push_back(all[size_t(i)]);
+        else
+            all[size_t(i)]->SetEnabled(false);
+    }
+    EXPECT_EQ(physics().colliderCount(), expected.size());
+    EXPECT_EQ(physics().OverlapSphere({0, 0, 0}, 0.1f), expected);
+    for (int i : {7, 3, 58}) {  // back again, each at the end
+        all[size_t(i)]->SetEnabled(true);
+        expected.push_back(all[size_t(i)]);
+    }
+    all[0]->SetEnabled(true);  // already in: no second place
+    EXPECT_EQ(physics().OverlapSphere({0, 0, 0}, 0.1f), expected);
+    EXPECT_EQ(physics().colliderCount(), expected.size());
+    std::vector<RaycastHit> hits = physics().RaycastAll(Ray({0, 0, -5}, {0, 0, 1}));
+    ASSERT_EQ(hits.size(), expected.size());
+    for (size_t i = 0; i < hits.size(); ++i) EXPECT_EQ(hits[i].collider, expected[i]) << i;
+    // A copy carries its original's place, which it does not own.
+    GameObject* copy = world.Instantiate(all[4]->gameObject());
+    expected.push_back(copy->GetComponent<SphereCollider>());
+    all[4]->SetEnabled(false);
+    std::erase(expected, all[4]);
+    EXPECT_EQ(physics().OverlapSphere({0, 0, 0}, 0.1f), expected);
+    // Moved to another layer while registered: the masks see it where it is now.
+    expected[1]->gameObject().SetLayer(6);
+    EXPECT_EQ(physics().OverlapSphere({0, 0, 0}, 0.1f, LayerBit(6)),
+              (std::vector<Collider*>{expected[1]}));
+    EXPECT_EQ(physics().OverlapSphere({0, 0, 0}, 0.1f, ~LayerBit(6)).size(), expected.size() - 1);
+}
+
 TEST_F(PhysicsTest, ClosestPointOnShapes) {
     SphereCollider* s = Sphere("s", {0, 0, 0}, 2);
     ExpectNear(s->ClosestPoint({10, 0, 0}), {2, 0, 0});

@@ -112,9 +112,11 @@ TEST_F(PerkModelTest, BuyingATowerPerkRaisesTheStandingTowersItAppliesTo) {
     MakeManager();
     UnitTower* three = MakeTower(3, 100, 10);
     UnitTower* four = MakeTower(4, 100, 10);
-    three->hp = 60;  // damaged
+    three->hp = 60;                            // damaged
+    EXPECT_FLOAT_EQ(three->GetFullHP(), 100);  // read before the purchase, kept until it
     PerkManager::GainRsc(10);
     Buy(0);  // +50 hp, +4 shield to tower 3
+    EXPECT_FLOAT_EQ(three->GetFullHP(), 150);
     EXPECT_FLOAT_EQ(three->hp, 110);
     EXPECT_FLOAT_EQ(three->sh, 14);
     EXPECT_FLOAT_EQ(four->hp, 100);

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "platform/log.h"
 #include "platform/world.h"
 
@@ -116,6 +118,31 @@ TEST_F(PoolTest, AReturnInsideTheHiddenSecondIsNotRepeated) {
     ASSERT_EQ(third, again);
     Advance(2.0);
     EXPECT_TRUE(third->activeSelf());
+}
+
+// Many out at once and returned in another order: each return parks exactly its own
+// instance, every timed return still belongs to its own spawn, and nothing is made anew.
+TEST_F(PoolTest, ManyOutReturnedInAnyOrderEachKeepsItsOwnSpawn) {
+    ObjectPoolManager::New(prefab, 12);
+    std::vector<GameObject*> out;
+    for (int i = 0; i < 12; ++i) out.push_back(ObjectPoolManager::Spawn(prefab));
+    for (int i : {5, 0, 11, 3}) ObjectPoolManager::Unspawn(out[size_t(i)]);
+    ObjectPoolManager::Unspawn(out[7], 0.5f);  // goes by itself later
+    Pool& pool = PoolOf(prefab);
+    EXPECT_EQ(pool.activeList.size(), 8u);
+    EXPECT_EQ(pool.inactiveList.size(), 4u);
+    for (int i = 0; i < 12; ++i) {
+        const bool back = i == 5 || i == 0 || i == 11 || i == 3;
+        EXPECT_EQ(pool.SerialOf(*out[size_t(i)]) == 0, back) << i;
+        EXPECT_EQ(out[size_t(i)]->activeSelf(), !back) << i;
+    }
+    // The first parked goes out first, again: the order of return decides.
+    EXPECT_EQ(ObjectPoolManager::Spawn(prefab), out[5]);
+    Advance(2.0);  // the timed return hides and parks its own instance only
+    EXPECT_FALSE(out[7]->activeSelf());
+    EXPECT_EQ(pool.SerialOf(*out[7]), 0u);
+    EXPECT_TRUE(out[5]->activeSelf());
+    EXPECT_EQ(pool.GetTotalObjectCount(), 12);
 }
 
 TEST_F(PoolTest, NewPrewarmsUpToTheCap) {

@@ -7,6 +7,7 @@
 #include "../building/tower_field.h"
 #include "platform/log.h"
 #include "platform/ui/image.h"
+#include "platform/ui/label.h"
 #include "platform/ui/ui_find.h"
 #include "ui/screen_ids.h"
 #include "ui/turret_page.h"
@@ -30,7 +31,14 @@ protected:
         // the first tower). The shop's prices and kinds are tested on their own.
         page->buyPriceBase = page->buyPriceGrowth = 0;
         page->drawBuyKind = false;
+        Kestrom::onPopupMessageE.Subscribe([this](const std::string& m) { told.push_back(m); });
     }
+    // The Buy button's label.
+    std::string BuyText() {
+        engine::UiScreen* screen = frame->GetScreen(ScreenIds::UnitMergePanel, false);
+        return engine::FindChildComponent<engine::Label>(screen->gameObject(), "Text")->plainText();
+    }
+    std::vector<std::string> told;  // the messages shown
     UITurretItem* Slot(int i) { return page->GetSlot(i); }
     engine::Vec2 SlotCenter(int i) {
         return Slot(i)->gameObject().GetComponent<engine::RectTransform>()->ScreenRect().center();
@@ -66,8 +74,10 @@ TEST_F(Bench, ANewProfileHasEightEmptySlotsAndBuyingFillsThemInOrder) {
     EXPECT_EQ(Slot(0)->uiStar->VisibleStars(), 1);
     EXPECT_EQ(profile.unitTowerOnUI,
               (std::vector<UnitTowerIndexData>{{{1, 0}, 0}, {{1, 0}, 1}, {{1, 0}, 2}}));
+    EXPECT_EQ(BuyText(), "Buy");
     Buy(5);
     const auto full = profile.unitTowerOnUI;
+    EXPECT_EQ(BuyText(), "The bench is full") << "why the button is greyed";
     Buy();
     EXPECT_EQ(profile.unitTowerOnUI, full);
     for (int i = 0; i < 8; ++i) EXPECT_TRUE(Holds(i, 1, 0));
@@ -84,11 +94,14 @@ TEST_F(Bench, EqualTowersMergeOnTheBenchAndOthersAreRefused) {
     EXPECT_EQ(EntriesOfSlot(1), 0);
     EXPECT_EQ(TowerManager::GetDragNDropTower(), nullptr);
 
+    EXPECT_TRUE(told.empty());
+
     Buy();  // slot 1 again, level 0: onto level 1 it does not merge and goes back
     Drag(SlotCenter(1), SlotCenter(0));
     EXPECT_TRUE(Holds(0, 1, 1));
     EXPECT_TRUE(Holds(1, 1, 0));
     EXPECT_EQ(EntriesOfSlot(1), 1);
+    EXPECT_EQ(told, (std::vector<std::string>{"Only two towers of the same kind and level merge"}));
 }
 
 TEST_F(Bench, NoMergeBeyondTheTowersLastLevel) {
@@ -99,6 +112,7 @@ TEST_F(Bench, NoMergeBeyondTheTowersLastLevel) {
     Drag(SlotCenter(1), SlotCenter(0));
     EXPECT_TRUE(Holds(0, 1, last));
     EXPECT_TRUE(Holds(1, 1, last));
+    EXPECT_EQ(told, (std::vector<std::string>{"This tower is at its highest level"}));
 }
 
 TEST_F(Bench, ATowerReleasedOverEmptyGroundGoesBackToItsSlot) {
@@ -168,6 +182,7 @@ TEST_F(Bench, AMainTowerIsRefusedByTheBenchAndStaysOnTheField) {
     EXPECT_EQ(profile.unitTowerOnGamePlay, (std::vector<UnitTowerIndexData>{{{2, 0}, 1}}));
     EXPECT_TRUE(profile.unitTowerOnUI.empty());
     EXPECT_EQ(TowerManager::GetDragNDropTower(), nullptr);
+    EXPECT_EQ(told, (std::vector<std::string>{"The starting tower stays on the field"}));
 }
 
 // A slot under the tower in the hand shows before the release whether it takes the tower.

@@ -17,6 +17,7 @@ TEST_F(UnitTest, EveryStatResolvesFromBaseEffectsAndPerks) {
     auto& seams = CombatSeams::Get();
     seams.perkMod = [](UnitStat s, int, float start) { return start + 0.01f * float(int(s) + 1); };
     seams.perkMul = [](UnitStat, int, float start) { return start * 2; };
+    CombatSeams::PerksChanged();  // the hooks were swapped under a live unit
     for (float Stats::*f : kStatFloats) {
         u->activeEffectMod.stats.*f = 0.25f;
         u->activeEffectMul.stats.*f = 1.5f;
