@@ -25,6 +25,7 @@ void Kestrom::ClearAll() {
     onTowerBoughtE.Clear();
     onTowerPlacedE.Clear();
     onTowerMergedE.Clear();
+    onCreepPaidE.Clear();
 }
 
 engine::Vec3 Kestrom::GetWorldScale(const engine::Transform& transform) {

@@ -54,7 +54,7 @@ public:
     static inline HubEvent<int> onAbilityRscChangedE;
     static inline HubEvent<int> onPerkRscChangedE;
     static inline HubEvent<> onEnableSpawnE;
-    static inline HubEvent<int> onNewWaveE;  // 1-based wave number
+    static inline HubEvent<int> onNewWaveE;      // 1-based wave number
     static inline HubEvent<int> onWaveClearedE;  // 1-based wave number
     static inline HubEvent<> onSpawnCountDownE;
     static inline HubEvent<Unit*> onNewUnitE;
@@ -69,6 +69,8 @@ public:
     static inline HubEvent<int> onTowerBoughtE;
     static inline HubEvent<UnitTower*> onTowerPlacedE;
     static inline HubEvent<int, int> onTowerMergedE;
+    // A destroyed creep paid coins: where it fell (world), and how many it paid.
+    static inline HubEvent<engine::Vec3, int> onCreepPaidE;
 
     // ---- raising ----
     static void PopupMessage(const std::string& msg) { onPopupMessageE.Raise(msg); }
@@ -97,6 +99,7 @@ public:
     static void OnTowerBought(int prefabID) { onTowerBoughtE.Raise(prefabID); }
     static void OnTowerPlaced(UnitTower* tower) { onTowerPlacedE.Raise(tower); }
     static void OnTowerMerged(int prefabID, int level) { onTowerMergedE.Raise(prefabID, level); }
+    static void OnCreepPaid(engine::Vec3 pos, int coins) { onCreepPaidE.Raise(pos, coins); }
 
     // Drops every subscription of every event (a new World in the same process).
     static void ClearAll();

@@ -28,6 +28,9 @@ class GameObject;
 class Transform;
 class Physics;
 class World;
+class Graphic;
+class CanvasGroup;
+class RectTransform;
 
 // Which per-step callbacks a component receives; components with none cost nothing per step.
 enum Tick : unsigned {
@@ -78,6 +81,13 @@ public:
     virtual std::string_view TypeName() const = 0;
 
     unsigned ticks() const { return ticks_; }
+
+    // ---- interface roles ----
+    // Asked of every interface element every frame (pointer routing, layout); answered by a
+    // virtual call instead of a dynamic cast.
+    virtual const Graphic* AsGraphic() const { return nullptr; }
+    virtual const CanvasGroup* AsCanvasGroup() const { return nullptr; }
+    virtual const RectTransform* AsRectTransform() const { return nullptr; }
 
 protected:
     // Call in the constructor: the per-step callbacks this component wants.

@@ -2,6 +2,7 @@
 
 #include "platform/registry.h"
 #include "ui/camera_control.h"
+#include "ui/coin_popups.h"
 #include "ui/effect_tween.h"
 #include "ui/guide/first_battle_guide.h"
 #include "ui/hud/hud_components.h"
@@ -33,6 +34,7 @@ void RegisterUiComponents(engine::ComponentRegistry& registry) {
     registry.Register<TabItem>();
     registry.Register<EffectTween>();
     registry.Register<UIGoldCounter>();
+    registry.Register<CoinPopups>();
     registry.Register<UIAbilityButton>();
     RegisterCameraComponents(registry);
     RegisterGuideComponents(registry);

@@ -290,10 +290,19 @@ void UnitCreep::Destroyed(bool spawnEffDestroyed, bool /*destroyedByAttack*/) {
     float roll = world().random().Value();
     if (roll < lifeGainedOnDestroyedChance || lifeGainedOnDestroyedChance >= 1)
         GameControl::GainLife(lifeGainedOnDestroyed);
+    const std::vector<int> held = RscManager::GetResourceList();
     RscManager::GainRsc(rscGainOnDestroyed, RscManager::_GainType::CreepKilled);
+    ReportPaid(held);
     float d = AnimPlayDestroyed();
     ReportLeft(*this, false);
     ObjectPoolManager::Unspawn(&gameObject(), d);
+}
+
+// The coins this creep's death brought (perks included), for whoever shows them.
+void UnitCreep::ReportPaid(const std::vector<int>& before) {
+    const std::vector<int> after = RscManager::GetResourceList();
+    if (before.empty() || after.empty()) return;
+    if (int coins = after[0] - before[0]; coins > 0) Kestrom::OnCreepPaid(GetTargetPoint(), coins);
 }
 
 void UnitCreep::LeavePath() {

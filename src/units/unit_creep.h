@@ -210,6 +210,7 @@ private:
     Stats& LevelStats();
     // life cycle
     void LeavePath();
+    void ReportPaid(const std::vector<int>& before);  // raises the hub's creep-paid event
     void ReleaseSupportLinks();
     void ApplyOffsetMode(Path& p);
 

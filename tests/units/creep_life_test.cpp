@@ -94,6 +94,49 @@ TEST_F(CreepLifeTest, DestructionPaysAndRollsForLife) {
     }
 }
 
+// What a kill pays reaches the hub with the place it fell, as the coins actually gained (a
+// perk's bonus included); a creep that pays no coins raises nothing.
+TEST_F(CreepLifeTest, APayingCreepTellsWhereItFellAndWhatItPaid) {
+    struct Paid {
+        engine::Vec3 pos;
+        int coins;
+    };
+    std::vector<Paid> paid;
+    game::HubToken listener =
+        game::Kestrom::onCreepPaidE.Subscribe([&](engine::Vec3 pos, int coins) {
+            paid.push_back({pos, coins});
+        });
+    struct Case {
+        std::vector<int> pays;
+        float bonus;  // a perk's multiplier on kill rewards
+        int want;     // 0: nothing raised
+    };
+    Path* p = LongPath();
+    StartBattle();
+    for (Case k : {Case{{3, 1}, 1, 3}, Case{{4}, 1.5f, 6}, Case{{0, 5}, 1, 0}}) {
+        UnitCreep* t =
+            CreepTemplate("C", 50, 1, [&](UnitCreep& u) { u.rscGainOnDestroyed = k.pays; });
+        game::RscManager::perkGain = [&](std::vector<float> gain, game::RscManager::_GainType) {
+            for (float& g : gain) g *= k.bonus;
+            return gain;
+        };
+        paid.clear();
+        UnitCreep* c = Place(t, p);
+        c->transform().SetPosition({2, 0, 7});
+        engine::Vec3 where = c->GetTargetPoint();
+        c->Destroyed(true, true);
+        if (k.want == 0) {
+            EXPECT_TRUE(paid.empty());
+            continue;
+        }
+        ASSERT_EQ(paid.size(), 1u);
+        EXPECT_EQ(paid[0].coins, k.want);
+        EXPECT_NEAR((paid[0].pos - where).Length(), 0, 1e-4f);
+    }
+    game::RscManager::perkGain = nullptr;
+    game::Kestrom::onCreepPaidE.Unsubscribe(listener);
+}
+
 TEST_F(CreepLifeTest, CreepsSpawnedOnDestructionContinueTheRoute) {
     UnitCreep* child = CreepTemplate("Child", 10, 1);
     UnitCreep* parent = CreepTemplate("Parent", 40, 1, [&](UnitCreep& u) {

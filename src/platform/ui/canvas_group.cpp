@@ -16,7 +16,7 @@ void CanvasGroup::Fields(FieldVisitor& v) {
 GroupState GroupState::Child(const GameObject& child) const {
     GroupState s = *this;
     for (auto& c : child.components()) {
-        auto* g = dynamic_cast<const CanvasGroup*>(c.get());
+        const CanvasGroup* g = c->AsCanvasGroup();
         if (!g || !g->enabled() || g->IsBeingDestroyed()) continue;
         if (g->ignoreParentGroups) s = GroupState{};
         s.alpha *= Clamp01(g->alpha);

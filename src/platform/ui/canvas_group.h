@@ -8,6 +8,7 @@ namespace engine {
 
 class CanvasGroup : public ComponentOf<CanvasGroup> {
 public:
+    const CanvasGroup* AsCanvasGroup() const override { return this; }
     float alpha = 1;
     bool interactable = true;
     bool blocksRaycasts = true;

@@ -11,6 +11,7 @@ class Selectable;
 
 class Graphic : public Component {
 public:
+    const Graphic* AsGraphic() const override { return this; }
     Color color = Color::White();
     bool raycastTarget = true;
 

@@ -104,7 +104,10 @@ void RectTransform::SetSize(Vec2 size) {
 }
 
 RectSpace RectTransform::ChildSpace(const RectSpace& parent, const GameObject& child) {
-    const auto* rt = child.GetComponent<RectTransform>();
+    const RectTransform* rt = nullptr;
+    for (const auto& c : child.components())
+        if ((rt = c->AsRectTransform()) && !c->IsBeingDestroyed()) break;
+    if (rt && rt->IsBeingDestroyed()) rt = nullptr;
     if (!rt) return parent;  // a plain object inside the interface covers its parent
     const Rect& p = parent.rect;
     auto [lo, hi] = AnchorPoints(*rt, p);

@@ -52,6 +52,7 @@ struct RectSpace {
 
 class RectTransform : public ComponentOf<RectTransform> {
 public:
+    const RectTransform* AsRectTransform() const override { return this; }
     Vec2 anchorMin{0.5f, 0.5f};
     Vec2 anchorMax{0.5f, 0.5f};
     Vec2 pivot{0.5f, 0.5f};

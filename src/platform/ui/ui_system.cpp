@@ -42,7 +42,7 @@ void RaycastTree(GameObject& go, const RectSpace& space, const GroupState& group
                  GameObject*& best) {
     if (group.blocksRaycasts) {
         for (auto& c : go.components()) {
-            auto* g = dynamic_cast<const Graphic*>(c.get());
+            const Graphic* g = c->AsGraphic();
             if (!g || !g->enabled() || !g->raycastTarget || g->IsBeingDestroyed()) continue;
             if (std::fabs(space.toScreen.Determinant()) < 1e-12f) break;
             if (space.rect.Contains(space.toScreen.Inverse().Apply(p))) best = &go;
