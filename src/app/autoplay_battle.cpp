@@ -3,7 +3,6 @@
 #include <string>
 
 #include "app/autoplay_bot.h"
-#include "runtime/live_instance.h"
 #include "building/pedestal_turret.h"
 #include "building/tower_manager.h"
 #include "platform/camera.h"
@@ -14,6 +13,7 @@
 #include "platform/ui/label.h"
 #include "platform/ui/ui_system.h"
 #include "platform/world.h"
+#include "runtime/live_instance.h"
 #include "ui/hud/ui_hud.h"
 #include "ui/input/ui_tower_select.h"
 #include "units/unit_tower.h"
@@ -26,15 +26,11 @@ constexpr double kPanelRead = 1.5;  // seconds the bot reads an open panel befor
 constexpr double kLookEvery = 4;    // seconds between looks at a tower
 constexpr double kAfterPress = 0.35;
 constexpr int kWavesToPayBack = 3;  // an upgrade later than this adds too little
-const char* const kWantedTargetMode = "Strongest";
+// The target mode the bot wants on one turret: the strongest creep (as the panel shows it).
+constexpr auto kWantedTargetMode = Unit::_TargetMode::MostHP;
 
 std::string LabelText(const engine::Label* label) {
     return label ? label->plainText() : "";
-}
-
-std::string ButtonText(const engine::Button* button) {
-    if (!button) return "";
-    return LabelText(button->gameObject().GetComponentInChildren<engine::Label>(true));
 }
 
 // The number a label starts with (after any text before it), or -1.
@@ -82,11 +78,11 @@ bool AutoplayBot::ActOnPanel(UITowerSelect& panel) {
     const std::string name = LabelText(panel.lbTowerName.Get());
     // One turret a battle aims at the strongest creep.
     if (!targetModeSet_ && panel.targetModeObj && panel.targetModeObj->activeInHierarchy()) {
-        if (ButtonText(panel.buttonTargetMode.Get()) != kWantedTargetMode &&
+        if (panel.ShownTargetMode() != int(kWantedTargetMode) &&
             Click(panel.buttonTargetMode.Get()))
             return true;
         targetModeSet_ = true;
-        engine::log::Infof("[bot] {} aims at the {} creep", name, kWantedTargetMode);
+        engine::log::Infof("[bot] {} aims at the strongest creep", name);
     }
     const auto& upgrades = panel.UpgradeButtons();
     if (!upgrades.empty() && upgrades[0].IsActive()) {

@@ -362,13 +362,13 @@ void AutoplayBot::DecidePerks() {
 
 // ---- advertisements ----
 
-// A player watches an advertisement to its end: the close button says "Close" then (before,
-// on a rewarded video, it says "Skip" and pressing it gives up the reward).
+// A player watches an advertisement to its end: the close button closes then (before, on a
+// rewarded video, it skips, and pressing it gives up the reward). The view says which, in any
+// language.
 bool AutoplayBot::DecideAdvertisement() {
     HouseAdView* ad = world_.FindObjectOfType<HouseAdView>();
     if (!ad) return false;
-    engine::Label* word = ad->closeLabel.Get();
-    if (ad->closeShown() && (!word || word->text() == "Close") && Click(ad->closeBtn.Get())) {
+    if (ad->closeShown() && !ad->closeSkips() && Click(ad->closeBtn.Get())) {
         settleUntil_ = world_.time().unscaledTime + kAfterClick;
         return true;
     }

@@ -217,9 +217,11 @@ void BattleRecorder::FillAds(BattleRecord& record) const {
 void BattleRecorder::FillTowers(BattleRecord& record) const {
     int highest = -1;
     record.towers = 0;
+    record.strongestTargeting = 0;
     for (UnitTower* t : TowerManager::GetActiveTowerList()) {
         if (!t) continue;
         ++record.towers;
+        if (t->targetMode == Unit::_TargetMode::MostHP) ++record.strongestTargeting;
         highest = std::max(highest, t->level);
     }
     if (GameManager* gm = GameManager::Instance(world_))

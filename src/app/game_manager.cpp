@@ -11,6 +11,7 @@
 #include "platform/scene.h"
 #include "platform/world.h"
 #include "profile/utility_game.h"
+#include "runtime/r.h"
 #include "services/ads_manager.h"
 #include "services/advertising.h"
 #include "services/analytics.h"
@@ -93,7 +94,7 @@ bool GameManager::SaveDataCreatePlayer() {
     // The store has logged why; the player sees it too, since the progress since the last good
     // save would be lost with the app.
     ++failedSaves_;
-    Kestrom::PopupMessage("The progress could not be saved");
+    Kestrom::PopupMessage(R::Text("progress_not_saved"));
     return false;
 }
 

@@ -47,6 +47,7 @@ std::string RunSummary::ToJson() const {
         for (size_t k = 0; k < b.guideSteps.size(); ++k)
             out += fmt::format("{}\"{}\"", k ? "," : "", b.guideSteps[k]);
         out += ']';
+        out += fmt::format(",\"towers_targeting_strongest\":{}", b.strongestTargeting);
         out += fmt::format(",\"stage\":{},\"hp_scale\":{},\"count_scale\":{},\"first_wave_hp\":{}",
                            b.stage, Fixed(b.hpScale, 2), Fixed(b.countScale, 2),
                            Fixed(b.firstWaveHP, 1));

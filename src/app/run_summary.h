@@ -43,6 +43,7 @@ struct BattleRecord {
     bool guideDone = false;
     std::vector<std::string> guideSteps;
     bool guideSkipped = false;
+    int strongestTargeting = 0;  // towers standing at the end that aim at the strongest creep
     // How hard the battle was made: its stage (1 for the first, one more for each battle won
     // before), the stage's factors, and the hit points the first wave's creeps came with.
     int stage = 1;

@@ -34,10 +34,11 @@ std::string Quoted(std::string_view text) {
 }
 
 // An integer cell: digits read exactly; a cell with a decimal point goes to the nearest
-// integer, halves to the even neighbour. Out of the field's range is an error.
+// integer, halves to the even neighbour. Out of the field's type or range is an error.
 template <class I>
-bool ConvertInteger(std::string_view text, I& v, std::string& error) {
+bool ConvertInteger(std::string_view text, I& v, std::string& error, const ValueRange& range) {
     std::string_view number = NumberText(text);
+    I value{};
     if (number.find('.') == std::string_view::npos) {
         int64_t whole = 0;
         auto [end, ec] = std::from_chars(number.data(), number.data() + number.size(), whole);
@@ -54,40 +55,49 @@ bool ConvertInteger(std::string_view text, I& v, std::string& error) {
             error = Quoted(text) + " is out of range";
             return false;
         }
-        v = I(whole);
-        return true;
+        value = I(whole);
+    } else {
+        double real = 0;
+        if (!ParseWhole(number, real)) {
+            error = Quoted(text) + " is not a number";
+            return false;
+        }
+        double rounded = std::nearbyint(real);  // the default rounding: halves to even
+        // 2^63 is the first double past int64's range; int32's limits are exact doubles.
+        constexpr double kLow = double(std::numeric_limits<I>::min());
+        constexpr double kHigh =
+            sizeof(I) == 8 ? 9223372036854775808.0 : double(std::numeric_limits<I>::max()) + 1.0;
+        if (!std::isfinite(rounded) || rounded < kLow || rounded >= kHigh) {
+            error = Quoted(text) + " is out of range";
+            return false;
+        }
+        value = I(rounded);
     }
-    double real = 0;
-    if (!ParseWhole(number, real)) {
-        error = Quoted(text) + " is not a number";
-        return false;
-    }
-    double rounded = std::nearbyint(real);  // the default rounding: halves to even
-    // 2^63 is the first double past int64's range; int32's limits are exact doubles.
-    constexpr double kLow = double(std::numeric_limits<I>::min());
-    constexpr double kHigh =
-        sizeof(I) == 8 ? 9223372036854775808.0 : double(std::numeric_limits<I>::max()) + 1.0;
-    if (!std::isfinite(rounded) || rounded < kLow || rounded >= kHigh) {
-        error = Quoted(text) + " is out of range";
-        return false;
-    }
-    v = I(rounded);
-    return true;
-}
-
-template <class F>
-bool ConvertReal(std::string_view text, F& v, std::string& error) {
-    F value{};
-    if (!ParseWhole(NumberText(text), value)) {
-        error = Quoted(text) + " is not a number";
-        return false;
-    }
-    if (!std::isfinite(value)) {
-        error = Quoted(text) + " is out of range";
+    if (std::string expected = range.Check(double(value)); !expected.empty()) {
+        error = Quoted(text) + " is not " + expected;
         return false;
     }
     v = value;
     return true;
+}
+
+// A number cell, read as a double and then checked against the field's type and range by
+// the same check every loader uses.
+template <class F>
+bool ConvertReal(std::string_view text, F& v, std::string& error, const ValueRange& range) {
+    double value = 0;
+    if (!ParseWhole(NumberText(text), value)) {
+        error = Quoted(text) + " is not a number";
+        return false;
+    }
+    std::string expected;
+    if constexpr (std::is_same_v<F, float>)
+        expected = FitFloat(value, range, v);
+    else if (expected = range.Check(value); expected.empty())
+        v = value;
+    if (expected.empty()) return true;
+    error = Quoted(text) + " is not " + expected;
+    return false;
 }
 
 // Collects the names of a record type's own fields.
@@ -129,7 +139,8 @@ private:
 
 // ---- cells ----
 
-bool CsvCellConverter::Convert(std::string_view text, bool& v, std::string& error) {
+bool CsvCellConverter::Convert(std::string_view text, bool& v, std::string& error,
+                               const ValueRange&) {
     std::string lower(TrimSpaces(text));
     for (char& c : lower)
         if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
@@ -141,17 +152,21 @@ bool CsvCellConverter::Convert(std::string_view text, bool& v, std::string& erro
     return false;
 }
 
-bool CsvCellConverter::Convert(std::string_view text, int& v, std::string& error) {
-    return ConvertInteger(text, v, error);
+bool CsvCellConverter::Convert(std::string_view text, int& v, std::string& error,
+                               const ValueRange& range) {
+    return ConvertInteger(text, v, error, range);
 }
-bool CsvCellConverter::Convert(std::string_view text, int64_t& v, std::string& error) {
-    return ConvertInteger(text, v, error);
+bool CsvCellConverter::Convert(std::string_view text, int64_t& v, std::string& error,
+                               const ValueRange& range) {
+    return ConvertInteger(text, v, error, range);
 }
-bool CsvCellConverter::Convert(std::string_view text, float& v, std::string& error) {
-    return ConvertReal(text, v, error);
+bool CsvCellConverter::Convert(std::string_view text, float& v, std::string& error,
+                               const ValueRange& range) {
+    return ConvertReal(text, v, error, range);
 }
-bool CsvCellConverter::Convert(std::string_view text, double& v, std::string& error) {
-    return ConvertReal(text, v, error);
+bool CsvCellConverter::Convert(std::string_view text, double& v, std::string& error,
+                               const ValueRange& range) {
+    return ConvertReal(text, v, error, range);
 }
 
 bool CsvCellConverter::ConvertEnum(std::string_view text, int& v, const std::string_view* names,
@@ -241,7 +256,7 @@ bool CsvFieldReader::TextFor(std::string_view name, std::string& text) {
 template <class T>
 void CsvFieldReader::Scalar(std::string_view name, T& v) {
     std::string text, reason;
-    if (TextFor(name, text) && !CsvCellConverter::Convert(text, v, reason))
+    if (TextFor(name, text) && !CsvCellConverter::Convert(text, v, reason, range_))
         Fail(std::string(name.empty() ? "list element" : name) + ": " + reason);
 }
 
@@ -262,7 +277,7 @@ bool CsvFieldReader::Components(std::string_view name, float* parts, int minCoun
         return false;
     }
     for (size_t i = 0; i < pieces.size(); ++i)
-        if (!CsvCellConverter::Convert(pieces[i], parts[i], reason)) {
+        if (!CsvCellConverter::Convert(pieces[i], parts[i], reason, range_)) {
             Fail(std::string(name) + ": " + reason);
             return false;
         }
@@ -440,7 +455,7 @@ void CsvIdValueReader::Scalar(std::string_view name, T& v) {
         text = *value;
     }
     std::string reason;
-    if (!CsvCellConverter::Convert(text, v, reason))
+    if (!CsvCellConverter::Convert(text, v, reason, range_))
         Fail(std::string(name.empty() ? "list element" : name) + ": " + reason);
 }
 

@@ -26,12 +26,18 @@ namespace engine {
 // Converts one cell into a field: the conversion rules of every sheet.
 class CsvCellConverter {
 public:
-    // False with the reason in `error` when the text does not convert.
-    static bool Convert(std::string_view text, bool& v, std::string& error);
-    static bool Convert(std::string_view text, int& v, std::string& error);
-    static bool Convert(std::string_view text, int64_t& v, std::string& error);
-    static bool Convert(std::string_view text, float& v, std::string& error);
-    static bool Convert(std::string_view text, double& v, std::string& error);
+    // False with the reason in `error` when the text does not convert, or its number lies
+    // outside the field's range (checked as the JSON loader checks it).
+    static bool Convert(std::string_view text, bool& v, std::string& error,
+                        const ValueRange& range = {});
+    static bool Convert(std::string_view text, int& v, std::string& error,
+                        const ValueRange& range = {});
+    static bool Convert(std::string_view text, int64_t& v, std::string& error,
+                        const ValueRange& range = {});
+    static bool Convert(std::string_view text, float& v, std::string& error,
+                        const ValueRange& range = {});
+    static bool Convert(std::string_view text, double& v, std::string& error,
+                        const ValueRange& range = {});
     static bool ConvertEnum(std::string_view text, int& v, const std::string_view* names, int count,
                             std::string& error);
     // The pieces of a list cell, cut at every "," and "~" (empty pieces kept).
@@ -66,6 +72,7 @@ public:
     void VisitEnum(std::string_view name, int& v, const std::string_view* names,
                    int count) override;
     void VisitRef(std::string_view name, RefSlot slot) override;
+    void ExpectRange(const ValueRange& range) override { range_ = range; }
     bool BeginRecord(std::string_view name) override;
     bool BeginRecordOf(std::string_view name, DescribeFn describe) override;
     void EndRecord() override;
@@ -110,6 +117,7 @@ private:
     const CsvRows& rows_;
     CsvHeader header_;
     std::vector<Frame> frames_;
+    ValueRange range_;  // of the field being read
     std::string error_;
 };
 
@@ -133,6 +141,7 @@ public:
     void VisitEnum(std::string_view name, int& v, const std::string_view* names,
                    int count) override;
     void VisitRef(std::string_view name, RefSlot) override { Unsupported(name); }
+    void ExpectRange(const ValueRange& range) override { range_ = range; }
     bool BeginRecord(std::string_view name) override;
     void EndRecord() override {}
     size_t BeginList(std::string_view name, size_t currentSize) override;
@@ -154,6 +163,7 @@ private:
     size_t nextPiece_ = 0;
     int listDepth_ = 0;
     bool keepList_ = false;
+    ValueRange range_;  // of the field being read
     std::string error_;
 };
 

@@ -11,6 +11,7 @@
 //     v("radius", radius, engine::AtLeast(0)); v("dodge", dodge, engine::Between(0, 1));
 // A loader reports a value outside as bad content. Every number read must be finite.
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <limits>
 #include <string>
@@ -57,7 +58,20 @@ struct ValueRange {
                (infinity && value == std::numeric_limits<double>::infinity());
     }
     constexpr ValueRange OrInfinity() const { return {lo, hi, true}; }
+    // What a value outside the range should have been, for messages: "a finite number",
+    // "a number at least 0", "values from 0 to 1" (`several`: the components of a vector).
+    std::string Expected(bool several = false) const;
+    // Empty when the range holds `value`; otherwise what the value should have been.
+    std::string Check(double value, bool several = false) const {
+        return Contains(value) ? std::string() : Expected(several);
+    }
 };
+
+// The one check of a number read for a float field, whatever the file kind: within the
+// field's range and a float's. A positive number too large for a float is infinity where
+// the range makes infinity a value. Empty (and `out` set) when it fits; otherwise what the
+// value should have been.
+std::string FitFloat(double value, const ValueRange& range, float& out);
 constexpr ValueRange AtLeast(double lo) {
     return {lo, std::numeric_limits<double>::infinity()};
 }

@@ -157,14 +157,8 @@ bool JsonFieldReader::ReadNumber(const Json& j, double& out, std::string_view ex
 }
 
 bool JsonFieldReader::InRange(double value, const Json& got) {
-    if (range_.Contains(value)) return true;
-    const ValueRange& r = range_;
-    std::string expected = std::isinf(r.lo) && std::isinf(r.hi) ? std::string("a finite number")
-                           : std::isinf(r.hi)                   ? fmt::format("at least {}", r.lo)
-                           : std::isinf(r.lo)                   ? fmt::format("at most {}", r.hi)
-                                              : fmt::format("from {} to {}", r.lo, r.hi);
-    if (!std::isinf(r.lo) || !std::isinf(r.hi))
-        expected = (got.is_array() || got.is_object() ? "values " : "a number ") + expected;
+    std::string expected = range_.Check(value, got.is_array() || got.is_object());
+    if (expected.empty()) return true;
     FailExpected(expected, got);
     return false;
 }
@@ -174,16 +168,10 @@ bool JsonFieldReader::ReadFloat(const Json& j, float& out, std::string_view expe
         FailExpected(expected, j);
         return false;
     }
-    double d = j.get<double>();
-    const bool infinite = range_.infinity && d > double(std::numeric_limits<float>::max());
-    if (infinite) d = std::numeric_limits<double>::infinity();
-    if (!InRange(d, j)) return false;
-    if (!infinite && !FitsFloat(d)) {
-        FailExpected("a number a 32-bit float holds", j);
-        return false;
-    }
-    out = float(d);
-    return true;
+    std::string fits = FitFloat(j.get<double>(), range_, out);
+    if (fits.empty()) return true;
+    FailExpected(fits, j);
+    return false;
 }
 
 bool JsonFieldReader::ReadInteger(const Json& j, int64_t& out, int64_t lo, int64_t hi,

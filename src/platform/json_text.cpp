@@ -2,6 +2,8 @@
 
 #include <fmt/format.h>
 
+#include "platform/text_file.h"
+
 namespace engine {
 
 namespace {
@@ -80,6 +82,17 @@ std::optional<Json> ParseJson(std::string_view text, std::string& error, JsonLim
         error = "not valid JSON: " + ParseMessage(e);
         return std::nullopt;
     }
+}
+
+std::optional<Json> ReadJsonFile(const std::string& path, std::string& error, JsonLimits limits) {
+    bool tooLarge = false;
+    std::optional<std::string> text = ReadTextFile(path, limits.maxBytes, tooLarge);
+    if (!text) {
+        error = tooLarge ? fmt::format("larger than {} bytes; not read", limits.maxBytes)
+                         : std::string("no such file, or it cannot be read");
+        return std::nullopt;
+    }
+    return ParseJson(*text, error, limits);
 }
 
 }  // namespace engine

@@ -25,4 +25,10 @@ struct JsonLimits {
 // deeper than 100 levels (line 1, column 101)", "larger than ..."); the caller names the source.
 std::optional<Json> ParseJson(std::string_view text, std::string& error, JsonLimits limits = {});
 
+// The value of the JSON file at `path`, through ParseJson; a file larger than the size limit is
+// not read. nullopt with the reason in `error` ("no such file", "larger than ...", or the
+// reader's own); the caller names the file.
+std::optional<Json> ReadJsonFile(const std::string& path, std::string& error,
+                                 JsonLimits limits = {});
+
 }  // namespace engine

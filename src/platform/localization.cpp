@@ -248,8 +248,13 @@ std::optional<LanguageData> Localization::ReadTable(std::string_view culture,
         log::Warningf("Localization: {}", error);
         return std::nullopt;
     }
-    std::string source = Resources::SourceName(path, ".csv");
-    auto rows = CsvReader::Deserialize<LanguageRow>(*text, error);
+    return ParseTable(*text, Resources::SourceName(path, ".csv"));
+}
+
+std::optional<LanguageData> Localization::ParseTable(std::string_view text,
+                                                     std::string_view source) {
+    std::string error;
+    auto rows = CsvReader::Deserialize<LanguageRow>(text, error);
     if (!rows) {
         log::Errorf("{}: {}", source, error);
         return std::nullopt;
@@ -261,6 +266,13 @@ std::optional<LanguageData> Localization::ReadTable(std::string_view culture,
                         row.key);
     table.data.OnBeforeSerialize();
     return table;
+}
+
+bool Localization::SetTableText(std::string_view category, std::string_view text,
+                                std::string_view source) {
+    std::optional<LanguageData> table = ParseTable(text, source);
+    data[std::string(category)] = table ? std::move(*table) : LanguageData{};
+    return table.has_value();
 }
 
 void Localization::Load(std::string_view category) {

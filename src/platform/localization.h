@@ -139,6 +139,10 @@ public:
     static std::string Placeholder(std::string_view category, std::string_view key);
     bool IsContain(std::string_view category) const { return data.contains(category); }
     void ClearData() { data.clear(); }
+    // Sets the table of a category from the text of its sheet, read exactly as a table file is
+    // read (tools and the fuzzer use it without files); false when the text is no table,
+    // logged as a bad file named `source` is, and the category then has an empty table.
+    bool SetTableText(std::string_view category, std::string_view text, std::string_view source);
     // The resource path of a category's table in the current culture.
     std::string TablePath(std::string_view category) const;
     // Lookups of missing keys since the start (a run reports them).
@@ -154,6 +158,8 @@ private:
     void Load(std::string_view category);
     // The table of a category in one culture, or nullopt (logged) when there is none.
     std::optional<LanguageData> ReadTable(std::string_view culture, std::string_view category);
+    // A table from the text of a sheet, or nullopt (logged, naming `source`) when it is bad.
+    static std::optional<LanguageData> ParseTable(std::string_view text, std::string_view source);
     void RaiseCultureInfoChanged();
 
     mutable std::mutex cultureInfoLock;

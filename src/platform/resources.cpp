@@ -1,13 +1,12 @@
 #include "platform/resources.h"
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 
 #include "platform/gameobject.h"
 #include "platform/json_fields.h"
 #include "platform/json_text.h"
 #include "platform/json_tree.h"
+#include "platform/text_file.h"
 #include "platform/world.h"
 
 namespace engine {
@@ -21,23 +20,6 @@ bool StaysInside(std::string_view path) {
     for (const auto& part : fs::path(path))
         if (part == "..") return false;
     return true;
-}
-
-// The whole text of a regular file of at most `maxBytes`; nullopt when there is none. A larger
-// file sets `tooLarge` and is not read at all.
-std::optional<std::string> ReadFile(const std::string& file, size_t maxBytes, bool& tooLarge) {
-    std::error_code ec;
-    tooLarge = false;
-    if (!fs::is_regular_file(file, ec)) return std::nullopt;
-    if (auto size = fs::file_size(file, ec); !ec && size > maxBytes) {
-        tooLarge = true;
-        return std::nullopt;
-    }
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) return std::nullopt;
-    return text;
 }
 
 std::string TooLarge(std::string_view source, size_t maxBytes) {
@@ -74,7 +56,7 @@ const Json* Resources::LoadJson(std::string_view path) {
         return nullptr;
     }
     bool tooLarge = false;
-    auto text = ReadFile(FilePath(path), JsonLimits::kDefaultMaxBytes, tooLarge);
+    auto text = ReadTextFile(FilePath(path), JsonLimits::kDefaultMaxBytes, tooLarge);
     if (!text) {
         if (tooLarge)
             log::Errorf("Resources: {}", TooLarge(source, JsonLimits::kDefaultMaxBytes));
@@ -98,7 +80,7 @@ std::optional<std::string> Resources::LoadText(std::string_view path, std::strin
         return std::nullopt;
     }
     bool tooLarge = false;
-    auto text = ReadFile(FilePath(path, extension), kMaxTextBytes, tooLarge);
+    auto text = ReadTextFile(FilePath(path, extension), kMaxTextBytes, tooLarge);
     if (!text && tooLarge)
         log::Warningf("Resources: {}", TooLarge(source, kMaxTextBytes));
     else if (!text)
@@ -117,7 +99,7 @@ std::optional<std::string> Resources::ReadDataFile(const std::string& dataDir,
         return std::nullopt;
     }
     bool tooLarge = false;
-    auto text = ReadFile((fs::path(dataDir) / source).string(), kMaxTextBytes, tooLarge);
+    auto text = ReadTextFile((fs::path(dataDir) / source).string(), kMaxTextBytes, tooLarge);
     if (!text)
         error = tooLarge ? TooLarge(source, kMaxTextBytes) : "no file " + source + " in " + dataDir;
     return text;

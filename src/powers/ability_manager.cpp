@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
+#include <utility>
 
 #include "battle/game_control.h"
 #include "battle/kestrom.h"
@@ -14,6 +16,8 @@
 #include "platform/world.h"
 #include "powers/ability_db.h"
 #include "runtime/live_instance.h"
+#include "units/combat_seams.h"
+#include "units/effect.h"
 #include "units/unit.h"
 #include "units/unit_tower.h"
 #include "waves/spawn_manager.h"
@@ -64,6 +68,7 @@ void AbilityManager::Awake() {
         if (wave == 1 && restartEachBattle) BeginBattle();
     });
     Kestrom::onGameOverE.Subscribe(*this, [](bool) { ClearSelect(); });
+    CombatSeams::Get().destroyedByEffects = [](Unit& unit) { CreditEffectKill(unit); };
 }
 
 void AbilityManager::Start() {
@@ -77,6 +82,25 @@ void AbilityManager::OnDestroy() {
     if (instance.Get() != this) return;
     instance = nullptr;
     pendingTgtAbilityIdx = -1;
+    CombatSeams::Get().destroyedByEffects = nullptr;
+}
+
+void AbilityManager::CreditEffectKill(Unit& unit) {
+    AbilityManager* m = Live();
+    if (!m || !unit.IsCreep() || !onCreepDestroyed) return;
+    // Damage per second by source (kind and template): stacked burns of one source add up.
+    std::map<std::pair<Effect::_SrcType, int>, float> hurt;
+    for (const Effect& e : unit.allEffectList)
+        if (!e.IsMultiplier() && e.stats.hpRate < 0)
+            hurt[{e.srcType, e.srcPrefabID}] -= e.stats.hpRate;
+    auto worst = std::max_element(hurt.begin(), hurt.end(),
+                                  [](const auto& a, const auto& b) { return a.second < b.second; });
+    if (worst == hurt.end() || worst->first.first != Effect::_SrcType::Ability) return;
+    for (const auto& ability : m->abilityList)
+        if (ability && ability->prefabID == worst->first.second) {
+            onCreepDestroyed(*ability, unit);
+            return;
+        }
 }
 
 void AbilityManager::BuildList() {

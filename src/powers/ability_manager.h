@@ -38,7 +38,8 @@ public:
     static inline engine::Ref<AbilityManager> instance;
     static inline int pendingTgtAbilityIdx = -1;  // the ability being aimed, -1 when none
     static inline float tgtSelectCooldown = 0;    // game time at which aiming last began
-    // Told of every creep an ability's attack destroys, for run statistics.
+    // Told of every creep an ability destroys, for run statistics: by its attack, or by the
+    // damage over time of an effect it applied (the effect that hurt the creep most).
     static inline std::function<void(Ability& ability, Unit& creep)> onCreepDestroyed;
 
     // ---- the list ----
@@ -118,6 +119,8 @@ public:
 private:
     static AbilityManager* Live();
     static void RaiseRscChanged();
+    // A creep that damage over time destroyed counts for the ability whose effect hurt it most.
+    static void CreditEffectKill(Unit& unit);
     void BuildList();
     void Regenerate(float dt);
     void FollowPointer();

@@ -10,6 +10,7 @@
 #include "platform/math.h"
 #include "powers/ability_manager.h"
 #include "powers/perk_manager.h"
+#include "runtime/r.h"
 #include "units/unit_tower.h"
 #include "waves/spawn_manager.h"
 
@@ -74,19 +75,19 @@ void Perk::VerifyPrereq() {
 std::string Perk::GetDespUnavailable() const {
     switch (status) {
         case _Status::PrereqNoMet: {
-            std::string text = "require ";
+            std::string names;
             for (size_t i = 0; i < prereq.size(); ++i) {
-                if (i > 0) text += ", ";
-                text += PerkManager::GetPerkName(prereq[i]);
+                if (i > 0) names += ", ";
+                names += PerkManager::GetPerkName(prereq[i]);
             }
-            return text;
+            return R::Format("perk_requires", names);
         }
         case _Status::InsufficientPP:
-            return "available after " + std::to_string(minPerkCount) + " perks has been purchased";
+            return R::Format("perk_after_perks", std::to_string(minPerkCount));
         case _Status::InsufficientWave:
-            return "available after wave " + std::to_string(minWave);
+            return R::Format("perk_after_wave", std::to_string(minWave));
         case _Status::InsufficientLvl:
-            return "available in later game";
+            return R::Text("perk_later");
         default:
             return "";
     }

@@ -12,6 +12,7 @@
 #include "powers/perk_db.h"
 #include "runtime/audio_manager.h"
 #include "runtime/live_instance.h"
+#include "runtime/r.h"
 
 namespace game {
 
@@ -211,10 +212,11 @@ Perk* PerkManager::GetPerk(int prefabID) {
 }
 
 std::string PerkManager::GetPerkName(int prefabID) {
-    if (Perk* p = GetPerk(prefabID)) return p->name;
+    if (Perk* p = GetPerk(prefabID)) return R::ItemName("powers", p->textKey, p->name);
     if (PerkManager* m = Live())
         if (auto db = Perk_DB::Load(m->world()))
-            if (const Perk* p = db->GetPrefab(prefabID)) return p->name;
+            if (const Perk* p = db->GetPrefab(prefabID))
+                return R::ItemName("powers", p->textKey, p->name);
     return std::to_string(prefabID);
 }
 
@@ -245,7 +247,7 @@ bool PerkManager::PurchaseAt(int idx, bool useRsc) {
     Perk* perk = GetPerkFromList(idx);
     if (!perk) return false;
     if (useRsc && !perk->HasSufficientRsc()) {
-        GameControl::InvalidAction("Insufficient Resource");
+        GameControl::InvalidAction(R::Text("insufficient_resource_perk"));
         return false;
     }
     perk->Purchase(useRsc);

@@ -11,6 +11,7 @@
 #include "platform/ui/image.h"
 #include "platform/ui/label.h"
 #include "platform/world.h"
+#include "runtime/r.h"
 #include "services/deferred_call.h"
 
 namespace game {
@@ -42,7 +43,9 @@ void HouseAdView::SetCountdown(const std::string& text) {
         label->SetText(text);
 }
 
-void HouseAdView::SetClose(const std::string& text, bool interactable) {
+void HouseAdView::SetClose(bool skips, bool interactable) {
+    closeSkips_ = skips;
+    const std::string text = skips ? R::Text("ad_skip") : R::Text("close");
     if (engine::Label* label = closeLabel.Get(); label && label->text() != text)
         label->SetText(text);
     if (engine::Button* close = closeBtn.Get()) close->SetInteractable(interactable);
@@ -110,10 +113,12 @@ bool HouseAdNetwork::IsReady(AdFormat format, const std::string&) const {
 }
 
 void HouseAdNetwork::FailDisplay(AdFormat format, const std::string& unit, AdErrorCode code) {
-    owner_.StartRoutine(CallNextFrame([this, alive = std::weak_ptr<int>(alive_), format, unit, code] {
-        if (alive.expired()) return;
-        if (const AdCallbacks& cb = CallbacksOf(format); cb.displayFailed) cb.displayFailed(unit, code);
-    }));
+    owner_.StartRoutine(
+        CallNextFrame([this, alive = std::weak_ptr<int>(alive_), format, unit, code] {
+            if (alive.expired()) return;
+            if (const AdCallbacks& cb = CallbacksOf(format); cb.displayFailed)
+                cb.displayFailed(unit, code);
+        }));
 }
 
 engine::GameObject* HouseAdNetwork::Instantiate(const std::string& path) {
@@ -143,7 +148,7 @@ void HouseAdNetwork::Show(AdFormat format, const std::string& unit) {
     view_ = view;
     rewardPaid_ = false;
     if (engine::Label* title = view->titleLabel.Get())
-        if (format == AdFormat::Rewarded) title->SetText("Watch to earn your reward");
+        if (format == AdFormat::Rewarded) title->SetText(R::Text("ad_watch_reward"));
     view->onClose = [this, format, unit] { Close(format, unit); };
     view->onClick = [this, format, unit] {
         if (const AdCallbacks& cb = CallbacksOf(format); cb.clicked) cb.clicked(unit);
@@ -171,8 +176,8 @@ engine::Routine HouseAdNetwork::Countdown(AdFormat format, std::string unit) {
         const int left = int(std::ceil(std::max(0.0, length - elapsed)));
         if (rewarded) {
             if (left > 0) {
-                view_->SetCountdown(fmt::format("Reward in {}", left));
-                view_->SetClose("Skip", true);
+                view_->SetCountdown(R::Format("ad_reward_in", std::to_string(left)));
+                view_->SetClose(true, true);
             } else {
                 if (!rewardPaid_) {
                     rewardPaid_ = true;
@@ -180,12 +185,12 @@ engine::Routine HouseAdNetwork::Countdown(AdFormat format, std::string unit) {
                         cb.rewardReceived(unit);
                     if (alive.expired() || !view_) co_return;
                 }
-                view_->SetCountdown("Reward earned");
-                view_->SetClose("Close", true);
+                view_->SetCountdown(R::Text("ad_reward_earned"));
+                view_->SetClose(false, true);
             }
         } else {
-            view_->SetCountdown(left > 0 ? fmt::format("Close in {}", left) : "");
-            view_->SetClose("Close", left <= 0);
+            view_->SetCountdown(left > 0 ? R::Format("ad_close_in", std::to_string(left)) : "");
+            view_->SetClose(false, left <= 0);
         }
         if (revenuePaid && left <= 0 && rewardPaid_ == rewarded) co_return;  // the view waits
         co_await engine::NextFrame();
@@ -230,7 +235,8 @@ void HouseAdNetwork::ShowBanner(const std::string& unit) {
     SetBannerBackgroundColor(unit, bannerColor_);
     Later(settings_.revenueDelay, [this, unit] {
         if (!banner_) return;
-        if (const AdCallbacks& cb = CallbacksOf(AdFormat::Banner); cb.revenuePaid) cb.revenuePaid(unit);
+        if (const AdCallbacks& cb = CallbacksOf(AdFormat::Banner); cb.revenuePaid)
+            cb.revenuePaid(unit);
     });
 }
 

@@ -34,15 +34,21 @@ public:
 
     // The countdown line ("Reward in 3", "Close in 2", or the line after it).
     void SetCountdown(const std::string& text);
-    // The close button's word and whether it can be pressed.
-    void SetClose(const std::string& text, bool interactable);
+    // The close button: whether pressing it skips the reward ("Skip") or just closes
+    // ("Close"), and whether it can be pressed.
+    void SetClose(bool skips, bool interactable);
     bool closeShown() const;
+    // Whether the close button now skips the reward (its word differs by language).
+    bool closeSkips() const { return closeSkips_; }
 
     engine::Ref<engine::Label> titleLabel, countdownLabel, closeLabel;
     engine::Ref<engine::Button> closeBtn, bodyBtn;
     engine::Ref<engine::Image> background;
 
     std::function<void()> onClose, onClick;  // set by the network
+
+private:
+    bool closeSkips_ = false;
 };
 
 class HouseAdNetwork : public AdClient {

@@ -2,11 +2,9 @@
 
 #include <chrono>
 #include <filesystem>
-#include <fstream>
-#include <nlohmann/json.hpp>
-#include <sstream>
 
 #include "platform/component.h"
+#include "platform/json_text.h"
 #include "platform/log.h"
 #include "services/deferred_call.h"
 
@@ -14,7 +12,8 @@ namespace game {
 
 namespace {
 
-constexpr uintmax_t kMaxValuesFileBytes = 1 << 20;  // a values file is a handful of keys
+// A values file is a handful of keys: the reader's size limit for it is far below a data file's.
+constexpr size_t kMaxValuesFileBytes = size_t(1) << 20;
 
 int64_t NowUtcSeconds() {
     return std::chrono::duration_cast<std::chrono::seconds>(
@@ -22,7 +21,7 @@ int64_t NowUtcSeconds() {
         .count();
 }
 
-std::optional<std::string> AsText(const nlohmann::ordered_json& v) {
+std::optional<std::string> AsText(const engine::Json& v) {
     if (v.is_string()) return v.get<std::string>();
     if (v.is_boolean()) return v.get<bool>() ? "true" : "false";
     if (v.is_number()) return v.dump();
@@ -88,25 +87,24 @@ bool LocalRemoteConfig::ReadValues(const std::string& path,
         engine::log::Infof("Remote configuration: {} is missing", path);
         return false;
     }
-    if (std::filesystem::file_size(path, ec) > kMaxValuesFileBytes || ec) {
-        engine::log::Warningf("Remote configuration: {} is larger than {} bytes", path,
-                              kMaxValuesFileBytes);
+    engine::JsonLimits limits;
+    limits.maxBytes = kMaxValuesFileBytes;
+    std::string error;
+    std::optional<engine::Json> doc = engine::ReadJsonFile(path, error, limits);
+    if (!doc) {
+        engine::log::Warningf("Remote configuration: {}: {}", path, error);
         return false;
     }
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    auto doc = nlohmann::ordered_json::parse(text.str(), nullptr, /*allow_exceptions=*/false);
-    if (doc.is_discarded() || !doc.is_object()) {
+    if (!doc->is_object()) {
         engine::log::Warningf("Remote configuration: {} is not a JSON object of values", path);
         return false;
     }
-    for (const auto& [key, value] : doc.items()) {
+    for (const auto& [key, value] : doc->items()) {
         if (auto textValue = AsText(value))
             out[key] = *textValue;
         else
-            engine::log::Warningf("Remote configuration: {}: \"{}\" is not text or a number; skipped",
-                                  path, key);
+            engine::log::Warningf(
+                "Remote configuration: {}: \"{}\" is not text or a number; skipped", path, key);
     }
     return true;
 }

@@ -31,8 +31,9 @@ public:
     std::optional<std::string> Value(const std::string& key) const override;
     void RequestInstallationToken(std::function<void(std::string)> done) override;
 
-    // Reads a values file: false (with one warning naming the file) when it is missing or is
-    // not a JSON object; keys whose value is not text, a number or true/false are skipped.
+    // Reads a values file through the one JSON reader: false (with one line naming the file)
+    // when it is missing, larger than a values file can be (1 MB), nested too deep or not a JSON
+    // object; keys whose value is not text, a number or true/false are skipped.
     static bool ReadValues(const std::string& path, std::map<std::string, std::string>& out);
 
 private:

@@ -13,6 +13,7 @@
 #include "powers/perk_db.h"
 #include "powers/perk_manager.h"
 #include "runtime/live_instance.h"
+#include "runtime/r.h"
 #include "ui/hud/game_pause.h"
 #include "ui/hud/ui_utility.h"
 
@@ -228,7 +229,7 @@ void UIPerkScreen::BindItem(size_t idx) {
     if (item.button) item.button->onClick.AddListener([this, idx] { SelectItem(int(idx)); });
     if (Perk* perk = PerkOf(item)) {
         SetIcon(item.icon.Get(), perk->icon);
-        SetText(item.lbName, perk->name);
+        SetText(item.lbName, R::ItemName("powers", perk->textKey, perk->name));
     }
 }
 
@@ -272,10 +273,11 @@ void UIPerkScreen::UpdateList() {
         ShowObject(item.highlight.Get(), purchased);
         if (item.button) item.button->SetInteractable(purchased || available);
         ShowObject(item.connector.Get(), purchased);
-        SetText(item.lbCost, purchased ? "owned" : UI::F0(float(perk->GetPurchaseCost())));
+        SetText(item.lbCost, purchased ? R::Text("owned") : UI::F0(float(perk->GetPurchaseCost())));
         SetText(item.lbLock, purchased || available ? "" : perk->GetDespUnavailable());
     }
-    SetText(lbPerkCount, "Purchased Perk: " + std::to_string(PerkManager::GetPurchasedPerkCount()));
+    SetText(lbPerkCount,
+            R::Format("purchased_perks", std::to_string(PerkManager::GetPurchasedPerkCount())));
 }
 
 void UIPerkScreen::SelectItem(int idx) {
@@ -293,8 +295,8 @@ void UIPerkScreen::SelectItem(int idx) {
         selectHighlightT->SetActive(true);
     }
     perk->UpdateStatus();
-    SetText(lbPerkName, perk->name);
-    SetText(lbPerkDesp, perk->desp);
+    SetText(lbPerkName, R::ItemName("powers", perk->textKey, perk->name));
+    SetText(lbPerkDesp, R::ItemDesp("powers", perk->textKey, perk->desp));
     SetText(lbPerkUnavailable, perk->GetDespUnavailable());
     ShowCost(*perk);
     if (buttonPurchase)

@@ -42,6 +42,11 @@ struct CombatSeams {
     // Registered towers within range of a unit (TowerManager::GetUnitsWithinRange).
     std::function<std::vector<Unit*>(Unit& centre, float range)> towersWithinRange;  // unset: none
 
+    // ---- AbilityManager ----
+    // A unit's damage over time (its effects' hpRate) has just destroyed it; its effects are
+    // still on it, so the one who applied the damaging effect can count the kill. Unset: nothing.
+    std::function<void(Unit&)> destroyedByEffects;
+
     // ---- sounds ----
     // Plays a sound given by its clip path (units name their clips by path; the engine loads
     // no clips by path yet). Unset: silent.

@@ -119,7 +119,10 @@ void Unit::StepShieldAndHP(float dt) {
     sh += GetEffSHRate() * dt;
     const float r = GetEffHPRate();
     if (r > 0) hp += r * dt;
-    if (r < 0 && TakeDamageOverTime(-r * dt)) Destroyed(true, true);
+    if (r < 0 && TakeDamageOverTime(-r * dt)) {
+        if (auto& told = CombatSeams::Get().destroyedByEffects) told(*this);
+        Destroyed(true, true);
+    }
 }
 
 bool Unit::TakeDamageOverTime(float loss) {

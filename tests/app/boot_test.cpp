@@ -4,6 +4,8 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <optional>
 
 #include "app/game_manager.h"
@@ -135,6 +137,28 @@ TEST_F(BootTest, TablesAreReadFromTheCultureFolder) {
     l10n.UnsubscribeCultureInfoChanged(token);
     l10n.SetLocalCultureInfo("en");
     EXPECT_EQ(changes, 2);
+}
+
+// A table given as text is read as a table file is: the same texts, and a bad sheet is one
+// error line naming its source and leaves the category empty.
+TEST_F(BootTest, ATableFromTextReadsAsItsFile) {
+    Localization& l10n = Localization::Current();
+    l10n.SetDataFolder(kData);
+    l10n.SetLocalCultureInfo("es");
+    std::ifstream file(kData + "/Localization/es/localize.csv", std::ios::binary);
+    std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    ASSERT_TRUE(l10n.SetTableText("copy", text, "copy.csv"));
+    EXPECT_EQ(l10n.Get("copy", "play"), "Jugar");
+    EXPECT_EQ(l10n.Get("copy", "play"), l10n.Get("localize", "play"));
+
+    engine::LogCapture log;
+    EXPECT_FALSE(l10n.SetTableText("copy", "key\n\"unclosed", "bad.csv"));
+    EXPECT_EQ(log.Count(engine::LogLevel::Error, "bad.csv: "), 1);
+    EXPECT_EQ(l10n.Get("copy", "play"), "");
+    EXPECT_TRUE(l10n.SetTableText("copy", "key,text\na,1\na,2\n", "twice.csv"));
+    EXPECT_EQ(l10n.Get("copy", "a"), "1");
+    EXPECT_EQ(log.Count(engine::LogLevel::Error, "twice.csv: the key a is in the sheet twice"), 1);
+    l10n.SetLocalCultureInfo("en");
 }
 
 TEST_F(BootTest, OnlyCulturesOfTheTableNameAFolder) {

@@ -21,6 +21,7 @@
 #include "platform/ui/localize_helper.h"
 #include "platform/world.h"
 #include "runtime/r.h"
+#include "ui/input/ui_tower_select.h"
 #include "units/unit_tower.h"
 
 namespace game {
@@ -117,7 +118,9 @@ TEST_F(TextTables, EveryKeyTheDataNamesIsInTheTables) {
                 if (j.contains("textKey")) {
                     ++items;
                     std::string key = j["textKey"];
-                    auto& table = file.find("AbilityDB") != std::string::npos ? powers : units;
+                    const bool power = file.find("AbilityDB") != std::string::npos ||
+                                       file.find("PerkDB") != std::string::npos;
+                    auto& table = power ? powers : units;
                     EXPECT_TRUE(table.contains(key + "_name")) << file << " " << key;
                     EXPECT_TRUE(table.contains(key + "_desp")) << file << " " << key;
                 }
@@ -130,7 +133,7 @@ TEST_F(TextTables, EveryKeyTheDataNamesIsInTheTables) {
         walk(nlohmann::json::parse(ReadFile(entry.path())), entry.path().string());
     }
     EXPECT_GE(helpers, 19);
-    EXPECT_GE(items, 18);  // six towers, seven creeps, five abilities
+    EXPECT_GE(items, 32);  // six towers, seven creeps, five abilities, fourteen perks
 }
 
 // The code's own keys, in every language.
@@ -138,15 +141,51 @@ TEST_F(TextTables, EveryKeyTheCodeAsksForIsThere) {
     engine::LogCapture log;
     for (const Language& language : GameManager::LanguageTable()) {
         engine::Localization::Current().SetLocalCultureInfo(CultureOf(language));
-        for (const std::string& text :
-             {R::localize::play(), R::localize::store(), R::localize::battle(),
-              R::localize::library(), R::localize::artifact(), R::localize::wave(),
-              R::localize::spawn(), R::localize::game_over(), R::localize::level_completed(),
-              R::localize::insufficient_resources(), R::localize::under_construction(),
-              R::localize::invalid_pos(), R::Text("buy"), R::Format("buy_price", "5"),
-              R::Format("reward_gold", "5"), R::Format("spawn_countdown", "1.5"),
-              R::Text("ability_on_cooldown"), R::Text("ability_insufficient_rsc"),
-              R::Text("ability_use_limit")}) {
+        for (const std::string& text : {R::localize::play(),
+                                        R::localize::store(),
+                                        R::localize::battle(),
+                                        R::localize::library(),
+                                        R::localize::artifact(),
+                                        R::localize::wave(),
+                                        R::localize::spawn(),
+                                        R::localize::game_over(),
+                                        R::localize::level_completed(),
+                                        R::localize::insufficient_resources(),
+                                        R::localize::under_construction(),
+                                        R::localize::invalid_pos(),
+                                        R::Text("buy"),
+                                        R::Format("buy_price", "5"),
+                                        R::Format("reward_gold", "5"),
+                                        R::Format("spawn_countdown", "1.5"),
+                                        R::Text("ability_on_cooldown"),
+                                        R::Text("ability_insufficient_rsc"),
+                                        R::Text("ability_use_limit"),
+                                        R::Text("upgrade"),
+                                        R::Format("sell_tower", "x"),
+                                        R::Format("upgrade_to", "x"),
+                                        R::Format("tower_level", "2"),
+                                        R::Text("insufficient_resources_build"),
+                                        R::Text("insufficient_resource_perk"),
+                                        R::Text("not_enough_gold"),
+                                        R::Text("progress_not_saved"),
+                                        R::Text("owned"),
+                                        R::Format("purchased_perks", "3"),
+                                        R::Format("perk_requires", "x"),
+                                        R::Format("perk_after_perks", "3"),
+                                        R::Format("perk_after_wave", "4"),
+                                        R::Text("perk_later"),
+                                        R::Text("ad_watch_reward"),
+                                        R::Format("ad_reward_in", "3"),
+                                        R::Text("ad_reward_earned"),
+                                        R::Text("ad_skip"),
+                                        R::Text("close"),
+                                        R::Format("ad_close_in", "2")}) {
+            EXPECT_NE(text[0], '#') << text;
+            EXPECT_EQ(text.find("{0}"), std::string::npos) << text;
+        }
+        for (int mode = 0; mode < 5; ++mode) {
+            const std::string text = UITowerSelect::TargetModeLabel(mode);
+            ASSERT_FALSE(text.empty()) << mode;
             EXPECT_NE(text[0], '#') << text;
             EXPECT_EQ(text.find("{0}"), std::string::npos) << text;
         }
@@ -162,6 +201,19 @@ TEST_F(TextTables, EnglishIsTheProgramsTextAsWritten) {
     EXPECT_EQ(R::Format("spawn_countdown", "2.5"), "Spawn (2.5s)");
     EXPECT_EQ(R::units::Name("tower_cannon", "x"), "Cannon");
     EXPECT_EQ(R::units::Name("", "Written"), "Written");
+    EXPECT_EQ(UITowerSelect::TargetModeLabel(0), "Nearest To Goal");
+    EXPECT_EQ(UITowerSelect::TargetModeLabel(2), "Strongest");
+    EXPECT_EQ(R::Format("sell_tower", "Cannon"), "Sell Cannon");
+    EXPECT_EQ(R::Format("upgrade_to", "Mortar"), "Upgrade to Mortar");
+    EXPECT_EQ(R::Format("tower_level", "2"), "lvl-2");
+    EXPECT_EQ(R::Text("insufficient_resources_build"), "Insufficient resources");
+    EXPECT_EQ(R::Text("insufficient_resource_perk"), "Insufficient Resource");
+    EXPECT_EQ(R::Format("purchased_perks", "0"), "Purchased Perk: 0");
+    EXPECT_EQ(R::Format("perk_after_perks", "3"), "available after 3 perks has been purchased");
+    EXPECT_EQ(R::Format("perk_after_wave", "4"), "available after wave 4");
+    EXPECT_EQ(R::Format("perk_requires", "Heavy Shot"), "require Heavy Shot");
+    EXPECT_EQ(R::Text("perk_later"), "available in later game");
+    EXPECT_EQ(R::ItemName("powers", "perk_heavy_shot", "x"), "Heavy Shot");
 }
 
 // A designer edits the sheets of a data folder; the game shows the new texts at its next start.

@@ -7,10 +7,9 @@
 
 #include <optional>
 
-#include "../support/pointer_driver.h"
-#include "app/game_session.h"
 #include "battle/kestrom.h"
 #include "building/tower_manager.h"
+#include "fixtures/played_game.h"
 #include "platform/camera.h"
 #include "platform/input.h"
 #include "platform/log.h"
@@ -41,21 +40,14 @@ bool CarriesEffectOf(const Unit& unit, const Ability& ability) {
     return false;
 }
 
-class AbilityFlow : public ::testing::Test, public engine::testing::PointerDriver {
+class AbilityFlow : public e2e::PlayedGame {
 protected:
-    AbilityFlow() { ResetHooks(); }
-    ~AbilityFlow() override { ResetHooks(); }
-    static void ResetHooks() {
-        AbilityManager::onCreepDestroyed = nullptr;
-        TowerLinks::Reset();
-        CombatSeams::Reset();
-        Kestrom::ClearAll();
-    }
+    AbilityFlow() : PlayedGame(11) { AbilityManager::onCreepDestroyed = nullptr; }
+    ~AbilityFlow() override { AbilityManager::onCreepDestroyed = nullptr; }
 
     void OpenGameAndStartABattle() {
-        ASSERT_TRUE(GameSession::Boot(world));
-        for (int i = 0; i < 600 && world.scenes().activeSceneName() != "Map1"; ++i) Frames(1);
-        ASSERT_EQ(world.scenes().activeSceneName(), "Map1");
+        e2e::BootToMap1(world);
+        if (HasFatalFailure()) return;
         Frames(5);
         ASSERT_NE(Bar(), nullptr);
         // Earthquake comes with a perk; it is given here the way the perk gives it.
@@ -69,12 +61,6 @@ protected:
     }
 
     UIAbilityButton* Bar() { return UIAbilityButton::instance.Get(); }
-    engine::Vec2 ScreenOfButton(const std::string& screenId, std::string_view name) {
-        engine::UiScreen* screen =
-            world.FindObjectOfType<engine::UiFrame>()->GetScreen(screenId, false);
-        auto* rt = engine::FindChildComponent<engine::RectTransform>(screen->gameObject(), name);
-        return rt ? rt->ScreenRect().center() : engine::Vec2{};
-    }
     engine::Vec2 ButtonPoint(int idx) {
         const UIButton* b = Bar()->ButtonOf(idx);
         return b && b->rectT ? b->rectT->ScreenRect().center() : engine::Vec2{};
@@ -163,8 +149,6 @@ protected:
     }
 
     int kills = 0;  // creeps destroyed by the ability fired last
-    engine::World& DrivenWorld() override { return world; }
-    engine::World world{engine::WorldOptions{RINGHOLD_DATA_DIR, "", 11}};
 };
 
 TEST_F(AbilityFlow, EachAbilityFiredThroughThePointerHitsWhatIsInItsReach) {

@@ -61,6 +61,10 @@ TEST_F(Languages, EveryLanguagePlaysLikeEnglishWithNoTextMissing) {
     GameResult english = Game("--language en", "en");
     ASSERT_EQ(english.code, 0) << english.err;
     ASSERT_NE(english.out.find("\"language\":\"en\""), std::string::npos) << english.out;
+    // The bot sets a turret on the strongest creep through the panel, by the mode it shows, not
+    // by the label's words: every language ends the battle with that turret so set.
+    const std::regex strongest("\"towers_targeting_strongest\":[1-9]");
+    EXPECT_TRUE(std::regex_search(english.out, strongest)) << english.out;
     for (const char* code :
          {"fr", "ja", "ko", "zh-CN", "zh-TW", "ru", "pt", "id", "es", "vi", "th"}) {
         SCOPED_TRACE(code);
@@ -69,6 +73,7 @@ TEST_F(Languages, EveryLanguagePlaysLikeEnglishWithNoTextMissing) {
         EXPECT_NE(run.out.find("\"language\":\"" + std::string(code) + "\""), std::string::npos)
             << run.out;
         EXPECT_EQ(Comparable(run.out), Comparable(english.out));
+        EXPECT_TRUE(std::regex_search(run.out, strongest)) << run.out;
         EXPECT_NE(run.out.find("\"missing_texts\":0"), std::string::npos) << run.out;
         EXPECT_EQ(run.err.find("Key is not exist"), std::string::npos) << run.err;
         EXPECT_EQ(run.err.find("no installed font"), std::string::npos) << run.err;

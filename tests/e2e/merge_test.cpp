@@ -11,14 +11,12 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
-#include "../support/pointer_driver.h"
-#include "app/game_session.h"
 #include "battle/battle_components.h"
-#include "services/service_components.h"
 #include "battle/kestrom.h"
 #include "building/building_components.h"
 #include "building/pedestal_turret.h"
 #include "building/tower_manager.h"
+#include "fixtures/played_game.h"
 #include "grid/grid_components.h"
 #include "platform/camera.h"
 #include "platform/input.h"
@@ -65,25 +63,16 @@ void BuildFixtureScene(engine::World& world) {
     trees.Activate();
 }
 
-engine::Json Entry(int id, int level, int index) {
-    return engine::Json{{"data", {{"unitId", id}, {"unitLevel", level}}}, {"indexInList", index}};
-}
+using e2e::Entry;
 
-class MergeFlow : public ::testing::Test, public engine::testing::PointerDriver {
+class MergeFlow : public e2e::PlayedGame {
 protected:
-    MergeFlow() { ResetHooks(); }
-    ~MergeFlow() override { ResetHooks(); }
-    static void ResetHooks() {
-        TowerLinks::Reset();
-        CombatSeams::Reset();
-        Kestrom::ClearAll();
-    }
+    MergeFlow() : PlayedGame(11) {}
 
     // ---- the two battlefields ----
     void OpenGame() {
-        ASSERT_TRUE(GameSession::Boot(world));
-        for (int i = 0; i < 600 && world.scenes().activeSceneName() != "Map1"; ++i) Frames(1);
-        ASSERT_EQ(world.scenes().activeSceneName(), "Map1");
+        e2e::BootToMap1(world);
+        if (HasFatalFailure()) return;
         Frames(5);
     }
     void OpenFixture() {
@@ -108,13 +97,6 @@ protected:
     }
 
     // ---- where things are on the screen ----
-    engine::Vec2 ScreenOfButton(const std::string& screenId, std::string_view name) {
-        engine::UiScreen* screen = Frame()->GetScreen(screenId, false);
-        EXPECT_NE(screen, nullptr);
-        auto* rt = engine::FindChildComponent<engine::RectTransform>(screen->gameObject(), name);
-        EXPECT_NE(rt, nullptr) << name;
-        return rt ? rt->ScreenRect().center() : engine::Vec2{};
-    }
     engine::Vec2 ScreenOfSlot(int index) {
         UITurretItem* slot = Bench()->GetSlot(index);
         EXPECT_NE(slot, nullptr);
@@ -143,7 +125,6 @@ protected:
         return -1;
     }
 
-    engine::UiFrame* Frame() { return world.FindObjectOfType<engine::UiFrame>(); }
     TowerManager* Manager() { return TowerManager::GetInstance(); }
     TurretPage* Bench() { return world.FindObjectOfType<TurretPage>(); }
     UnitTower* TowerOn(int node) { return Manager()->GetPedestal(node)->TowerOnNode(); }
@@ -210,8 +191,6 @@ protected:
         EXPECT_EQ(TowerManager::GetDragNDropTower(), nullptr);
     }
 
-    engine::World& DrivenWorld() override { return world; }
-    engine::World world{engine::WorldOptions{RINGHOLD_DATA_DIR, "", 11}};
     DataCreatePlayer ownProfile;  // the fixture's; the game keeps its own
 };
 

@@ -12,11 +12,11 @@
 #include <string>
 #include <vector>
 
-#include "../support/pointer_driver.h"
 #include "app/game_session.h"
 #include "battle/kestrom.h"
 #include "building/pedestal_turret.h"
 #include "building/tower_manager.h"
+#include "fixtures/played_game.h"
 #include "platform/prefs.h"
 #include "platform/scene.h"
 #include "platform/ui/button.h"
@@ -49,9 +49,7 @@ protected:
     PerkPlay() : dir_(TempDir(::testing::UnitTest::GetInstance()->current_test_info()->name())) {}
     ~PerkPlay() override {
         world_.reset();
-        TowerLinks::Reset();
-        CombatSeams::Reset();
-        Kestrom::ClearAll();
+        e2e::ResetGameHooks();
         fs::remove_all(dir_);
     }
     // A fresh run of the game on the test's profile folder, on the main panel of "Map1".
@@ -59,9 +57,8 @@ protected:
         world_.reset();
         world_ = std::make_unique<engine::World>(engine::WorldOptions{
             RINGHOLD_DATA_DIR, GameSession::PreferencesPath(dir_.string()), 11});
-        ASSERT_TRUE(GameSession::Boot(*world_));
-        for (int i = 0; i < 600 && world_->scenes().activeSceneName() != "Map1"; ++i) Frames(1);
-        ASSERT_EQ(world_->scenes().activeSceneName(), "Map1");
+        e2e::BootToMap1(*world_);
+        if (HasFatalFailure()) return;
         Frames(5);
     }
     engine::World& DrivenWorld() override { return *world_; }

@@ -7,11 +7,10 @@
 #include <optional>
 #include <string>
 
-#include "../support/pointer_driver.h"
-#include "app/game_session.h"
 #include "battle/kestrom.h"
 #include "building/pedestal_turret.h"
 #include "building/tower_manager.h"
+#include "fixtures/played_game.h"
 #include "platform/camera.h"
 #include "platform/json_tree.h"
 #include "platform/physics.h"
@@ -32,36 +31,20 @@
 namespace game {
 namespace {
 
-engine::Json Entry(int id, int level, int index) {
-    return engine::Json{{"data", {{"unitId", id}, {"unitLevel", level}}}, {"indexInList", index}};
-}
+using e2e::Entry;
 
-class QuitMidDrag : public ::testing::Test, public engine::testing::PointerDriver {
+class QuitMidDrag : public e2e::PlayedGame {
 protected:
-    QuitMidDrag() { ResetHooks(); }
-    ~QuitMidDrag() override { ResetHooks(); }
-    static void ResetHooks() {
-        TowerLinks::Reset();
-        CombatSeams::Reset();
-        Kestrom::ClearAll();
-    }
+    QuitMidDrag() : PlayedGame(11) {}
 
     // Boots into "Map1" on a new profile and opens the merge panel.
     void OpenMergePanel() {
-        ASSERT_TRUE(GameSession::Boot(world));
-        for (int i = 0; i < 600 && world.scenes().activeSceneName() != "Map1"; ++i) Frames(1);
-        ASSERT_EQ(world.scenes().activeSceneName(), "Map1");
+        e2e::BootToMap1(world);
+        if (HasFatalFailure()) return;
         Wait(1.f);  // the starting tower is built
         Click(ScreenOfButton(ScreenIds::MainPanel, "Edit"));
         Wait(1.2f);
         ASSERT_TRUE(Frame()->IsPanelVisible(ScreenIds::UnitMergePanel));
-    }
-    engine::Vec2 ScreenOfButton(const std::string& screenId, std::string_view name) {
-        engine::UiScreen* screen = Frame()->GetScreen(screenId, false);
-        EXPECT_NE(screen, nullptr);
-        auto* rt = engine::FindChildComponent<engine::RectTransform>(screen->gameObject(), name);
-        EXPECT_NE(rt, nullptr) << name;
-        return rt ? rt->ScreenRect().center() : engine::Vec2{};
     }
     std::optional<engine::Vec2> ScreenOfPedestal(int index) {
         PedestalTurret* p = TowerManager::GetInstance()->GetPedestal(index);
@@ -87,10 +70,6 @@ protected:
         return engine::Json::parse(world.prefs().GetString(UtilityGame::kProfileKey), nullptr,
                                    false);
     }
-
-    engine::UiFrame* Frame() { return world.FindObjectOfType<engine::UiFrame>(); }
-    engine::World& DrivenWorld() override { return world; }
-    engine::World world{engine::WorldOptions{RINGHOLD_DATA_DIR, "", 11}};
 };
 
 TEST_F(QuitMidDrag, TheOnlyTowerTakenFromItsPedestalIsStoredThere) {

@@ -6,12 +6,11 @@
 
 #include <optional>
 
-#include "../support/pointer_driver.h"
-#include "app/game_session.h"
 #include "battle/game_control.h"
 #include "battle/kestrom.h"
 #include "building/pedestal_turret.h"
 #include "building/tower_manager.h"
+#include "fixtures/played_game.h"
 #include "platform/camera.h"
 #include "platform/input.h"
 #include "platform/log.h"
@@ -37,32 +36,16 @@
 namespace game {
 namespace {
 
-class TowerPanelOnTheGame : public ::testing::Test, public engine::testing::PointerDriver {
+class TowerPanelOnTheGame : public e2e::PlayedGame {
 protected:
-    TowerPanelOnTheGame() { ResetHooks(); }
-    ~TowerPanelOnTheGame() override { ResetHooks(); }
-    static void ResetHooks() {
-        TowerLinks::Reset();
-        CombatSeams::Reset();
-        Kestrom::ClearAll();
-    }
+    TowerPanelOnTheGame() : PlayedGame(13) {}
     void OpenGame() {
-        ASSERT_TRUE(GameSession::Boot(world));
-        for (int i = 0; i < 600 && world.scenes().activeSceneName() != "Map1"; ++i) Frames(1);
-        ASSERT_EQ(world.scenes().activeSceneName(), "Map1");
+        e2e::BootToMap1(world);
+        if (HasFatalFailure()) return;
         Frames(5);
     }
 
     // ---- what the player sees ----
-    engine::UiFrame* Frame() { return world.FindObjectOfType<engine::UiFrame>(); }
-    engine::Vec2 ScreenOfButton(const std::string& screenId, std::string_view name) {
-        engine::UiScreen* screen = Frame()->GetScreen(screenId, false);
-        auto* rt = screen ? engine::FindChildComponent<engine::RectTransform>(screen->gameObject(),
-                                                                              name)
-                          : nullptr;
-        EXPECT_NE(rt, nullptr) << name;
-        return rt ? rt->ScreenRect().center() : engine::Vec2{};
-    }
     engine::Vec2 ScreenOf(const engine::Component* c) {
         return c->gameObject().GetComponent<engine::RectTransform>()->ScreenRect().center();
     }
@@ -87,8 +70,8 @@ protected:
         for (int i = 1; i < TowerManager::kPedestalCount; ++i) {
             PedestalTurret* p = TowerManager::GetInstance()->GetPedestal(i);
             if (p->TowerOnNode()) continue;
-            engine::Vec3 s = cam->WorldToScreenPoint(p->transform().position() +
-                                                     engine::Vec3(0, 1.2f, 0));
+            engine::Vec3 s =
+                cam->WorldToScreenPoint(p->transform().position() + engine::Vec3(0, 1.2f, 0));
             engine::Vec2 at{s.x, s.y};
             auto hit = world.physics().Raycast(cam->ScreenPointToRay(at));
             if (!hit || hit->gameObject != &p->gameObject()) continue;
@@ -104,9 +87,7 @@ protected:
         return Text(
             Panel().buttonTargetMode->gameObject().GetComponentInChildren<engine::Label>(true));
     }
-    int HudCoins() {
-        return std::stoi(Text(UIHUD::instance->RscItems().at(0).label.Get()));
-    }
+    int HudCoins() { return std::stoi(Text(UIHUD::instance->RscItems().at(0).label.Get())); }
     void RightButton(engine::Vec2 from, engine::Vec2 to) {
         MoveTo(from);
         world.input().PushMouseButton(1, true);
@@ -115,9 +96,6 @@ protected:
         world.input().PushMouseButton(1, false);
         Frames(2);
     }
-
-    engine::World& DrivenWorld() override { return world; }
-    engine::World world{engine::WorldOptions{RINGHOLD_DATA_DIR, "", 13}};
 };
 
 TEST_F(TowerPanelOnTheGame, SelectUpgradeTargetModeAndSellWithThePointer) {

@@ -193,6 +193,55 @@ TEST(CsvCells, BadCellsFailTheRead) {
     }
 }
 
+// Sheet fields carry the same ranges as in JSON files: the one range check of the loaders.
+struct Ranged {
+    int id = 0;
+    float dodge = 0;
+    Vec2 size;
+    int level = 0;
+    double delay = 0;
+    float immunity = 0;
+    void Fields(FieldVisitor& v) {
+        v("id", id);
+        v("dodge", dodge, Between(0, 1));
+        v("size", size, AtLeast(0));
+        v("level", level, AtLeast(0));
+        v("delay", delay, Between(0, 86400));
+        v("immunity", immunity, Between(0, 1).OrInfinity());
+    }
+};
+
+constexpr const char* kRangedHeader = "id,dodge,size,level,delay,immunity\n";
+
+TEST(CsvCells, NumbersOutsideTheirFieldsRangeFailTheRead) {
+    struct Case {
+        std::string row, error;
+    };
+    for (const Case& c : std::vector<Case>{
+             {"1,1e308", "row 2: dodge: \"1e308\" is not a number from 0 to 1"},
+             {"1,-0.01", "row 2: dodge: \"-0.01\" is not a number from 0 to 1"},
+             {"1,nan", "row 2: dodge: \"nan\" is not a number from 0 to 1"},
+             {"1,,1~-1e308", "row 2: size: \"-1e308\" is not a number at least 0"},
+             {"1,,,-1", "row 2: level: \"-1\" is not a number at least 0"},
+             {"1,,,,4294967296", "row 2: delay: \"4294967296\" is not a number from 0 to 86400"},
+             {"1,,,,inf", "row 2: delay: \"inf\" is not a number from 0 to 86400"},
+             {"1,,,,,2", "row 2: immunity: \"2\" is not a number from 0 to 1"},
+         }) {
+        EXPECT_EQ(ErrorOf<Ranged>(kRangedHeader + c.row + "\n"), c.error) << c.row;
+    }
+    // Bounds are values of the range, and infinity only where the field makes it one.
+    auto rows = Read<Ranged>(std::string(kRangedHeader) + "1,1,0~0,0,86400,1e39\n2,0,,,,inf\n");
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0].dodge, 1.f);
+    EXPECT_EQ(rows[0].delay, 86400.0);
+    EXPECT_EQ(rows[0].immunity, std::numeric_limits<float>::infinity());
+    EXPECT_EQ(rows[1].immunity, std::numeric_limits<float>::infinity());
+    // A key-value sheet checks the same ranges.
+    std::string error;
+    EXPECT_FALSE(CsvReader::DeserializeIdValue<Ranged>("k,v\ndodge,1e308\n", error));
+    EXPECT_EQ(error, "dodge: \"1e308\" is not a number from 0 to 1");
+}
+
 TEST(CsvRecords, SheetFaultsAreErrorsNotCrashes) {
     EXPECT_EQ(ErrorOf<Tower>("id,level_hp,level_cost\n1,2,3\n"), "row 2: Key is not exist: name");
     EXPECT_EQ(ErrorOf<Tower>(""), "the sheet has no rows");
@@ -279,6 +328,8 @@ TEST(CsvSheets, LoadThroughResources) {
     fs::create_directories(dir / "Sheets");
     std::ofstream(dir / "Sheets/Towers.csv") << "id,name,level_hp,level_cost\n1,Archer,100,10\n";
     std::ofstream(dir / "Sheets/Bad.csv") << "id,name,level_hp,level_cost\n1,Archer,x,10\n";
+    std::ofstream(dir / "Sheets/Dodge.csv") << kRangedHeader << "1,1e308\n";
+    std::ofstream(dir / "Sheets/Size.csv") << kRangedHeader << "1,,-1~2\n";
     WorldOptions options;
     options.dataDir = dir.string();
     World world(options);
@@ -294,7 +345,15 @@ TEST(CsvSheets, LoadThroughResources) {
               1);
     EXPECT_EQ(world.resources().LoadSheet<Tower>("Sheets/None"), nullptr);
     EXPECT_EQ(world.resources().LoadSheet<Tower>("../outside"), nullptr);
-    EXPECT_EQ(log.Count(LogLevel::Error), 3);
+    EXPECT_EQ(world.resources().LoadSheet<Ranged>("Sheets/Dodge"), nullptr);
+    EXPECT_EQ(log.Count(LogLevel::Error,
+                        "Sheets/Dodge.csv: row 2: dodge: \"1e308\" is not a number from 0 to 1"),
+              1);
+    EXPECT_EQ(world.resources().LoadSheet<Ranged>("Sheets/Size"), nullptr);
+    EXPECT_EQ(log.Count(LogLevel::Error,
+                        "Sheets/Size.csv: row 2: size: \"-1\" is not a number at least 0"),
+              1);
+    EXPECT_EQ(log.Count(LogLevel::Error), 5);
     fs::remove_all(dir);
 }
 

@@ -7,6 +7,7 @@
 #include "platform/log.h"
 #include "powers_fixture.h"
 #include "runtime/object_pool.h"
+#include "units/effect.h"
 
 namespace game::powers_test {
 namespace {
@@ -216,6 +217,50 @@ TEST_F(AbilityManagerTest, AnAbilityWithoutAimReachesEveryCreepAndCountsItsKills
     EXPECT_TRUE(b->IsStunned());
     EXPECT_EQ(killed, (std::vector<Unit*>{a}));
     EXPECT_EQ(AbilityManager::GetAbility(quake)->GetUseLimitText(), "1/2");
+}
+
+// A creep that an ability's burn finishes off is the ability's kill, as one its blow destroys;
+// a burn from elsewhere that hurts more takes the kill, and a burn that kills nobody counts
+// nothing.
+TEST_F(AbilityManagerTest, ACreepItsBurnDestroysCountsForTheAbility) {
+    struct Case {
+        const char* name;
+        float hp;         // the strike takes 10, then the ability's burn 20 a second
+        float otherBurn;  // a tower's burn on the creep as well, per second (0: none)
+        bool countedForStrike;
+    };
+    for (const Case& c : std::vector<Case>{{"the ability's burn ends it", 15, 0, true},
+                                           {"a stronger tower burn ends it", 15, 60, false},
+                                           {"a weaker tower burn beside it", 15, 5, true},
+                                           {"the burn kills nobody", 1000, 0, false}}) {
+        SCOPED_TRACE(c.name);
+        ResetHooks();
+        MakeManager();
+        AbilityPerkHooks::Get().appendOnHit = [](int prefabID) -> std::optional<std::vector<int>> {
+            if (prefabID == 0) return std::vector<int>{12};
+            return std::nullopt;
+        };
+        FieldCreep* creep = MakeCreep({0.5f, 0, 0}, c.hp);
+        if (c.otherBurn > 0) {
+            Effect burn = Effect_DB::Load(world)->GetPrefab(12)->Clone();
+            burn.srcType = Effect::_SrcType::Tower;
+            burn.stats.hpRate = -c.otherBurn;
+            creep->ApplyEffect(burn);
+        }
+        std::vector<std::string> killedBy;
+        AbilityManager::onCreepDestroyed = [&](Ability& ab, Unit& u) {
+            EXPECT_EQ(&u, creep);
+            killedBy.push_back(ab.name);
+        };
+        ASSERT_TRUE(AbilityManager::ActivateAbility(IndexOf("Strike"), {0, 0, 0}));
+        Play(1.f);
+        EXPECT_EQ(creep->IsDestroyed(), c.hp < 100);
+        EXPECT_EQ(killedBy, c.countedForStrike ? std::vector<std::string>{"Strike"}
+                                               : std::vector<std::string>{});
+        world.Destroy(&creep->gameObject());
+        world.Destroy(&world.FindObjectOfType<AbilityManager>()->gameObject());
+        Frames(1);
+    }
 }
 
 TEST_F(AbilityManagerTest, ACustomAbilityPaysAndShowsButHitsNothing) {

@@ -1,18 +1,19 @@
 // The house advertisement network: loads that fill or fail after their delay, a full-screen ad
 // drawn from its template that counts down and closes, the reward, and its own generator.
+#include "services/house_ads.h"
+
 #include <gtest/gtest.h>
 
 #include "platform/gameobject.h"
 #include "platform/log.h"
 #include "platform/random.h"
-#include "platform/ui/button.h"
-#include "platform/ui/label.h"
-#include "platform/world.h"
-#include "services/house_ads.h"
-#include "services/service_components.h"
 #include "platform/registry.h"
 #include "platform/render/render_components.h"
+#include "platform/ui/button.h"
+#include "platform/ui/label.h"
 #include "platform/ui/ui_registry.h"
+#include "platform/world.h"
+#include "services/service_components.h"
 
 namespace game {
 namespace {
@@ -30,7 +31,9 @@ struct HouseWorld {
         owner = world.CreateObject("owner")->AddComponent<HouseAdView>();  // any component
         net = std::make_unique<HouseAdNetwork>(*owner, settings);
         for (AdFormat f : {AdFormat::Interstitial, AdFormat::Rewarded, AdFormat::Banner}) {
-            std::string tag = f == AdFormat::Rewarded ? "rv " : f == AdFormat::Banner ? "banner " : "inter ";
+            std::string tag = f == AdFormat::Rewarded ? "rv "
+                              : f == AdFormat::Banner ? "banner "
+                                                      : "inter ";
             AdCallbacks cb;
             cb.loaded = [this, tag](const std::string&) { seen.push_back(tag + "loaded"); };
             cb.loadFailed = [this, tag](const std::string&, AdErrorCode c) {
@@ -141,6 +144,29 @@ TEST(HouseAds, AnInterstitialClosesOnlyAfterItsCount) {
     EXPECT_NE(h.net->showing(), nullptr);
     h.Wait(2.5);
     EXPECT_TRUE(h.net->showing()->closeShown());
+}
+
+// Closing goes through the view's close handler, which the network clears on the way: the
+// unit it reports as hidden must be a copy taken before that (under ASan a use after free).
+// Both kinds of full-screen ad, with unit names too long to sit inside a string.
+TEST(HouseAds, ClosingReportsTheUnitOfTheClosedAd) {
+    for (AdFormat format : {AdFormat::Interstitial, AdFormat::Rewarded}) {
+        HouseWorld h;
+        const std::string unit = format == AdFormat::Rewarded ? "rewarded-video-unit-of-the-shop"
+                                                              : "interstitial-unit-after-a-battle";
+        std::vector<std::string> hidden;
+        AdCallbacks cb;
+        cb.hidden = [&hidden](const std::string& u) { hidden.push_back(u); };
+        h.net->SetCallbacks(format, cb);
+        h.net->Load(format, unit);
+        h.Wait(2.5);
+        h.net->Show(format, unit);
+        h.Wait(8);  // past every count
+        h.PressClose();
+        EXPECT_EQ(h.net->showing(), nullptr);
+        h.Wait(0.2);
+        EXPECT_EQ(hidden, (std::vector<std::string>{unit}));
+    }
 }
 
 TEST(HouseAds, ShowingWhatIsNotThereFailsToDisplay) {

@@ -42,7 +42,8 @@ TEST_P(FetchOutcome, LogsItsLinesAndEndsTheFetch) {
     std::vector<std::string> lines;
     for (const auto& l : log.Lines()) lines.push_back(l.text);
     ASSERT_GE(lines.size(), c.lines.size());
-    for (size_t i = 0; i < c.lines.size(); ++i) EXPECT_EQ(lines[i].rfind(c.lines[i], 0), 0u) << lines[i];
+    for (size_t i = 0; i < c.lines.size(); ++i)
+        EXPECT_EQ(lines[i].rfind(c.lines[i], 0), 0u) << lines[i];
     EXPECT_EQ(RemoteConfigHandler::GetData(s.world, "time_reward_cooldown"), c.rewardCooldown);
     EXPECT_FALSE(log.Contains(s.remote->token)) << "the installation token is never logged";
 }
@@ -50,20 +51,32 @@ TEST_P(FetchOutcome, LogsItsLinesAndEndsTheFetch) {
 INSTANTIATE_TEST_SUITE_P(
     Outcomes, FetchOutcome,
     ::testing::Values(
-        FetchCase{"Success", TaskState::Completed, {LastFetchStatus::Success, {}, 0},
+        FetchCase{"Success",
+                  TaskState::Completed,
+                  {LastFetchStatus::Success, {}, 0},
                   {"Fetch completed successfully!", "Current Data:", "test_id: b",
                    "time_inter_cooldown: 10", "time_reward_cooldown: 25"},
                   "25"},
-        FetchCase{"Failure", TaskState::Faulted, {LastFetchStatus::Failure, {}, 0},
-                  {"Fetch encountered an error.", "Fetch failed for unknown reason"}, "30"},
-        FetchCase{"Throttled", TaskState::Faulted,
+        FetchCase{"Failure",
+                  TaskState::Faulted,
+                  {LastFetchStatus::Failure, {}, 0},
+                  {"Fetch encountered an error.", "Fetch failed for unknown reason"},
+                  "30"},
+        FetchCase{"Throttled",
+                  TaskState::Faulted,
                   {LastFetchStatus::Failure, FetchFailureReason::Throttled, 1798761600},
                   {"Fetch encountered an error.", "Fetch throttled until 2027-01-01 00:00:00 UTC"},
                   "30"},
-        FetchCase{"Pending", TaskState::Completed, {LastFetchStatus::Pending, {}, 0},
-                  {"Fetch completed successfully!", "Latest Fetch call still pending."}, "30"},
-        FetchCase{"Canceled", TaskState::Canceled, {LastFetchStatus::Failure, {}, 0},
-                  {"Fetch canceled.", "Fetch failed for unknown reason"}, "30"}),
+        FetchCase{"Pending",
+                  TaskState::Completed,
+                  {LastFetchStatus::Pending, {}, 0},
+                  {"Fetch completed successfully!", "Latest Fetch call still pending."},
+                  "30"},
+        FetchCase{"Canceled",
+                  TaskState::Canceled,
+                  {LastFetchStatus::Failure, {}, 0},
+                  {"Fetch canceled.", "Fetch failed for unknown reason"},
+                  "30"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(RemoteConfig, AnUnavailableServiceIsAnErrorAndNothingStarts) {
@@ -168,6 +181,28 @@ TEST_F(LocalValues, AMissingOrBrokenFileIsAFailedFetchAndTheDefaultsStay) {
         engine::LogCapture log;
         EXPECT_EQ(FetchedRewardCooldown(), "30") << text;
         EXPECT_TRUE(log.Contains("Fetch failed for unknown reason")) << text;
+    }
+}
+
+// A file too deep or too large for the JSON reader is a failed fetch too, named in one line;
+// a value fine in itself next to the deep one is not taken either.
+TEST_F(LocalValues, ADeepOrHugeFileIsAFailedFetch) {
+    struct Case {
+        std::string text, line;
+    };
+    const std::string deep = std::string(100000, '[') + std::string(100000, ']');
+    const std::string padding(2 << 20, ' ');
+    for (const Case& c : std::vector<Case>{
+             {R"({"time_reward_cooldown": "25", "deep": )" + deep + "}",
+              "nested deeper than 100 levels (line 1, column 139)"},
+             {R"({"time_reward_cooldown": "25")" + padding + "}", "larger than 1048576 bytes"},
+         }) {
+        Write(c.text);
+        engine::LogCapture log;
+        EXPECT_EQ(FetchedRewardCooldown(), "30") << c.line;
+        EXPECT_EQ(log.Count(engine::LogLevel::Warning, "remote_config.json: " + c.line), 1)
+            << c.line;
+        EXPECT_TRUE(log.Contains("Fetch failed for unknown reason")) << c.line;
     }
 }
 

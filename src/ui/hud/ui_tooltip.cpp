@@ -8,6 +8,7 @@
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/ui_system.h"
 #include "runtime/live_instance.h"
+#include "runtime/r.h"
 #include "ui/hud/ui_utility.h"
 #include "units/unit_tower.h"
 
@@ -26,16 +27,19 @@ TooltipInfo TowerInfo(UnitTower* tower, TowerForm form, int uIdx = -1) {
     if (!tower) return {};
     switch (form) {
         case TowerForm::Sale:
-            return {"Sell " + tower->unitName, "", tower->GetSellValue()};
+            return {R::Format("sell_tower", R::units::Name(tower->textKey, tower->unitName)), "",
+                    tower->GetSellValue()};
         case TowerForm::Upgrade: {
             UnitTower* next = tower->GetUpgradeType() == 1 ? tower->GetUpgradeTower(uIdx) : nullptr;
-            return {next ? "Upgrade to " + next->unitName : "Upgrade", "",
-                    tower->GetUpgradeCost(uIdx)};
+            return {next ? R::Format("upgrade_to", R::units::Name(next->textKey, next->unitName))
+                         : R::Text("upgrade"),
+                    "", tower->GetUpgradeCost(uIdx)};
         }
         case TowerForm::Tower:
             break;
     }
-    return {tower->unitName, tower->desp, tower->GetCost(-1)};
+    return {R::units::Name(tower->textKey, tower->unitName),
+            R::units::Desp(tower->textKey, tower->desp), tower->GetCost(-1)};
 }
 
 }  // namespace

@@ -4,7 +4,6 @@
 
 #include "battle/game_control.h"
 #include "battle/kestrom.h"
-#include "runtime/live_instance.h"
 #include "battle/rsc_manager.h"
 #include "building/tower_manager.h"
 #include "platform/camera.h"
@@ -15,6 +14,8 @@
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/ui_system.h"
 #include "platform/world.h"
+#include "runtime/live_instance.h"
+#include "runtime/r.h"
 #include "ui/hud/ui_tooltip.h"
 #include "ui/hud/ui_utility.h"
 #include "ui/input/ability_input.h"
@@ -137,7 +138,8 @@ void UIBuildButton::ReplaceBuildable(int idx, UnitTower* tower) {
     UIBuildButton* bar = Live();
     if (!bar || !tower || idx < 0 || idx >= int(bar->buildableList.size())) return;
     bar->buildableList[size_t(idx)] = tower;
-    if (idx < int(bar->buildButtons.size())) bar->SetButtonTower(bar->buildButtons[size_t(idx)], tower);
+    if (idx < int(bar->buildButtons.size()))
+        bar->SetButtonTower(bar->buildButtons[size_t(idx)], tower);
 }
 
 // A type that reached its limit on the field cannot be dragged in again.
@@ -145,8 +147,8 @@ void UIBuildButton::RefreshAvailability() {
     if (!UIControl::UseDragNDropMode()) return;
     for (size_t i = 0; i < buildButtons.size() && i < buildableList.size(); ++i) {
         UnitTower* t = buildableList[i].Get();
-        buildButtons[i].SetInteractable(t && TowerManager::CheckTowerCounterLimit(t->prefabID,
-                                                                                  t->limitInScene));
+        buildButtons[i].SetInteractable(
+            t && TowerManager::CheckTowerCounterLimit(t->prefabID, t->limitInScene));
     }
 }
 
@@ -219,7 +221,7 @@ void UIBuildButton::OnExitButton(engine::GameObject* /*butObj*/) {
 
 bool UIBuildButton::Affordable(UnitTower& tower) const {
     if (RscManager::HasSufficientRsc(tower.GetCost(-1))) return true;
-    GameControl::InvalidAction("Insufficient resources");
+    GameControl::InvalidAction(R::Text("insufficient_resources_build"));
     return false;
 }
 

@@ -4,7 +4,6 @@
 
 #include "battle/game_control.h"
 #include "battle/kestrom.h"
-#include "runtime/live_instance.h"
 #include "battle/rsc_manager.h"
 #include "building/tower_manager.h"
 #include "platform/gameobject.h"
@@ -14,6 +13,8 @@
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/slider.h"
 #include "platform/ui/ui_system.h"
+#include "runtime/live_instance.h"
+#include "runtime/r.h"
 #include "ui/hud/ui_tooltip.h"
 #include "ui/hud/ui_utility.h"
 #include "ui/input/select_control.h"
@@ -70,9 +71,10 @@ void UITowerSelect::Fields(engine::FieldVisitor& v) {
 }
 
 std::string UITowerSelect::TargetModeLabel(int mode) {
-    static const char* const kLabels[kTargetModeCount] = {"Nearest To Goal", "Nearest",
-                                                          "Strongest", "Weakest", "Random"};
-    return (mode >= 0 && mode < kTargetModeCount) ? kLabels[mode] : "";
+    static const char* const kKeys[kTargetModeCount] = {"target_nearest_to_goal", "target_nearest",
+                                                        "target_strongest", "target_weakest",
+                                                        "target_random"};
+    return (mode >= 0 && mode < kTargetModeCount) ? R::Text(kKeys[mode]) : "";
 }
 
 // ---- set-up ----
@@ -91,10 +93,10 @@ void UITowerSelect::Awake() {
                 [this, i](engine::GameObject*) {
                     if (!UIControl::InTouchMode()) ShowUpgradeTooltip(i);
                 },
-                          [](engine::GameObject*) {
-                              if (!UIControl::InTouchMode()) UITooltip::Hide();
-                          },
-                          [this, i](engine::GameObject*, int) { OnUpgradeButton(i); }, nullptr);
+                [](engine::GameObject*) {
+                    if (!UIControl::InTouchMode()) UITooltip::Hide();
+                },
+                [this, i](engine::GameObject*, int) { OnUpgradeButton(i); }, nullptr);
             upgradeButtons.push_back(b);
         }
     }
@@ -104,10 +106,10 @@ void UITowerSelect::Awake() {
             [this](engine::GameObject*) {
                 if (!UIControl::InTouchMode()) ShowSellTooltip();
             },
-                               [](engine::GameObject*) {
-                                   if (!UIControl::InTouchMode()) UITooltip::Hide();
-                               },
-                               [this](engine::GameObject*, int) { OnSellButton(); }, nullptr);
+            [](engine::GameObject*) {
+                if (!UIControl::InTouchMode()) UITooltip::Hide();
+            },
+            [this](engine::GameObject*, int) { OnSellButton(); }, nullptr);
     if (buttonTargetMode)
         buttonTargetMode->onPointerDown.AddListener(
             [this](const engine::PointerEventData&) { OnTargetModeButton(); });
@@ -189,10 +191,11 @@ void UITowerSelect::HideIfTowerGone() {
 void UITowerSelect::UpdateDisplay() {
     UnitTower* t = sTower.Get();
     if (!t) return;
-    std::string name = t->unitName;
-    if (showTowerLevel) name += " lvl-" + std::to_string(t->GetDisplayLevel());
+    std::string name = R::units::Name(t->textKey, t->unitName);
+    if (showTowerLevel)
+        name += " " + R::Format("tower_level", std::to_string(t->GetDisplayLevel()));
     if (lbTowerName) lbTowerName->SetText(name);
-    if (lbTowerDesp) lbTowerDesp->SetText(t->desp);
+    if (lbTowerDesp) lbTowerDesp->SetText(R::units::Desp(t->textKey, t->desp));
     if (t->InConstruction()) {
         for (auto& b : upgradeButtons) b.SetActive(false);
         buttonSell.SetActive(false);
@@ -236,6 +239,7 @@ void UITowerSelect::UpdateButtons() {
 
 void UITowerSelect::UpdateTargetModeLabel() {
     UnitTower* t = sTower.Get();
+    shownTargetMode_ = t && buttonTargetMode ? int(t->targetMode) : -1;
     if (!t || !buttonTargetMode) return;
     if (auto* label = buttonTargetMode->gameObject().GetComponentInChildren<engine::Label>(true))
         label->SetText(TargetModeLabel(int(t->targetMode)));
@@ -281,7 +285,7 @@ void UITowerSelect::OnUpgradeButton(int idx) {
         SelectControl::ClearUnit();
         Hide();
     } else {
-        GameControl::InvalidAction("Insufficient resources");
+        GameControl::InvalidAction(R::Text("insufficient_resources_build"));
     }
     UITooltip::Hide();
 }
@@ -331,7 +335,8 @@ void UITowerSelect::ShowUpgradeTooltip(int idx) {
 }
 
 void UITowerSelect::ShowSellTooltip() {
-    if (UnitTower* t = LiveTower()) UITooltip::ShowSell(t, Corner(buttonSell, 2), 0, kTooltipOffset);
+    if (UnitTower* t = LiveTower())
+        UITooltip::ShowSell(t, Corner(buttonSell, 2), 0, kTooltipOffset);
 }
 
 }  // namespace game

@@ -38,8 +38,12 @@ public:
     static void Hide(bool instant = false);
     static bool IsShowing();
     static UnitTower* ShownTower();
-    // The label of a target mode (the tower's own enumeration).
+    // The label of a target mode (the tower's own enumeration), in the player's language.
     static std::string TargetModeLabel(int mode);
+    // The target mode the panel's button shows (the shown tower's), -1 when none is shown; a
+    // reader of the panel goes by it rather than by the label's words, which change with the
+    // language.
+    int ShownTargetMode() const { return shownTargetMode_; }
 
     // ---- the buttons ----
     void OnUpgradeButton(int idx);
@@ -90,6 +94,8 @@ private:
     void ClearHighlights();
     void ShowUpgradeTooltip(int idx);
     void ShowSellTooltip();
+
+    int shownTargetMode_ = -1;
 };
 
 }  // namespace game
