@@ -85,6 +85,9 @@ public:
     // `position` is the anchor point chosen by the style's alignment.
     void DrawText(std::string_view text, Vec2 position, const TextStyle& style);
     Vec2 MeasureText(std::string_view text, float size);
+    // How far below its baseline the font of this text reaches, in pixels (the bitmap font's
+    // share of its cell when no font is there).
+    float TextDescent(std::string_view text, float size);
 
     // ---- sprites ----
     // Draws a named sprite stretched over `rect`, tinted, turned by `degrees` counter-clockwise,

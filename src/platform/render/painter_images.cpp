@@ -76,6 +76,12 @@ Vec2 Painter::MeasureText(std::string_view text, float size) {
     return {float(widest * 6 * scale), float(lines * 8 * scale)};
 }
 
+float Painter::TextDescent(std::string_view text, float size) {
+    TTF_Font* font = fonts_.FontFor(text, std::max(1, int(size + 0.5f)));
+    if (!font) return float(FontLibrary::BitmapScale(size));  // one dot row under the glyphs
+    return float(-TTF_FontDescent(font));
+}
+
 void Painter::DrawTextTexture(const TextEntry& entry, Vec2 topLeft, Color color) {
     if (entry.image) {
         SDL_RenderFlush(renderer_);

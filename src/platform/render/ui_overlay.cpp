@@ -54,6 +54,9 @@ void FillRadial(Painter& painter, const ScreenRect& r, const UiDrawItem& item) {
     }
 }
 
+// The share of a size the Latin font reaches below its baseline; lines are laid out for it.
+constexpr float kLineDescent = 0.236f;
+
 float RunSize(const TextRun& run, const UiDrawItem& item) {
     return std::max(1.f, float(run.fontSize) * item.pixelScale);
 }
@@ -167,7 +170,10 @@ void UiOverlay::DrawLabel(Painter& painter, const UiDrawItem& item) {
             style.color = p.color;
             style.align = TextAlign::Left;
             style.valign = TextVAlign::Bottom;
-            painter.DrawText(p.text, {x, y + (line.height - p.size * 1.2f) / 2}, style);
+            // Words of one line share a baseline: a font that reaches further below it (the
+            // Thai one) is drawn lower by the difference, instead of sitting high.
+            const float drop = painter.TextDescent(p.text, p.size) - kLineDescent * p.size;
+            painter.DrawText(p.text, {x, y + (line.height - p.size * 1.2f) / 2 - drop}, style);
             x += p.width;
         }
     }
