@@ -17,18 +17,22 @@
 #include "ui/hud/ui_utility.h"
 #include "units/unit_creep.h"
 #include "waves/spawn_manager.h"
+#include "waves/stage_scaling.h"
 
 namespace game {
 
 std::vector<WavePreviewEntry> UINextWavePreview::EntriesOf(const Wave& wave) {
     std::vector<WavePreviewEntry> entries;
     std::vector<const UnitCreep*> kinds;
+    // The counts that will come: a battle at a higher stage sends more of each kind.
+    const float countFactor = SpawnManager::GetStageFactors().count;
     for (const SubWave& sub : wave.subWaveList) {
         const UnitCreep* creep = sub.prefab.Get();
         if (!creep || sub.spawnCount <= 0) continue;
+        const int count = StageScaling::ScaledCount(sub.spawnCount, countFactor);
         auto at = std::find(kinds.begin(), kinds.end(), creep);
         if (at != kinds.end()) {
-            entries[size_t(at - kinds.begin())].count += sub.spawnCount;
+            entries[size_t(at - kinds.begin())].count += count;
             continue;
         }
         WavePreviewEntry e;
@@ -36,7 +40,7 @@ std::vector<WavePreviewEntry> UINextWavePreview::EntriesOf(const Wave& wave) {
         e.icon = creep->icon;
         auto* body = creep->gameObject().GetComponentInChildren<engine::ShapeRenderer>(true);
         e.color = body ? body->color : engine::Color::White();
-        e.count = sub.spawnCount;
+        e.count = count;
         kinds.push_back(creep);
         entries.push_back(std::move(e));
     }
