@@ -56,8 +56,14 @@ void GameManager::Init() {
     systemLanguages = LanguageTable();
 }
 
+// The services ask the manager through process-wide hooks. They are the manager's for as long as
+// it lives: connected by the first manager to wake and taken down when it goes, so that a later
+// World in the same process (the next run of a batch, the next test) never has a manager of its
+// own built from a template its registry may not know.
 void GameManager::Awake() {
     SingletonMonoDontDestroy<GameManager>::Awake();
+    if (serviceHooksOwner_) return;
+    serviceHooksOwner_ = this;
     AdsManager::isTestMode = [](engine::World& w) {
         GameManager* gm = GameManager::Instance(w);
         return gm && gm->isTest;
@@ -162,6 +168,11 @@ void GameManager::OnApplicationQuit() {
 
 void GameManager::OnDestroy() {
     SingletonMonoDontDestroy::OnDestroy();
+    if (serviceHooksOwner_ != this) return;
+    serviceHooksOwner_.Reset();
+    AdsManager::isTestMode = nullptr;
+    AdsManager::profile = nullptr;
+    BaseTracking::isEditor = nullptr;
 }
 
 }  // namespace game

@@ -75,6 +75,8 @@ public:
 private:
     int saves_ = 0;
     int failedSaves_ = 0;
+    // The manager whose service hooks are connected (see Awake).
+    static inline engine::Ref<GameManager> serviceHooksOwner_;
 };
 
 }  // namespace game

@@ -19,6 +19,8 @@
 #include "platform/scene.h"
 #include "platform/world.h"
 #include "profile/utility_game.h"
+#include "services/ads_manager.h"
+#include "services/analytics.h"
 
 namespace game {
 namespace {
@@ -255,6 +257,31 @@ TEST_F(BootTest, TheProfileIsSavedOnEveryPauseAndOnQuit) {
         EXPECT_EQ(stored().unitTowerOnUI.size(), 1u);
     }
     std::filesystem::remove_all(dir);
+}
+
+// The services reach the manager through process-wide hooks. A World that comes after the
+// booted one (the next run or test in the same process) must not have a manager built for it
+// by a hook of the last one, and a new boot connects the hooks to its own manager again.
+TEST_F(BootTest, TheServiceHooksGoWithTheirManager) {
+    {
+        auto booted = MakeWorld();
+        ASSERT_TRUE(BootToMap(*booted));
+        ASSERT_TRUE(AdsManager::profile);
+        EXPECT_EQ(AdsManager::profile(*booted), &GameManager::Instance(*booted)->dataCreatePlayer);
+    }
+    {
+        auto bare = MakeWorld();  // nothing registered: a GameManager cannot be built here
+        engine::LogCapture logs;
+        EXPECT_FALSE(AdsManager::profile && AdsManager::profile(*bare));
+        EXPECT_FALSE(AdsManager::isTestMode && AdsManager::isTestMode(*bare));
+        EXPECT_FALSE(BaseTracking::isEditor && BaseTracking::isEditor(*bare));
+        EXPECT_EQ(bare->FindObjectOfType<GameManager>(), nullptr);
+        EXPECT_EQ(logs.Count(engine::LogLevel::Error), 0);
+    }
+    auto again = MakeWorld();
+    ASSERT_TRUE(BootToMap(*again));
+    ASSERT_TRUE(AdsManager::profile);
+    EXPECT_EQ(AdsManager::profile(*again), &GameManager::Instance(*again)->dataCreatePlayer);
 }
 
 TEST_F(BootTest, ResourceCacheRemembersMissesAndChecksTheType) {

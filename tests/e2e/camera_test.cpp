@@ -10,17 +10,13 @@
 #include <functional>
 #include <nlohmann/json.hpp>
 
-#include "../support/pointer_driver.h"
-#include "app/game_session.h"
 #include "battle/kestrom.h"
+#include "fixtures/played_game.h"
 #include "platform/input.h"
 #include "platform/physics.h"
-#include "platform/scene.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/world.h"
 #include "ui/camera_control.h"
-#include "units/combat_seams.h"
-#include "units/tower_links.h"
 
 namespace game {
 namespace {
@@ -28,19 +24,11 @@ namespace {
 using engine::Vec2;
 using engine::Vec3;
 
-class CameraOnTheGame : public ::testing::Test, public engine::testing::PointerDriver {
+class CameraOnTheGame : public e2e::PlayedGame {
 protected:
-    CameraOnTheGame() { ResetHooks(); }
-    ~CameraOnTheGame() override { ResetHooks(); }
-    static void ResetHooks() {
-        TowerLinks::Reset();
-        CombatSeams::Reset();
-        Kestrom::ClearAll();
-    }
+    CameraOnTheGame() : PlayedGame(11) {}
     void SetUp() override {
-        ASSERT_TRUE(GameSession::Boot(world));
-        for (int i = 0; i < 600 && world.scenes().activeSceneName() != "Map1"; ++i) Frames(1);
-        ASSERT_EQ(world.scenes().activeSceneName(), "Map1");
+        ASSERT_NO_FATAL_FAILURE(e2e::BootToMap1(world));
         Frames(5);
         control = CameraControl::instance;
         ASSERT_NE(control, nullptr);
@@ -81,8 +69,6 @@ protected:
         ASSERT_TRUE(any) << "the scene has a terrain to bound the view";
     }
 
-    engine::World& DrivenWorld() override { return world; }
-    engine::World world{engine::WorldOptions{RINGHOLD_DATA_DIR, "", 11}};
     CameraControl* control = nullptr;
 };
 

@@ -4,11 +4,11 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <array>
-#include <cstdio>
 #include <filesystem>
 #include <nlohmann/json.hpp>
 #include <string>
+
+#include "fixtures/program_run.h"
 
 namespace {
 
@@ -17,17 +17,11 @@ using nlohmann::json;
 
 constexpr const char* kSeed = "7";
 
-json RunGame(const std::string& args) {
-    std::string cmd = "'" RINGHOLD_BINARY "' --headless --json --seed " + std::string(kSeed) + " " +
-                      args + " 2>/dev/null";
-    std::string out;
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p) return json();
-    std::array<char, 4096> buf;
-    size_t n;
-    while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) out.append(buf.data(), n);
-    pclose(p);
-    return json::parse(out, nullptr, false);
+json RunGame(const std::string& args, const std::string& profile) {
+    return game::e2e::RunProgram(
+               game::e2e::ProgramCall("--headless --json --seed " + std::string(kSeed) + " " + args)
+                   .WithProfile(profile))
+        .Json();
 }
 
 class DifficultyRun : public ::testing::Test {
@@ -39,14 +33,12 @@ protected:
         fs::remove_all(root_);
     }
     void TearDown() override { fs::remove_all(root_); }
-    std::string Profile(const std::string& name) const {
-        return " --profile-dir '" + (root_ / name).string() + "'";
-    }
+    std::string Profile(const std::string& name) const { return (root_ / name).string(); }
     fs::path root_;
 };
 
 TEST_F(DifficultyRun, TheStartingTowerAloneLosesTheFirstBattleAndPlayingWinsIt) {
-    json idle = RunGame("--bot idle --battles 2" + Profile("idle"));
+    json idle = RunGame("--bot idle --battles 2", Profile("idle"));
     ASSERT_TRUE(idle.is_object());
     EXPECT_EQ(idle["bot"], "idle");
     ASSERT_EQ(idle["battles"].size(), 2u);
@@ -62,7 +54,7 @@ TEST_F(DifficultyRun, TheStartingTowerAloneLosesTheFirstBattleAndPlayingWinsIt) 
         EXPECT_EQ(b["stage"], 1) << "a lost battle is fought again at the same stage";
     }
 
-    json full = RunGame("--bot full --battles 1" + Profile("full"));
+    json full = RunGame("--bot full --battles 1", Profile("full"));
     ASSERT_TRUE(full.is_object());
     EXPECT_EQ(full["bot"], "full");
     const json& b = full["battles"][0];
@@ -75,7 +67,7 @@ TEST_F(DifficultyRun, TheStartingTowerAloneLosesTheFirstBattleAndPlayingWinsIt) 
 }
 
 TEST_F(DifficultyRun, EachBattleWonMakesTheNextHarderAndTheProfileRemembersIt) {
-    json run = RunGame("--autoplay --battles 3" + Profile("p"));
+    json run = RunGame("--autoplay --battles 3", Profile("p"));
     ASSERT_TRUE(run.is_object());
     const json& battles = run["battles"];
     ASSERT_EQ(battles.size(), 3u);
@@ -99,7 +91,7 @@ TEST_F(DifficultyRun, EachBattleWonMakesTheNextHarderAndTheProfileRemembersIt) {
               1.5 * battles[0]["first_wave_hp"].get<double>());
 
     // The next run goes on from the battles won, not from the first stage again.
-    json next = RunGame("--autoplay --battles 1" + Profile("p"));
+    json next = RunGame("--autoplay --battles 1", Profile("p"));
     ASSERT_TRUE(next.is_object());
     EXPECT_EQ(next["battles"][0]["stage"], 1 + wins);
 }

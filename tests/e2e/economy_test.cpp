@@ -4,8 +4,6 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <array>
-#include <cstdio>
 #include <filesystem>
 #include <nlohmann/json.hpp>
 #include <regex>
@@ -14,6 +12,7 @@
 
 #include "../support/local_http_server.h"
 #include "app/game_session.h"
+#include "fixtures/program_run.h"
 #include "platform/prefs.h"
 #include "profile/utility_game.h"
 
@@ -22,19 +21,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using engine::testing::LocalHttpServer;
-
-std::string RunGame(const std::string& args, const std::string& env = {}) {
-    std::string cmd =
-        (env.empty() ? "" : "env " + env + " ") + "'" RINGHOLD_BINARY "' " + args + " 2>/dev/null";
-    std::string out;
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p) return out;
-    std::array<char, 4096> buf;
-    size_t n;
-    while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) out.append(buf.data(), n);
-    pclose(p);
-    return out;
-}
 
 std::string WithoutWallTime(const std::string& json) {
     return std::regex_replace(json, std::regex("\"wall_seconds\":[0-9.]+"), "\"wall_seconds\":_");
@@ -54,8 +40,10 @@ protected:
 };
 
 TEST_F(EconomyRun, TenBattlesEarnAndSpendGoldOnSeveralKindsAndTheProfileKeepsIt) {
-    const std::string out = RunGame(
-        "--headless --autoplay --seed 7 --battles 10 --json --profile-dir '" + Dir("p") + "'");
+    const std::string out =
+        e2e::RunProgram(e2e::ProgramCall("--headless --autoplay --seed 7 --battles 10 --json")
+                            .WithProfile(Dir("p")))
+            .out;
     auto summary = nlohmann::json::parse(out, nullptr, false);
     ASSERT_TRUE(summary.is_object()) << out;
     const auto& battles = summary["battles"];
@@ -76,8 +64,10 @@ TEST_F(EconomyRun, TenBattlesEarnAndSpendGoldOnSeveralKindsAndTheProfileKeepsIt)
         ASSERT_FALSE(saved.inventoryNew.resources.empty());
         EXPECT_EQ(saved.inventoryNew.resources[0].value, battles.back()["gold"].get<int64_t>());
     }
-    const std::string next = RunGame(
-        "--headless --autoplay --seed 7 --battles 1 --json --profile-dir '" + Dir("p") + "'");
+    const std::string next =
+        e2e::RunProgram(e2e::ProgramCall("--headless --autoplay --seed 7 --battles 1 --json")
+                            .WithProfile(Dir("p")))
+            .out;
     auto again = nlohmann::json::parse(next, nullptr, false);
     ASSERT_TRUE(again.is_object()) << next;
     const auto& b = again["battles"][0];
@@ -88,10 +78,13 @@ TEST_F(EconomyRun, TenBattlesEarnAndSpendGoldOnSeveralKindsAndTheProfileKeepsIt)
 TEST_F(EconomyRun, AWorkingTimeServerChangesNothingOfTheBattles) {
     LocalHttpServer server(std::vector<std::string>(
         4, LocalHttpServer::Answer(200, "Date: Thu, 24 Dec 2026 22:05:13 GMT\r\n")));
-    const std::string opts = "--headless --autoplay --seed 7 --battles 2 --json --profile-dir ";
-    const std::string without = RunGame(opts + "'" + Dir("a") + "'");
+    const std::string opts = "--headless --autoplay --seed 7 --battles 2 --json";
+    const std::string without = e2e::RunProgram(e2e::ProgramCall(opts).WithProfile(Dir("a"))).out;
     const std::string with =
-        RunGame(opts + "'" + Dir("b") + "'", "RINGHOLD_TIME_SERVERS='" + server.Url() + "'");
+        e2e::RunProgram(e2e::ProgramCall(opts)
+                            .WithEnv("RINGHOLD_TIME_SERVERS=" + e2e::ShellQuoted(server.Url()))
+                            .WithProfile(Dir("b")))
+            .out;
     EXPECT_EQ(server.requests(), 1);  // the time was fetched
     ASSERT_NE(without.find("\"battles\""), std::string::npos) << without;
     EXPECT_EQ(WithoutWallTime(with), WithoutWallTime(without));

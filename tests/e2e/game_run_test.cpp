@@ -9,29 +9,14 @@
 #include <regex>
 #include <string>
 
+#include "fixtures/program_run.h"
+
 namespace {
 
 namespace fs = std::filesystem;
 
-struct Result {
-    int code = -1;
-    std::string out;  // stdout only
-};
-
-// Runs the game with `args` (and `env` before it, as for env(1)); stderr is dropped.
-Result RunGame(const std::string& args, const std::string& env = {}) {
-    std::string cmd =
-        (env.empty() ? "" : "env " + env + " ") + "'" RINGHOLD_BINARY "' " + args + " 2>/dev/null";
-    Result r;
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p) return r;
-    std::array<char, 4096> buf;
-    size_t n;
-    while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) r.out.append(buf.data(), n);
-    int status = pclose(p);
-    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return r;
-}
+using game::e2e::ProgramResult;
+using game::e2e::RunProgram;
 
 class GameRun : public ::testing::Test {
 protected:
@@ -59,9 +44,9 @@ int Count(const std::string& text, const std::string& what) {
 }
 
 TEST_F(GameRun, SameSeedAndFreshProfilesGiveTheSameSummary) {
-    const std::string opts = "--headless --autoplay --seed 7 --battles 2 --json --profile-dir ";
-    Result a = RunGame(opts + "'" + Dir("a") + "'");
-    Result b = RunGame(opts + "'" + Dir("b") + "'");
+    const std::string opts = "--headless --autoplay --seed 7 --battles 2 --json";
+    ProgramResult a = RunProgram(game::e2e::ProgramCall(opts).WithProfile(Dir("a")));
+    ProgramResult b = RunProgram(game::e2e::ProgramCall(opts).WithProfile(Dir("b")));
     ASSERT_EQ(a.code, 0) << a.out;
     ASSERT_EQ(b.code, 0) << b.out;
     // One JSON object on one line, and nothing else on stdout.
@@ -80,19 +65,19 @@ TEST_F(GameRun, SameSeedAndFreshProfilesGiveTheSameSummary) {
 }
 
 TEST_F(GameRun, AnotherSeedPlaysAnotherBattle) {
-    const std::string opts = "--headless --autoplay --battles 1 --json --profile-dir ";
-    Result a = RunGame("--seed 1 " + opts + "'" + Dir("a") + "'");
-    Result b = RunGame("--seed 3 " + opts + "'" + Dir("b") + "'");
+    const std::string opts = "--headless --autoplay --battles 1 --json";
+    ProgramResult a = RunProgram(game::e2e::ProgramCall("--seed 1 " + opts).WithProfile(Dir("a")));
+    ProgramResult b = RunProgram(game::e2e::ProgramCall("--seed 3 " + opts).WithProfile(Dir("b")));
     ASSERT_EQ(a.code, 0);
     ASSERT_EQ(b.code, 0);
     EXPECT_NE(WithoutWallTime(a.out).substr(10), WithoutWallTime(b.out).substr(10));
 }
 
 TEST_F(GameRun, TheSameProfileContinuesFromTheSavedTowers) {
-    const std::string opts =
-        "--headless --autoplay --battles 1 --json --profile-dir '" + Dir("p") + "'";
-    Result first = RunGame(opts);
-    Result second = RunGame(opts);
+    const game::e2e::ProgramCall run =
+        game::e2e::ProgramCall("--headless --autoplay --battles 1 --json").WithProfile(Dir("p"));
+    ProgramResult first = RunProgram(run);
+    ProgramResult second = RunProgram(run);
     ASSERT_EQ(first.code, 0);
     ASSERT_EQ(second.code, 0);
     std::smatch m1, m2;
@@ -105,8 +90,9 @@ TEST_F(GameRun, TheSameProfileContinuesFromTheSavedTowers) {
 }
 
 TEST_F(GameRun, WithoutADisplayItSaysSoAndTheBotPlays) {
-    Result r = RunGame("--battles 1 --profile-dir '" + Dir("p") + "'",
-                       "-u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER");
+    ProgramResult r = RunProgram(game::e2e::ProgramCall("--battles 1")
+                                     .WithEnv("-u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER")
+                                     .WithProfile(Dir("p")));
     ASSERT_EQ(r.code, 0) << r.out;
     EXPECT_EQ(r.out.substr(0, r.out.find('\n')),
               "No display found: running headless, the autoplay bot plays.");
@@ -129,8 +115,10 @@ std::string ReadFile(const std::string& path) {
 TEST_F(GameRun, AScreenshotOfABattleIsThePictureOfThatMoment) {
     auto shot = [&](const std::string& name) {
         std::string png = Dir(name + ".png");
-        Result r = RunGame("--headless --autoplay --seed 3 --screenshot '" + png +
-                           "' --at 40 --profile-dir '" + Dir(name) + "'");
+        ProgramResult r =
+            RunProgram(game::e2e::ProgramCall("--headless --autoplay --seed 3 --screenshot '" +
+                                              png + "' --at 40")
+                           .WithProfile(Dir(name)));
         EXPECT_EQ(r.code, 0);
         EXPECT_NE(r.out.find("Screenshot written to " + png), std::string::npos) << r.out;
         return ReadFile(png);
@@ -156,15 +144,9 @@ TEST_F(GameRun, BadOptionsAreRefusedWithTheReason) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args);
-        std::string cmd = "'" RINGHOLD_BINARY "' " + c.args + " 2>&1";
-        FILE* p = popen(cmd.c_str(), "r");
-        ASSERT_NE(p, nullptr);
-        std::string out;
-        std::array<char, 1024> buf;
-        size_t n;
-        while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) out.append(buf.data(), n);
-        int status = pclose(p);
-        EXPECT_EQ(WEXITSTATUS(status), 64);
+        ProgramResult r = RunProgram(game::e2e::ProgramCall(c.args));
+        const std::string out = r.out + r.err;
+        EXPECT_EQ(r.code, 64);
         EXPECT_NE(out.find(c.reason), std::string::npos) << out;
         EXPECT_NE(out.find("Usage: ringhold"), std::string::npos);
     }

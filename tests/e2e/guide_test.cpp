@@ -5,18 +5,14 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <array>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
-#include "../support/pointer_driver.h"
-#include "app/game_session.h"
-#include "battle/kestrom.h"
-#include "platform/scene.h"
+#include "fixtures/played_game.h"
+#include "fixtures/program_run.h"
 #include "platform/ui/button.h"
 #include "platform/ui/label.h"
 #include "platform/ui/rect_transform.h"
@@ -27,7 +23,6 @@
 #include "runtime/r.h"
 #include "ui/guide/first_battle_guide.h"
 #include "ui/screen_ids.h"
-#include "units/combat_seams.h"
 #include "units/tower_links.h"
 
 namespace game {
@@ -36,17 +31,12 @@ namespace {
 namespace fs = std::filesystem;
 
 // The battles of one run's --json summary.
-nlohmann::json RunBattles(const std::string& args) {
-    std::string cmd = "'" RINGHOLD_BINARY "' --headless --autoplay --json " + args + " 2>/dev/null";
-    std::string out;
-    if (FILE* p = popen(cmd.c_str(), "r")) {
-        std::array<char, 4096> buf;
-        size_t n;
-        while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) out.append(buf.data(), n);
-        EXPECT_EQ(pclose(p), 0) << out;
-    }
-    nlohmann::json j = nlohmann::json::parse(out, nullptr, false);
-    EXPECT_TRUE(j.is_object()) << out;
+nlohmann::json RunBattles(const std::string& args, const std::string& profile) {
+    e2e::ProgramResult run = e2e::RunProgram(
+        e2e::ProgramCall("--headless --autoplay --json " + args).WithProfile(profile));
+    EXPECT_EQ(run.code, 0) << run.Dump();
+    nlohmann::json j = run.Json();
+    EXPECT_TRUE(j.is_object()) << run.out;
     return j.is_object() ? j["battles"] : nlohmann::json::array();
 }
 
@@ -71,14 +61,14 @@ protected:
         fs::create_directories(root_);
     }
     void TearDown() override { fs::remove_all(root_); }
-    std::string Profile() const { return "--profile-dir '" + (root_ / "p").string() + "'"; }
+    std::string Profile() const { return (root_ / "p").string(); }
     fs::path root_;
 };
 
 TEST_F(GuideRuns, ANewProfileIsGuidedThroughItsFirstBattleOnceAndNeverAgain) {
     const std::vector<std::string> steps = ShippedSteps();
     ASSERT_GE(steps.size(), 4u);
-    nlohmann::json first = RunBattles("--seed 7 --battles 2 " + Profile());
+    nlohmann::json first = RunBattles("--seed 7 --battles 2", Profile());
     ASSERT_EQ(first.size(), 2u);
     EXPECT_EQ(first[0]["guide_steps"].get<std::vector<std::string>>(), steps)
         << "every hint followed, in order, before the first battle ended";
@@ -87,44 +77,34 @@ TEST_F(GuideRuns, ANewProfileIsGuidedThroughItsFirstBattleOnceAndNeverAgain) {
     EXPECT_GE(first[0]["buys"].get<int>(), 2) << "the guide's two purchases at least";
     EXPECT_EQ(first[1]["guide_steps"], nlohmann::json::array()) << "not in the second battle";
 
-    nlohmann::json second = RunBattles("--seed 7 --battles 1 " + Profile());
+    nlohmann::json second = RunBattles("--seed 7 --battles 1", Profile());
     ASSERT_EQ(second.size(), 1u);
     EXPECT_EQ(second[0]["guide_steps"], nlohmann::json::array()) << "the profile kept it as done";
     EXPECT_EQ(second[0]["guide_done"], true);
 }
 
 TEST_F(GuideRuns, SkippedTheGuideIsDoneAsWell) {
-    nlohmann::json skipped = RunBattles("--seed 7 --skip-guide " + Profile());
+    nlohmann::json skipped = RunBattles("--seed 7 --skip-guide", Profile());
     ASSERT_EQ(skipped.size(), 1u);
     EXPECT_EQ(skipped[0]["guide_skipped"], true);
     EXPECT_EQ(skipped[0]["guide_steps"], nlohmann::json::array());
     EXPECT_EQ(skipped[0]["guide_done"], true);
-    nlohmann::json after = RunBattles("--seed 7 " + Profile());
+    nlohmann::json after = RunBattles("--seed 7", Profile());
     ASSERT_EQ(after.size(), 1u);
     EXPECT_EQ(after[0]["guide_skipped"], false) << "nothing was shown to skip";
     EXPECT_EQ(after[0]["guide_steps"], nlohmann::json::array());
 }
 
-class GuideOnTheGame : public ::testing::Test, public engine::testing::PointerDriver {
+class GuideOnTheGame : public e2e::PlayedGame {
 protected:
-    GuideOnTheGame() { ResetHooks(); }
-    ~GuideOnTheGame() override { ResetHooks(); }
-    static void ResetHooks() {
-        TowerLinks::Reset();
-        CombatSeams::Reset();
-        Kestrom::ClearAll();
-    }
+    GuideOnTheGame() : PlayedGame(11) {}
     void SetUp() override {
-        ASSERT_TRUE(GameSession::Boot(world));
-        for (int i = 0; i < 600 && world.scenes().activeSceneName() != "Map1"; ++i) Frames(1);
-        ASSERT_EQ(world.scenes().activeSceneName(), "Map1");
+        ASSERT_NO_FATAL_FAILURE(e2e::BootToMap1(world));
         Frames(5);
     }
     engine::Vec2 CentreOf(engine::GameObject& go) {
         return go.GetComponent<engine::RectTransform>()->ScreenRect().center();
     }
-    engine::World& DrivenWorld() override { return world; }
-    engine::World world{engine::WorldOptions{RINGHOLD_DATA_DIR, "", 11}};
 };
 
 TEST_F(GuideOnTheGame, TheFirstHintPointsAtEditAndSkipEndsTheGuideForGood) {
@@ -161,32 +141,26 @@ TEST_F(GuideOnTheGame, TheFirstHintPointsAtEditAndSkipEndsTheGuideForGood) {
 TEST_F(GuideOnTheGame, LeavingTheBenchEarlyLeadsBackAndAnEarlyBattleEndsTheGuide) {
     FirstBattleGuide* guide = FirstBattleGuide::instance.Get();
     ASSERT_TRUE(guide && guide->running());
-    auto* frame = world.FindObjectOfType<engine::UiFrame>();
-    auto button = [&](const std::string& screen, const char* name) {
-        auto* rect = engine::FindChildComponent<engine::RectTransform>(
-            frame->GetScreen(screen, false)->gameObject(), name);
-        EXPECT_NE(rect, nullptr) << name;
-        return rect ? rect->ScreenRect().center() : engine::Vec2{};
-    };
-    Click(button(ScreenIds::MainPanel, "Edit"));
+    engine::UiFrame* frame = Frame();
+    Click(ScreenOfButton(ScreenIds::MainPanel, "Edit"));
     Wait(1.3f);
     ASSERT_NE(guide->shownStep(), nullptr);
     EXPECT_EQ(guide->shownStep()->id, "buy");
     engine::Vec2 at;
     ASSERT_TRUE(guide->PointFrom(at));
-    EXPECT_LT((at - button(ScreenIds::UnitMergePanel, "Buy")).Length(), 1.f);
+    EXPECT_LT((at - ScreenOfButton(ScreenIds::UnitMergePanel, "Buy")).Length(), 1.f);
 
-    Click(button(ScreenIds::UnitMergePanel, "Exit"));  // Done before buying anything
+    Click(ScreenOfButton(ScreenIds::UnitMergePanel, "Exit"));  // Done before buying anything
     Wait(1.3f);
     ASSERT_TRUE(frame->IsPanelVisible(ScreenIds::MainPanel));
     ASSERT_NE(guide->shownStep(), nullptr);
     EXPECT_EQ(guide->shownStep()->id, "edit") << "the hint that leads back to the bench";
     EXPECT_EQ(guide->hintLabel->text(), R::Text(guide->shownStep()->text));
     ASSERT_TRUE(guide->PointFrom(at));
-    EXPECT_LT((at - button(ScreenIds::MainPanel, "Edit")).Length(), 1.f);
+    EXPECT_LT((at - ScreenOfButton(ScreenIds::MainPanel, "Edit")).Length(), 1.f);
     EXPECT_EQ(guide->stepsDone().size(), 1u) << "only the first step was done";
 
-    Click(button(ScreenIds::MainPanel, "Battle"));
+    Click(ScreenOfButton(ScreenIds::MainPanel, "Battle"));
     Wait(0.5f);
     ASSERT_TRUE(guide->running()) << "the hint about the gate follows the start";
     EXPECT_EQ(guide->shownStep()->id, guide->steps.back().id);

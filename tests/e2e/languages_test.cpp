@@ -4,22 +4,17 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <array>
-#include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <regex>
-#include <sstream>
 #include <string>
+
+#include "fixtures/program_run.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-struct GameResult {
-    int code = -1;
-    std::string out, err;
-};
+using game::e2e::ProgramResult;
 
 class Languages : public ::testing::Test {
 protected:
@@ -30,24 +25,10 @@ protected:
     }
     void TearDown() override { fs::remove_all(root_); }
 
-    GameResult Game(const std::string& args, const std::string& profile) {
-        fs::path err = root_ / "stderr.txt";
-        std::string cmd = "'" RINGHOLD_BINARY
-                          "' --headless --autoplay --seed 7 --battles 1 "
-                          "--json --profile-dir '" +
-                          (root_ / profile).string() + "' " + args + " 2>'" + err.string() + "'";
-        GameResult r;
-        FILE* p = popen(cmd.c_str(), "r");
-        if (!p) return r;
-        std::array<char, 4096> buf;
-        size_t n;
-        while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) r.out.append(buf.data(), n);
-        int status = pclose(p);
-        r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        std::stringstream s;
-        s << std::ifstream(err).rdbuf();
-        r.err = s.str();
-        return r;
+    ProgramResult Game(const std::string& args, const std::string& profile) {
+        return game::e2e::RunProgram(
+            game::e2e::ProgramCall("--headless --autoplay --seed 7 --battles 1 --json " + args)
+                .WithProfile((root_ / profile).string()));
     }
     static std::string Comparable(const std::string& json) {
         std::string out = std::regex_replace(json, std::regex("\"wall_seconds\":[0-9.]+"), "");
@@ -58,7 +39,7 @@ protected:
 };
 
 TEST_F(Languages, EveryLanguagePlaysLikeEnglishWithNoTextMissing) {
-    GameResult english = Game("--language en", "en");
+    ProgramResult english = Game("--language en", "en");
     ASSERT_EQ(english.code, 0) << english.err;
     ASSERT_NE(english.out.find("\"language\":\"en\""), std::string::npos) << english.out;
     // The bot sets a turret on the strongest creep through the panel, by the mode it shows, not
@@ -68,7 +49,7 @@ TEST_F(Languages, EveryLanguagePlaysLikeEnglishWithNoTextMissing) {
     for (const char* code :
          {"fr", "ja", "ko", "zh-CN", "zh-TW", "ru", "pt", "id", "es", "vi", "th"}) {
         SCOPED_TRACE(code);
-        GameResult run = Game(std::string("--language ") + code, code);
+        ProgramResult run = Game(std::string("--language ") + code, code);
         ASSERT_EQ(run.code, 0) << run.err;
         EXPECT_NE(run.out.find("\"language\":\"" + std::string(code) + "\""), std::string::npos)
             << run.out;
@@ -85,7 +66,7 @@ TEST_F(Languages, EveryScriptHasItsFont) {
     for (const char* code : {"ja", "ko", "zh-CN", "zh-TW", "th", "ru", "vi"}) {
         SCOPED_TRACE(code);
         std::string shot = (root_ / (std::string(code) + ".png")).string();
-        GameResult run =
+        ProgramResult run =
             Game(std::string("--language ") + code + " --screenshot '" + shot + "' --at 2", code);
         ASSERT_EQ(run.code, 0) << run.err;
         EXPECT_TRUE(fs::exists(shot));
@@ -95,7 +76,7 @@ TEST_F(Languages, EveryScriptHasItsFont) {
 
 TEST_F(Languages, TheChosenLanguageIsStoredAsTheSetting) {
     ASSERT_EQ(Game("--language ja", "p").code, 0);
-    GameResult next = Game("", "p");
+    ProgramResult next = Game("", "p");
     ASSERT_EQ(next.code, 0) << next.err;
     EXPECT_NE(next.out.find("\"language\":\"ja\""), std::string::npos) << next.out;
 }

@@ -6,6 +6,7 @@
 // game's real components and data (fixtures/MergeField.json) that holds nothing but the towers'
 // parts, so that a failure there points at the towers rather than at the rest of the battle.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -17,6 +18,7 @@
 #include "building/pedestal_turret.h"
 #include "building/tower_manager.h"
 #include "fixtures/played_game.h"
+#include "fixtures/program_run.h"
 #include "grid/grid_components.h"
 #include "platform/camera.h"
 #include "platform/input.h"
@@ -230,6 +232,18 @@ TEST_F(MergeFlow, OnTheTowersAlone) {
     EXPECT_EQ(logs.Count(engine::LogLevel::Error), 0);
     for (auto& line : logs.Lines())
         if (line.level != engine::LogLevel::Info) ADD_FAILURE() << line.text;
+}
+
+// Run as one program (a filter naming both, a repeat, a shuffle) the two flows share a process:
+// nothing the shipped game leaves behind may reach the fixture, nor the other way round. Each
+// test runs in a process of its own in the suite, so this plays both, twice, in one child.
+TEST(MergeFlowInOneProcess, BothFlowsPassAfterEachOtherInEitherOrder) {
+    e2e::ProgramResult run = e2e::RunProgram(
+        e2e::ProgramCall(
+            "--gtest_filter=MergeFlow.OnTheShippedGame:MergeFlow.OnTheTowersAlone --gtest_repeat=2")
+            .WithProgram("/proc/" + std::to_string(getpid()) + "/exe"));
+    EXPECT_EQ(run.code, 0) << run.Dump();
+    EXPECT_EQ(run.CountLinesWith("[  PASSED  ] 2 tests."), 2) << run.Dump();
 }
 
 }  // namespace

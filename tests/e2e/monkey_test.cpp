@@ -18,9 +18,9 @@
 
 #include "app/game_session.h"
 #include "battle/game_control.h"
-#include "battle/kestrom.h"
 #include "building/pedestal_turret.h"
 #include "building/tower_manager.h"
+#include "fixtures/played_game.h"
 #include "platform/camera.h"
 #include "platform/gameobject.h"
 #include "platform/input.h"
@@ -38,7 +38,6 @@
 #include "ui/screens.h"
 #include "ui/turret_page.h"
 #include "ui/ui_turret_item.h"
-#include "units/combat_seams.h"
 #include "units/tower_links.h"
 #include "units/unit_tower.h"
 
@@ -64,20 +63,15 @@ protected:
         : dir_(fs::temp_directory_path() /
                ("ringhold_monkey_" + std::to_string(getpid()) + "_" + std::to_string(GetParam()))),
           rng_(uint32_t(GetParam())) {
-        ResetHooks();
+        e2e::ResetGameHooks();
         fs::remove_all(dir_);
         world_ = std::make_unique<engine::World>(engine::WorldOptions{
             RINGHOLD_DATA_DIR, GameSession::PreferencesPath(dir_.string()), GetParam()});
     }
     ~Monkey() override {
         world_.reset();
-        ResetHooks();
+        e2e::ResetGameHooks();
         fs::remove_all(dir_);
-    }
-    static void ResetHooks() {
-        TowerLinks::Reset();
-        CombatSeams::Reset();
-        Kestrom::ClearAll();
     }
     engine::World& world() { return *world_; }
 
@@ -350,10 +344,7 @@ protected:
 };
 
 TEST_P(Monkey, KeepsItsInvariantsUnderRandomInput) {
-    ASSERT_TRUE(GameSession::Boot(world()));
-    for (int i = 0; i < 600 && world().scenes().activeSceneName() != "Map1"; ++i)
-        world().Frame(kFrameSeconds);
-    ASSERT_EQ(world().scenes().activeSceneName(), "Map1");
+    ASSERT_NO_FATAL_FAILURE(e2e::BootToMap1(world(), kFrameSeconds));
 
     for (int frame = 0; frame < kFrames && !HasFailure(); ++frame) {
         if (script_.empty()) NextGesture();

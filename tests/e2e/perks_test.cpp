@@ -4,8 +4,6 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <array>
-#include <cstdio>
 #include <filesystem>
 #include <numeric>
 #include <regex>
@@ -17,6 +15,7 @@
 #include "building/pedestal_turret.h"
 #include "building/tower_manager.h"
 #include "fixtures/played_game.h"
+#include "fixtures/program_run.h"
 #include "platform/prefs.h"
 #include "platform/scene.h"
 #include "platform/ui/button.h"
@@ -125,18 +124,6 @@ TEST_F(PerkPlay, APerkBoughtByPointerRaisesTheTowerIsStoredAndLastsAcrossARestar
 
 // ---- whole runs of the program ----
 
-std::string RunGame(const std::string& args) {
-    std::string cmd = "'" RINGHOLD_BINARY "' " + args + " 2>/dev/null";
-    std::string out;
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p) return out;
-    std::array<char, 4096> buf;
-    size_t n;
-    while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) out.append(buf.data(), n);
-    pclose(p);
-    return out;
-}
-
 std::vector<int> Field(const std::string& json, const std::string& key) {
     std::vector<int> values;
     std::regex re("\"" + key + "\":([0-9]+)");
@@ -148,9 +135,10 @@ std::vector<int> Field(const std::string& json, const std::string& key) {
 
 TEST(PerkRuns, TenBattlesBuyPerksAndLaterBattlesShowThemAgainstTheSameSeedWithout) {
     fs::path a = TempDir("with"), b = TempDir("without");
-    const std::string opts = "--headless --autoplay --seed 7 --battles 10 --json --profile-dir ";
-    std::string with = RunGame(opts + "'" + a.string() + "'");
-    std::string without = RunGame(opts + "'" + b.string() + "' --no-perks");
+    const std::string opts = "--headless --autoplay --seed 7 --battles 10 --json";
+    std::string with = e2e::RunProgram(e2e::ProgramCall(opts).WithProfile(a.string())).out;
+    std::string without =
+        e2e::RunProgram(e2e::ProgramCall(opts + " --no-perks").WithProfile(b.string())).out;
     fs::remove_all(a);
     fs::remove_all(b);
     std::vector<int> ownedWith = Field(with, "perks_owned"),
@@ -176,10 +164,11 @@ TEST(PerkRuns, TenBattlesBuyPerksAndLaterBattlesShowThemAgainstTheSameSeedWithou
 
 TEST(PerkRuns, TheSameProfileFolderKeepsThePerks) {
     fs::path dir = TempDir("kept");
-    const std::string opts =
-        "--headless --autoplay --seed 7 --battles 2 --json --profile-dir '" + dir.string() + "'";
-    std::string first = RunGame(opts);
-    std::string second = RunGame(opts);
+    const e2e::ProgramCall run =
+        e2e::ProgramCall("--headless --autoplay --seed 7 --battles 2 --json")
+            .WithProfile(dir.string());
+    std::string first = e2e::RunProgram(run).out;
+    std::string second = e2e::RunProgram(run).out;
     fs::remove_all(dir);
     std::vector<int> a = Field(first, "perks_owned"), b = Field(second, "perks_owned");
     ASSERT_EQ(a.size(), 2u) << first;

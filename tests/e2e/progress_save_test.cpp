@@ -1,16 +1,14 @@
 // Progress is stored as it is made: the game killed without warning in the middle of its second
 // battle still has the towers of the first one when it starts again.
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <filesystem>
 #include <regex>
 #include <string>
 
+#include "fixtures/program_run.h"
 #include "platform/prefs.h"
 #include "profile/data_create_player.h"
 #include "profile/utility_game.h"
@@ -18,57 +16,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-// The game, started with its stdout on a pipe read line by line.
-class RunningGame {
-public:
-    explicit RunningGame(const std::string& args) {
-        int fds[2];
-        if (pipe(fds) != 0) return;
-        pid_ = fork();
-        if (pid_ == 0) {
-            dup2(fds[1], STDOUT_FILENO);
-            close(fds[0]);
-            close(fds[1]);
-            execl("/bin/sh", "sh", "-c",
-                  ("exec '" RINGHOLD_BINARY "' " + args + " 2>/dev/null").c_str(),
-                  static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        close(fds[1]);
-        out_ = fdopen(fds[0], "r");
-    }
-    ~RunningGame() {
-        if (out_) fclose(out_);
-        if (pid_ > 0 && !waited_) {
-            kill(pid_, SIGKILL);
-            waitpid(pid_, nullptr, 0);
-        }
-    }
-    // The next line of stdout, or false at its end.
-    bool NextLine(std::string& line) {
-        line.clear();
-        if (!out_) return false;
-        for (int c; (c = fgetc(out_)) != EOF;) {
-            if (c == '\n') return true;
-            line += char(c);
-        }
-        return !line.empty();
-    }
-    // Kills the game at once (no quit, no save) and returns whether it was still running.
-    bool KillNow() {
-        bool running = kill(pid_, SIGKILL) == 0;
-        int status = 0;
-        waitpid(pid_, &status, 0);
-        waited_ = true;
-        return running && WIFSIGNALED(status);
-    }
-
-private:
-    pid_t pid_ = -1;
-    FILE* out_ = nullptr;
-    bool waited_ = false;
-};
 
 int HighestLevel(const game::DataCreatePlayer& p) {
     int highest = -1;
@@ -83,8 +30,9 @@ TEST(ProgressSave, AKillDuringTheSecondBattleKeepsTheFirstBattlesTowers) {
     std::string firstBattle;
     bool killedInSecond = false;
     {
-        RunningGame game("--headless --autoplay --seed 7 --battles 3 --profile-dir '" +
-                         profile.string() + "'");
+        game::e2e::RunningProgram game(
+            game::e2e::ProgramCall("--headless --autoplay --seed 7 --battles 3")
+                .WithProfile(profile.string()));
         for (std::string line; game.NextLine(line);) {
             if (line.starts_with("Battle 1: ")) firstBattle = line;
             if (line.starts_with("Battle 2, wave 1/")) {

@@ -5,8 +5,6 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <array>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -14,14 +12,13 @@
 #include <sstream>
 #include <string>
 
+#include "fixtures/program_run.h"
+
 namespace {
 
 namespace fs = std::filesystem;
 
-struct GameRun {
-    int code = -1;
-    std::string out, err;
-};
+using game::e2e::ProgramResult;
 
 class ResultWindows : public ::testing::Test {
 protected:
@@ -52,24 +49,12 @@ protected:
         text.replace(at, from.size(), to);
     }
 
-    GameRun Play(const std::string& args, const std::string& profile) {
-        fs::path err = root_ / "stderr.txt";
-        std::string cmd = "RINGHOLD_LOG=info '" RINGHOLD_BINARY
-                          "' --headless --autoplay --seed 7 --json --data-dir '" +
-                          data_.string() + "' --profile-dir '" + (root_ / profile).string() + "' " +
-                          args + " 2>'" + err.string() + "'";
-        GameRun r;
-        FILE* p = popen(cmd.c_str(), "r");
-        if (!p) return r;
-        std::array<char, 4096> buf;
-        size_t n;
-        while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) r.out.append(buf.data(), n);
-        int status = pclose(p);
-        r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        std::stringstream s;
-        s << std::ifstream(err).rdbuf();
-        r.err = s.str();
-        return r;
+    ProgramResult Play(const std::string& args, const std::string& profile) {
+        return game::e2e::RunProgram(
+            game::e2e::ProgramCall("--headless --autoplay --seed 7 --json --data-dir " +
+                                   game::e2e::ShellQuoted(data_.string()) + " " + args)
+                .WithEnv("RINGHOLD_LOG=info")
+                .WithProfile((root_ / profile).string()));
     }
     // Every "Defeat window: ..." / "Victory window: ..." line, in order.
     static std::vector<std::string> WindowLines(const std::string& log) {
@@ -94,7 +79,7 @@ protected:
 };
 
 TEST_F(ResultWindows, TheDefeatWindowTellsTheRecordAndRetryPlaysTheBattleAgain) {
-    GameRun r = Play("--battles 2 --retry-on-defeat", "retry");
+    ProgramResult r = Play("--battles 2 --retry-on-defeat", "retry");
     ASSERT_EQ(r.code, 0) << r.err;
     nlohmann::json run = nlohmann::json::parse(r.out);
     ASSERT_EQ(run["battles"].size(), 2u) << r.out;
@@ -125,8 +110,8 @@ TEST_F(ResultWindows, TheDefeatWindowTellsTheRecordAndRetryPlaysTheBattleAgain) 
 }
 
 TEST_F(ResultWindows, WithoutTheOptionTheBotClaimsAndTheSameSeedPlaysTheSame) {
-    GameRun a = Play("--battles 2", "claim-a");
-    GameRun b = Play("--battles 2", "claim-b");
+    ProgramResult a = Play("--battles 2", "claim-a");
+    ProgramResult b = Play("--battles 2", "claim-b");
     ASSERT_EQ(a.code, 0) << a.err;
     ASSERT_EQ(b.code, 0) << b.err;
     auto strip = [](const std::string& json) {

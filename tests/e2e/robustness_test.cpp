@@ -4,7 +4,6 @@
 // written are reported and the game plays on. Nothing crashes and no stored value is lost.
 #include <gtest/gtest.h>
 #include <sqlite3.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -12,10 +11,10 @@
 #include <functional>
 #include <iterator>
 #include <nlohmann/json.hpp>
-#include <sstream>
 #include <string>
 #include <vector>
 
+#include "fixtures/program_run.h"
 #include "platform/prefs.h"
 #include "profile/data_create_player.h"
 #include "profile/utility_game.h"
@@ -34,34 +33,7 @@ void WriteAll(const fs::path& file, const std::string& text) {
     std::ofstream(file, std::ios::binary | std::ios::trunc) << text;
 }
 
-struct Outcome {
-    int code = -1;         // exit code of the game
-    bool crashed = false;  // ended by a signal, or killed for running too long
-    std::string out, err;
-
-    // The first line of stdout or stderr holding every one of `parts`, or "".
-    std::string LineWith(const std::vector<std::string>& parts) const {
-        for (const std::string* text : {&err, &out}) {
-            std::istringstream lines(*text);
-            for (std::string line; std::getline(lines, line);) {
-                bool all = true;
-                for (const auto& p : parts) all = all && line.find(p) != std::string::npos;
-                if (all) return line;
-            }
-        }
-        return {};
-    }
-    int CountLinesWith(const std::string& part) const {
-        int n = 0;
-        std::istringstream lines(err + out);
-        for (std::string line; std::getline(lines, line);) n += line.find(part) != line.npos;
-        return n;
-    }
-    std::string Dump() const {
-        return "exit " + std::to_string(code) + "\nstdout:\n" + out + "stderr:\n" +
-               err.substr(0, 4000);
-    }
-};
+using game::e2e::ProgramResult;
 
 class Robustness : public ::testing::Test {
 protected:
@@ -83,25 +55,15 @@ protected:
     fs::path Profile() const { return root_ / "profile"; }
     fs::path PrefsFile() const { return Profile() / "preferences.db"; }
 
-    // One battle of the bot, with `extra` options and `env` (as for env(1)) before the game.
-    // `limit` is the time after which the run counts as hung; it is generous because the
-    // sanitizer builds run the game several times slower.
-    Outcome Play(const std::string& extra, const std::string& env = {}, int limit = 60) {
-        fs::path out = root_ / "stdout", err = root_ / "stderr";
-        std::string cmd = "env " + env + " timeout -s KILL " + std::to_string(limit) + " '" RINGHOLD_BINARY
-                          "' --headless --autoplay --seed 1 --battles 1 " +
-                          extra + " >'" + out.string() + "' 2>'" + err.string() + "'";
-        int status = std::system(cmd.c_str());
-        Outcome o;
-        // The shell reports a child ended by a signal as 128 + the signal.
-        int code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-        o.crashed = code > 128 || WIFSIGNALED(status);
-        o.code = code;
-        o.out = ReadAll(out);
-        o.err = ReadAll(err);
-        return o;
+    // One battle of the bot, with `extra` options and `env` (as for env(1)) before the game,
+    // killed as hung after `limit` seconds.
+    ProgramResult Play(const std::string& extra, const std::string& env = {}, int limit = 60) {
+        return game::e2e::RunProgram(
+            game::e2e::ProgramCall("--headless --autoplay --seed 1 --battles 1 " + extra)
+                .WithEnv(env)
+                .WithLimit(limit));
     }
-    Outcome PlayOn(const fs::path& data, const std::string& env = {}) {
+    ProgramResult PlayOn(const fs::path& data, const std::string& env = {}) {
         return Play("--data-dir '" + data.string() + "' --profile-dir '" + Profile().string() + "'",
                     env);
     }
@@ -126,7 +88,7 @@ std::string StoreKnownProfile(const fs::path& prefsFile) {
     return prefs.GetString(game::UtilityGame::kProfileKey);
 }
 
-bool PlayedABattle(const Outcome& o) {
+bool PlayedABattle(const ProgramResult& o) {
     return o.out.find("Battle 1: ") != std::string::npos;
 }
 
@@ -237,7 +199,7 @@ TEST_F(Robustness, BrokenCoreDataStopsWithOneLineNamingTheFileAndPlace) {
         fs::path data = CopyData();
         f.breakIt(data);
         std::string stored = StoreKnownProfile(PrefsFile());
-        Outcome o = PlayOn(data);
+        ProgramResult o = PlayOn(data);
         EXPECT_FALSE(o.crashed) << o.Dump();
         EXPECT_EQ(o.code, 1) << o.Dump();
         EXPECT_NE(o.LineWith(f.line), "") << o.Dump();
@@ -261,8 +223,8 @@ TEST_F(Robustness, AMissingScreenShowsAStandInThatLeadsBackToTheMainPanel) {
         fs::path data = CopyData();
         for (const std::string& screen : screens) fs::remove(data / "Screens" / (screen + ".json"));
         // Two battles: after the stand-in the game is back on its main panel.
-        Outcome o = Play("--battles 2 --data-dir '" + data.string() + "' --profile-dir '" +
-                         Profile().string() + "'");
+        ProgramResult o = Play("--battles 2 --data-dir '" + data.string() + "' --profile-dir '" +
+                               Profile().string() + "'");
         EXPECT_FALSE(o.crashed) << o.Dump();
         EXPECT_EQ(o.code, 0) << o.Dump();
         int reported = 0;  // each missing screen is told once, when it is first needed
@@ -279,7 +241,7 @@ TEST_F(Robustness, APreferenceFileThatIsNoDatabaseIsReportedAndLeftUntouched) {
     std::string bytes;
     for (int i = 0; i < 4096; ++i) bytes += char((i * 7919 + 13) % 251);
     WriteAll(PrefsFile(), bytes);
-    Outcome o = Play("--profile-dir '" + Profile().string() + "'");
+    ProgramResult o = Play("--profile-dir '" + Profile().string() + "'");
     EXPECT_FALSE(o.crashed) << o.Dump();
     EXPECT_EQ(o.code, 3) << "nothing could be saved: " << o.Dump();
     EXPECT_EQ(o.CountLinesWith("The progress could not be saved"), 1) << o.Dump();
@@ -298,7 +260,7 @@ TEST_F(Robustness, AnUnreadableProfileTextIsKeptAsABackupAndANewProfileStarts) {
         prefs.SetString(game::UtilityGame::kProfileKey, broken);
         ASSERT_TRUE(prefs.Save());
     }
-    Outcome o = Play("--profile-dir '" + Profile().string() + "'");
+    ProgramResult o = Play("--profile-dir '" + Profile().string() + "'");
     EXPECT_FALSE(o.crashed) << o.Dump();
     EXPECT_EQ(o.code, 0) << o.Dump();
     EXPECT_EQ(o.CountLinesWith("The stored profile cannot be read"), 1) << o.Dump();
@@ -330,7 +292,7 @@ TEST_F(Robustness, ProfileEntriesTheGameCannotPlaceAreSkippedOnceEachAndKept) {
         game::UtilityGame::SaveUserData(prefs, p);
         ASSERT_TRUE(prefs.Save());
     }
-    Outcome o = Play("--profile-dir '" + Profile().string() + "'");
+    ProgramResult o = Play("--profile-dir '" + Profile().string() + "'");
     EXPECT_FALSE(o.crashed) << o.Dump();
     EXPECT_EQ(o.code, 0) << o.Dump();
     EXPECT_TRUE(PlayedABattle(o)) << o.Dump();
@@ -356,8 +318,8 @@ TEST_F(Robustness, ProfileEntriesTheGameCannotPlaceAreSkippedOnceEachAndKept) {
 }
 
 TEST_F(Robustness, WithoutASoundDeviceTheGamePlaysSilently) {
-    Outcome o = Play("--profile-dir '" + Profile().string() + "'",
-                     "SDL_AUDIODRIVER=no_such_sound_driver RINGHOLD_LOG=info");
+    ProgramResult o = Play("--profile-dir '" + Profile().string() + "'",
+                           "SDL_AUDIODRIVER=no_such_sound_driver RINGHOLD_LOG=info");
     EXPECT_FALSE(o.crashed) << o.Dump();
     EXPECT_EQ(o.code, 0) << o.Dump();
     EXPECT_EQ(o.CountLinesWith("Audio: no sound system"), 1) << o.Dump();
@@ -374,7 +336,7 @@ TEST_F(Robustness, ADeeplyNestedProfileIsSetAsideAndANewProfilePlays) {
     }
     for (int run = 1; run <= 2; ++run) {  // and the game starts again afterwards
         SCOPED_TRACE(run);
-        Outcome o = Play("--profile-dir '" + Profile().string() + "'");
+        ProgramResult o = Play("--profile-dir '" + Profile().string() + "'");
         EXPECT_FALSE(o.crashed) << o.Dump();
         EXPECT_EQ(o.code, 0) << o.Dump();
         EXPECT_EQ(o.CountLinesWith("The stored profile cannot be read"), run == 1 ? 1 : 0)
@@ -397,7 +359,7 @@ TEST_F(Robustness, AProfileKeyLostToAFlippedBitIsReportedAndTheOldTextKept) {
         prefs.SetString(game::UtilityGame::kProfileKey, flipped);
         ASSERT_TRUE(prefs.Save());
     }
-    Outcome o = Play("--profile-dir '" + Profile().string() + "'");
+    ProgramResult o = Play("--profile-dir '" + Profile().string() + "'");
     EXPECT_FALSE(o.crashed) << o.Dump();
     EXPECT_EQ(o.code, 0) << o.Dump();
     EXPECT_EQ(o.CountLinesWith("The stored profile: unitTowerOnGamePlay is missing"), 1)
@@ -415,7 +377,7 @@ TEST_F(Robustness, SavesThatFailKeepThePreviousProfileAndFailTheRun) {
     ASSERT_EQ(sqlite3_open(PrefsFile().string().c_str(), &holder), SQLITE_OK);
     ASSERT_EQ(sqlite3_exec(holder, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
     // Every save of the run waits out the lock before it fails, so this run is long.
-    Outcome o = Play("--json --profile-dir '" + Profile().string() + "'", {}, 240);
+    ProgramResult o = Play("--json --profile-dir '" + Profile().string() + "'", {}, 240);
     sqlite3_exec(holder, "ROLLBACK", nullptr, nullptr, nullptr);
     sqlite3_close(holder);
     EXPECT_FALSE(o.crashed) << o.Dump();
@@ -441,7 +403,7 @@ TEST_F(Robustness, BadOptionsAreRefusedWithAReasonAndExit64) {
     };
     for (const auto& [options, reason] : cases) {
         SCOPED_TRACE(options);
-        Outcome o = Play(options);
+        ProgramResult o = Play(options);
         EXPECT_FALSE(o.crashed) << o.Dump();
         EXPECT_EQ(o.code, 64) << o.Dump();
         EXPECT_NE(o.LineWith({"ringhold: " + reason}), "") << o.Dump();
@@ -453,7 +415,7 @@ TEST_F(Robustness, AProfileFolderThatCannotBeMadeIsReportedAndTheGamePlays) {
     fs::path blocker = root_ / "a_file";
     WriteAll(blocker, "not a folder");
     fs::path folder = blocker / "profile";
-    Outcome o = Play("--profile-dir '" + folder.string() + "'");
+    ProgramResult o = Play("--profile-dir '" + folder.string() + "'");
     EXPECT_FALSE(o.crashed) << o.Dump();
     EXPECT_EQ(o.code, 3) << "nothing could be saved: " << o.Dump();
     EXPECT_EQ(o.CountLinesWith("The progress could not be saved"), 1) << o.Dump();

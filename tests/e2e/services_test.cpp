@@ -4,15 +4,14 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <array>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <regex>
 #include <string>
 #include <vector>
 
-#include <nlohmann/json.hpp>
+#include "fixtures/program_run.h"
 
 namespace {
 
@@ -27,24 +26,17 @@ protected:
     }
     void TearDown() override { fs::remove_all(root_); }
 
-    // Runs one bot battle on the profile folder; stdout is returned, stderr kept in log_.
+    // Runs bot battles on the profile folder; stdout is returned, stderr kept in log_.
     // Seed 9 loses its first two battles and wins the third.
     std::string Run(const std::string& profile, int battles = 3) {
-        const fs::path err = root_ / "stderr.txt";
-        std::string cmd = "env RINGHOLD_LOG=info '" RINGHOLD_BINARY
-                          "' --headless --autoplay --seed 9 --battles " +
-                          std::to_string(battles) + " --json --profile-dir '" +
-                          (root_ / profile).string() + "' 2>'" + err.string() + "'";
-        std::string out;
-        FILE* p = popen(cmd.c_str(), "r");
-        if (!p) return out;
-        std::array<char, 4096> buf;
-        size_t n;
-        while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) out.append(buf.data(), n);
-        EXPECT_EQ(pclose(p), 0);
-        std::ifstream in(err);
-        log_.assign(std::istreambuf_iterator<char>(in), {});
-        return out;
+        game::e2e::ProgramResult run = game::e2e::RunProgram(
+            game::e2e::ProgramCall("--headless --autoplay --seed 9 --battles " +
+                                   std::to_string(battles) + " --json")
+                .WithEnv("RINGHOLD_LOG=info")
+                .WithProfile((root_ / profile).string()));
+        EXPECT_EQ(run.code, 0) << run.Dump();
+        log_ = run.err;
+        return run.out;
     }
     std::vector<nlohmann::json> Events(const std::string& profile) const {
         std::vector<nlohmann::json> out;

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "app/game_session.h"
+#include "fixtures/program_run.h"
 #include "platform/render/ui_overlay.h"
 #include "platform/render/window_target.h"
 #include "platform/ui/rect_transform.h"
@@ -57,11 +58,14 @@ TEST(Window, ClickOnEditThroughSdlShowsTheMergePanel) {
         // Run this very test again inside a virtual X server, with SDL's real X11 video driver.
         // The system's X11 and D-Bus libraries keep a few allocations until exit, which the
         // leak checker of sanitizer builds would report; our own leaks are caught everywhere else.
-        std::string cmd =
-            std::string("env ") + kInsideXvfb + "=1 SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 " +
-            "xvfb-run -a -s '-screen 0 1280x720x24' /proc/" + std::to_string(getpid()) +
-            "/exe --gtest_filter=Window.ClickOnEditThroughSdlShowsTheMergePanel";
-        EXPECT_EQ(std::system(cmd.c_str()), 0) << cmd;
+        game::e2e::ProgramResult run = game::e2e::RunProgram(
+            game::e2e::ProgramCall(
+                "-a -s '-screen 0 1280x720x24' /proc/" + std::to_string(getpid()) +
+                "/exe --gtest_filter=Window.ClickOnEditThroughSdlShowsTheMergePanel")
+                .WithEnv(std::string(kInsideXvfb) +
+                         "=1 SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0")
+                .WithProgram("xvfb-run"));
+        EXPECT_EQ(run.code, 0) << run.Dump();
         return;
     }
 
