@@ -166,17 +166,20 @@ void SwitchOff(engine::World& world) {
         overlay->gameObject().SetActive(false);
 }
 
+// The bot the options ask for, or none.
+std::unique_ptr<AutoplayBot> MakeBot(engine::World& world, const LaunchOptions& options) {
+    if (!options.autoplay) return nullptr;
+    auto bot = std::make_unique<AutoplayBot>(world, options.battles, !options.noPerks, options.bot);
+    bot->SetSkipGuide(options.skipGuide);
+    bot->retryOnDefeat = options.retryOnDefeat;
+    return bot;
+}
+
 }  // namespace
 
 int GameSession::RunHeadless(engine::World& world) {
     BattleRecorder recorder(world, [this](const std::string& line) { Print(line); });
-    std::unique_ptr<AutoplayBot> bot;
-    if (options_.autoplay) {
-        bot =
-            std::make_unique<AutoplayBot>(world, options_.battles, !options_.noPerks, options_.bot);
-        bot->SetSkipGuide(options_.skipGuide);
-        bot->retryOnDefeat = options_.retryOnDefeat;
-    }
+    std::unique_ptr<AutoplayBot> bot = MakeBot(world, options_);
     bool wantShot = !options_.screenshotPath.empty();
     // Without the bot nobody plays: the scene runs to the screenshot time, or a moment.
     double endWithoutBot = wantShot ? options_.screenshotAt : 1.0;
@@ -250,13 +253,7 @@ bool GameSession::TakeScreenshot(engine::World& world) {
 
 int GameSession::RunWindowed(engine::World& world, engine::WindowTarget& window) {
     BattleRecorder recorder(world, [this](const std::string& line) { Print(line); });
-    std::unique_ptr<AutoplayBot> bot;
-    if (options_.autoplay) {
-        bot =
-            std::make_unique<AutoplayBot>(world, options_.battles, !options_.noPerks, options_.bot);
-        bot->SetSkipGuide(options_.skipGuide);
-        bot->retryOnDefeat = options_.retryOnDefeat;
-    }
+    std::unique_ptr<AutoplayBot> bot = MakeBot(world, options_);
     bool wantShot = !options_.screenshotPath.empty();
     auto last = std::chrono::steady_clock::now();
     int code = 0;

@@ -9,32 +9,24 @@
 #include <string>
 
 #include "../support/pointer_driver.h"
-#include "battle/battle_components.h"
-#include "services/service_components.h"
+#include "../support/tower_parts.h"
 #include "battle/game_control.h"
 #include "battle/kestrom.h"
 #include "battle/rsc_manager.h"
-#include "building/building_components.h"
 #include "building/pedestal_turret.h"
 #include "building/tower_manager.h"
 #include "grid/build_platform.h"
-#include "grid/grid_components.h"
 #include "platform/camera.h"
 #include "platform/input.h"
 #include "platform/physics.h"
-#include "platform/render/render_components.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/ui_frame.h"
 #include "platform/world.h"
 #include "profile/data_create_player.h"
-#include "runtime/runtime_components.h"
-#include "ui/ui_components.h"
 #include "ui/ui_controller.h"
 #include "units/combat_seams.h"
-#include "units/tower_components.h"
 #include "units/tower_links.h"
-#include "units/unit_components.h"
 #include "units/unit_tower.h"
 
 namespace game::test {
@@ -46,16 +38,7 @@ protected:
         Kestrom::ClearAll();
         CombatSeams::Reset();
         TowerLinks::Reset();
-        auto& r = world.registry();
-        engine::RegisterRenderComponents(r);
-        RegisterRuntimeComponents(r);
-        RegisterBattleCoreComponents(r);
-        RegisterServiceComponents(r);
-        RegisterGridComponents(r);
-        RegisterUnitComponents(r);
-        RegisterTowerComponents(r);
-        RegisterBuildingComponents(r);
-        RegisterUiComponents(r);
+        RegisterTowerParts(world.registry());
         TowerLinks::profile = [this] { return &profile; };
     }
     ~TowerField() override {

@@ -12,21 +12,18 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
-#include "battle/battle_components.h"
+#include "../support/tower_parts.h"
 #include "battle/kestrom.h"
-#include "building/building_components.h"
 #include "building/pedestal_turret.h"
 #include "building/tower_manager.h"
 #include "fixtures/played_game.h"
 #include "fixtures/program_run.h"
-#include "grid/grid_components.h"
 #include "platform/camera.h"
 #include "platform/input.h"
 #include "platform/json_tree.h"
 #include "platform/log.h"
 #include "platform/physics.h"
 #include "platform/prefs.h"
-#include "platform/render/render_components.h"
 #include "platform/scene.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/ui_find.h"
@@ -35,16 +32,11 @@
 #include "platform/world.h"
 #include "profile/data_create_player.h"
 #include "profile/utility_game.h"
-#include "runtime/runtime_components.h"
-#include "services/service_components.h"
 #include "ui/screen_ids.h"
 #include "ui/turret_page.h"
-#include "ui/ui_components.h"
 #include "ui/ui_turret_item.h"
 #include "units/combat_seams.h"
-#include "units/tower_components.h"
 #include "units/tower_links.h"
-#include "units/unit_components.h"
 #include "units/unit_tower.h"
 
 namespace game {
@@ -78,17 +70,7 @@ protected:
         Frames(5);
     }
     void OpenFixture() {
-        auto& r = world.registry();
-        engine::RegisterRenderComponents(r);
-        RegisterRuntimeComponents(r);
-        RegisterBattleCoreComponents(r);
-        RegisterServiceComponents(r);
-        RegisterGridComponents(r);
-        RegisterUnitComponents(r);
-        RegisterTowerComponents(r);
-        RegisterBuildingComponents(r);
-        RegisterServiceComponents(r);  // the main panel shows the banner
-        RegisterUiComponents(r);
+        test::RegisterTowerParts(world.registry());
         world.scenes().RegisterBuilder(kFixtureScene,
                                        [](engine::World& w) { BuildFixtureScene(w); });
         // What the boot does on a first run: the starting tower on the centre pedestal.
