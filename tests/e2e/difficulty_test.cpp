@@ -9,6 +9,7 @@
 #include <string>
 
 #include "fixtures/program_run.h"
+#include "fixtures/scratch_folder.h"
 
 namespace {
 
@@ -26,15 +27,8 @@ json RunGame(const std::string& args, const std::string& profile) {
 
 class DifficultyRun : public ::testing::Test {
 protected:
-    void SetUp() override {
-        root_ = fs::temp_directory_path() /
-                ("ringhold_difficulty_" + std::to_string(getpid()) + "_" +
-                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(root_);
-    }
-    void TearDown() override { fs::remove_all(root_); }
-    std::string Profile(const std::string& name) const { return (root_ / name).string(); }
-    fs::path root_;
+    std::string Profile(const std::string& name) const { return root_.Dir(name); }
+    game::e2e::ScratchFolder root_{"difficulty"};
 };
 
 TEST_F(DifficultyRun, TheStartingTowerAloneLosesTheFirstBattleAndPlayingWinsIt) {

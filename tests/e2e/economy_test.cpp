@@ -13,6 +13,7 @@
 #include "../support/local_http_server.h"
 #include "app/game_session.h"
 #include "fixtures/program_run.h"
+#include "fixtures/scratch_folder.h"
 #include "platform/prefs.h"
 #include "profile/utility_game.h"
 
@@ -28,15 +29,8 @@ std::string WithoutWallTime(const std::string& json) {
 
 class EconomyRun : public ::testing::Test {
 protected:
-    void SetUp() override {
-        root_ = fs::temp_directory_path() /
-                ("ringhold_economy_" + std::to_string(getpid()) + "_" +
-                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(root_);
-    }
-    void TearDown() override { fs::remove_all(root_); }
-    std::string Dir(const std::string& name) const { return (root_ / name).string(); }
-    fs::path root_;
+    std::string Dir(const std::string& name) const { return root_.Dir(name); }
+    e2e::ScratchFolder root_{"economy"};
 };
 
 TEST_F(EconomyRun, TenBattlesEarnAndSpendGoldOnSeveralKindsAndTheProfileKeepsIt) {

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "fixtures/program_run.h"
+#include "fixtures/scratch_folder.h"
 
 namespace {
 
@@ -20,17 +21,9 @@ using game::e2e::RunProgram;
 
 class GameRun : public ::testing::Test {
 protected:
-    void SetUp() override {
-        root_ = fs::temp_directory_path() /
-                ("ringhold_e2e_" + std::to_string(getpid()) + "_" +
-                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(root_);
-        fs::create_directories(root_);
-    }
-    void TearDown() override { fs::remove_all(root_); }
-    std::string Dir(const std::string& name) const { return (root_ / name).string(); }
+    std::string Dir(const std::string& name) const { return root_.Dir(name); }
 
-    fs::path root_;
+    game::e2e::ScratchFolder root_{"e2e"};
 };
 
 std::string WithoutWallTime(const std::string& json) {

@@ -13,6 +13,7 @@
 
 #include "fixtures/played_game.h"
 #include "fixtures/program_run.h"
+#include "fixtures/scratch_folder.h"
 #include "platform/ui/button.h"
 #include "platform/ui/label.h"
 #include "platform/ui/rect_transform.h"
@@ -53,16 +54,8 @@ std::vector<std::string> ShippedSteps() {
 
 class GuideRuns : public ::testing::Test {
 protected:
-    void SetUp() override {
-        root_ = fs::temp_directory_path() /
-                ("ringhold_guide_" + std::to_string(getpid()) + "_" +
-                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(root_);
-        fs::create_directories(root_);
-    }
-    void TearDown() override { fs::remove_all(root_); }
-    std::string Profile() const { return (root_ / "p").string(); }
-    fs::path root_;
+    std::string Profile() const { return root_.Dir("p"); }
+    e2e::ScratchFolder root_{"guide"};
 };
 
 TEST_F(GuideRuns, ANewProfileIsGuidedThroughItsFirstBattleOnceAndNeverAgain) {

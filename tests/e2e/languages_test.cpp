@@ -9,6 +9,7 @@
 #include <string>
 
 #include "fixtures/program_run.h"
+#include "fixtures/scratch_folder.h"
 
 namespace {
 
@@ -18,13 +19,6 @@ using game::e2e::ProgramResult;
 
 class Languages : public ::testing::Test {
 protected:
-    void SetUp() override {
-        root_ = fs::temp_directory_path() / ("ringhold_languages_" + std::to_string(getpid()));
-        fs::remove_all(root_);
-        fs::create_directories(root_);
-    }
-    void TearDown() override { fs::remove_all(root_); }
-
     ProgramResult Game(const std::string& args, const std::string& profile) {
         return game::e2e::RunProgram(
             game::e2e::ProgramCall("--headless --autoplay --seed 7 --battles 1 --json " + args)
@@ -35,7 +29,7 @@ protected:
         return std::regex_replace(out, std::regex("\"language\":\"[A-Za-z-]+\""), "");
     }
 
-    fs::path root_;
+    game::e2e::ScratchFolder root_{"languages"};
 };
 
 TEST_F(Languages, EveryLanguagePlaysLikeEnglishWithNoTextMissing) {

@@ -21,6 +21,7 @@
 #include "building/pedestal_turret.h"
 #include "building/tower_manager.h"
 #include "fixtures/played_game.h"
+#include "fixtures/scratch_folder.h"
 #include "platform/camera.h"
 #include "platform/gameobject.h"
 #include "platform/input.h"
@@ -59,19 +60,14 @@ struct Step {
 
 class Monkey : public ::testing::TestWithParam<uint64_t> {
 protected:
-    Monkey()
-        : dir_(fs::temp_directory_path() /
-               ("ringhold_monkey_" + std::to_string(getpid()) + "_" + std::to_string(GetParam()))),
-          rng_(uint32_t(GetParam())) {
+    Monkey() : rng_(uint32_t(GetParam())) {
         e2e::ResetGameHooks();
-        fs::remove_all(dir_);
         world_ = std::make_unique<engine::World>(engine::WorldOptions{
-            RINGHOLD_DATA_DIR, GameSession::PreferencesPath(dir_.string()), GetParam()});
+            RINGHOLD_DATA_DIR, GameSession::PreferencesPath(dir_.path().string()), GetParam()});
     }
     ~Monkey() override {
         world_.reset();
         e2e::ResetGameHooks();
-        fs::remove_all(dir_);
     }
     engine::World& world() { return *world_; }
 
@@ -336,7 +332,7 @@ protected:
         return {field, bench};
     }
 
-    fs::path dir_;
+    e2e::ScratchFolder dir_{"monkey"};
     std::mt19937 rng_;
     std::unique_ptr<engine::World> world_;
     std::deque<Step> script_;
@@ -360,7 +356,7 @@ TEST_P(Monkey, KeepsItsInvariantsUnderRandomInput) {
 
     // What was written to the profile folder reads back as a profile.
     world().ApplicationPause(true);
-    engine::Preferences reread(GameSession::PreferencesPath(dir_.string()));
+    engine::Preferences reread(GameSession::PreferencesPath(dir_.path().string()));
     auto doc = nlohmann::json::parse(reread.GetString(UtilityGame::kProfileKey), nullptr, false);
     EXPECT_TRUE(doc.is_object());
 }

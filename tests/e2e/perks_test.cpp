@@ -16,6 +16,7 @@
 #include "building/tower_manager.h"
 #include "fixtures/played_game.h"
 #include "fixtures/program_run.h"
+#include "fixtures/scratch_folder.h"
 #include "platform/prefs.h"
 #include "platform/scene.h"
 #include "platform/ui/button.h"
@@ -35,27 +36,17 @@ namespace {
 
 namespace fs = std::filesystem;
 
-fs::path TempDir(const std::string& name) {
-    fs::path dir =
-        fs::temp_directory_path() / ("ringhold_perks_" + std::to_string(getpid()) + "_" + name);
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    return dir;
-}
-
 class PerkPlay : public ::testing::Test, public engine::testing::PointerDriver {
 protected:
-    PerkPlay() : dir_(TempDir(::testing::UnitTest::GetInstance()->current_test_info()->name())) {}
     ~PerkPlay() override {
         world_.reset();
         e2e::ResetGameHooks();
-        fs::remove_all(dir_);
     }
     // A fresh run of the game on the test's profile folder, on the main panel of "Map1".
     void OpenGame() {
         world_.reset();
         world_ = std::make_unique<engine::World>(engine::WorldOptions{
-            RINGHOLD_DATA_DIR, GameSession::PreferencesPath(dir_.string()), 11});
+            RINGHOLD_DATA_DIR, GameSession::PreferencesPath(dir_.path().string()), 11});
         e2e::BootToMap1(*world_);
         if (HasFatalFailure()) return;
         Frames(5);
@@ -94,7 +85,7 @@ protected:
         FAIL() << "no item for " << perkName;
     }
 
-    fs::path dir_;
+    e2e::ScratchFolder dir_{"perks"};
     std::unique_ptr<engine::World> world_;
 };
 
@@ -134,13 +125,12 @@ std::vector<int> Field(const std::string& json, const std::string& key) {
 }
 
 TEST(PerkRuns, TenBattlesBuyPerksAndLaterBattlesShowThemAgainstTheSameSeedWithout) {
-    fs::path a = TempDir("with"), b = TempDir("without");
+    const e2e::ScratchFolder root("perks");
+    const fs::path a = root / "with", b = root / "without";
     const std::string opts = "--headless --autoplay --seed 7 --battles 10 --json";
     std::string with = e2e::RunProgram(e2e::ProgramCall(opts).WithProfile(a.string())).out;
     std::string without =
         e2e::RunProgram(e2e::ProgramCall(opts + " --no-perks").WithProfile(b.string())).out;
-    fs::remove_all(a);
-    fs::remove_all(b);
     std::vector<int> ownedWith = Field(with, "perks_owned"),
                      ownedWithout = Field(without, "perks_owned");
     ASSERT_EQ(ownedWith.size(), 10u) << with;
@@ -163,13 +153,13 @@ TEST(PerkRuns, TenBattlesBuyPerksAndLaterBattlesShowThemAgainstTheSameSeedWithou
 }
 
 TEST(PerkRuns, TheSameProfileFolderKeepsThePerks) {
-    fs::path dir = TempDir("kept");
+    const e2e::ScratchFolder root("perks");
+    const fs::path dir = root / "kept";
     const e2e::ProgramCall run =
         e2e::ProgramCall("--headless --autoplay --seed 7 --battles 2 --json")
             .WithProfile(dir.string());
     std::string first = e2e::RunProgram(run).out;
     std::string second = e2e::RunProgram(run).out;
-    fs::remove_all(dir);
     std::vector<int> a = Field(first, "perks_owned"), b = Field(second, "perks_owned");
     ASSERT_EQ(a.size(), 2u) << first;
     ASSERT_EQ(b.size(), 2u) << second;

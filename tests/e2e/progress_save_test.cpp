@@ -9,6 +9,7 @@
 #include <string>
 
 #include "fixtures/program_run.h"
+#include "fixtures/scratch_folder.h"
 #include "platform/prefs.h"
 #include "profile/data_create_player.h"
 #include "profile/utility_game.h"
@@ -25,8 +26,8 @@ int HighestLevel(const game::DataCreatePlayer& p) {
 }
 
 TEST(ProgressSave, AKillDuringTheSecondBattleKeepsTheFirstBattlesTowers) {
-    fs::path profile = fs::temp_directory_path() / ("ringhold_kill_" + std::to_string(getpid()));
-    fs::remove_all(profile);
+    const game::e2e::ScratchFolder root("kill");
+    const fs::path profile = root / "profile";
     std::string firstBattle;
     bool killedInSecond = false;
     {
@@ -56,7 +57,6 @@ TEST(ProgressSave, AKillDuringTheSecondBattleKeepsTheFirstBattlesTowers) {
     // what stood at the end of battle 1 is all there.
     EXPECT_GE(int(stored.unitTowerOnGamePlay.size()), std::stoi(towers[1].str()));
     EXPECT_GE(HighestLevel(stored) + 1, std::stoi(towers[2].str())) << "levels show from 1";
-    fs::remove_all(profile);
 }
 
 }  // namespace

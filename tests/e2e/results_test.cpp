@@ -13,6 +13,7 @@
 #include <string>
 
 #include "fixtures/program_run.h"
+#include "fixtures/scratch_folder.h"
 
 namespace {
 
@@ -23,9 +24,6 @@ using game::e2e::ProgramResult;
 class ResultWindows : public ::testing::Test {
 protected:
     void SetUp() override {
-        root_ = fs::temp_directory_path() / ("ringhold_results_" + std::to_string(getpid()));
-        fs::remove_all(root_);
-        fs::create_directories(root_);
         data_ = root_ / "data";
         fs::copy(RINGHOLD_DATA_DIR, data_, fs::copy_options::recursive);
         // Three lives, and the second wave's first group a hundred times as tough.
@@ -41,7 +39,6 @@ protected:
                 "         \"path\": \"#WestGate\",\n         \"HP\": 100");
         std::ofstream(map) << text;
     }
-    void TearDown() override { fs::remove_all(root_); }
 
     static void Replace(std::string& text, const std::string& from, const std::string& to) {
         size_t at = text.find(from);
@@ -75,7 +72,8 @@ protected:
                " | +" + std::to_string(b["reward"].get<int64_t>()) + " Gold";
     }
 
-    fs::path root_, data_;
+    game::e2e::ScratchFolder root_{"results"};
+    fs::path data_;
 };
 
 TEST_F(ResultWindows, TheDefeatWindowTellsTheRecordAndRetryPlaysTheBattleAgain) {

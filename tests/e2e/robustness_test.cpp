@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "fixtures/program_run.h"
+#include "fixtures/scratch_folder.h"
 #include "platform/prefs.h"
 #include "profile/data_create_player.h"
 #include "profile/utility_game.h"
@@ -37,15 +38,6 @@ using game::e2e::ProgramResult;
 
 class Robustness : public ::testing::Test {
 protected:
-    void SetUp() override {
-        root_ = fs::temp_directory_path() /
-                ("ringhold_robust_" + std::to_string(getpid()) + "_" +
-                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(root_);
-        fs::create_directories(root_);
-    }
-    void TearDown() override { fs::remove_all(root_); }
-
     // A copy of the shipped data to break.
     fs::path CopyData() {
         fs::path data = root_ / "data";
@@ -68,7 +60,7 @@ protected:
                     env);
     }
 
-    fs::path root_;
+    game::e2e::ScratchFolder root_{"robust"};
 };
 
 std::string StoredProfile(const fs::path& prefsFile) {

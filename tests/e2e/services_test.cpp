@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "fixtures/program_run.h"
+#include "fixtures/scratch_folder.h"
 
 namespace {
 
@@ -19,12 +20,7 @@ namespace fs = std::filesystem;
 
 class ServicesRun : public ::testing::Test {
 protected:
-    void SetUp() override {
-        root_ = fs::temp_directory_path() / ("ringhold_services_" + std::to_string(getpid()));
-        fs::remove_all(root_);
-        fs::create_directories(root_ / "profile");
-    }
-    void TearDown() override { fs::remove_all(root_); }
+    void SetUp() override { fs::create_directories(root_ / "profile"); }
 
     // Runs bot battles on the profile folder; stdout is returned, stderr kept in log_.
     // Seed 9 loses its first two battles and wins the third.
@@ -45,7 +41,7 @@ protected:
         return out;
     }
 
-    fs::path root_;
+    game::e2e::ScratchFolder root_{"services"};
     std::string log_;
 };
 

@@ -10,6 +10,7 @@
 
 #include "app/game_session.h"
 #include "fixtures/program_run.h"
+#include "fixtures/scratch_folder.h"
 #include "platform/render/ui_overlay.h"
 #include "platform/render/window_target.h"
 #include "platform/ui/rect_transform.h"
@@ -69,11 +70,9 @@ TEST(Window, ClickOnEditThroughSdlShowsTheMergePanel) {
         return;
     }
 
-    auto profile =
-        std::filesystem::temp_directory_path() / ("ringhold-window-" + std::to_string(getpid()));
-    std::filesystem::remove_all(profile);
+    const game::e2e::ScratchFolder profile("window");
     engine::WorldOptions options;
-    options.preferencesPath = game::GameSession::PreferencesPath(profile.string());
+    options.preferencesPath = game::GameSession::PreferencesPath(profile.path().string());
     engine::World world(options);
     ASSERT_TRUE(game::GameSession::Boot(world));
     auto window = engine::WindowTarget::Open({});
@@ -112,5 +111,4 @@ TEST(Window, ClickOnEditThroughSdlShowsTheMergePanel) {
 
     window->Detach();
     window->RemoveOverlayDrawer(&ui);
-    std::filesystem::remove_all(profile);
 }
