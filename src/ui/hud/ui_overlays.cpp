@@ -147,7 +147,7 @@ UIOverlayText::UIOverlayText() {
 void TextOverlayKind::Fields(engine::FieldVisitor& v) {
     v("kind", kind);
     v("duration", duration);
-    v("textKey", textKey);
+    v("localizeKey", localizeKey);
 }
 
 void UIOverlayText::Fields(engine::FieldVisitor& v) {
@@ -212,7 +212,8 @@ void UIOverlayText::Show(const std::string& msg, engine::Vec3 pos, const std::st
     free->targetPos = pos + engine::Vec3(0, 0.5f * world().time().deltaTime, 0);
     const TextOverlayKind* k = KindOf(kind);
     free->duration = k ? k->duration : kDuration;
-    if (free->label) free->label->SetText(k && !k->textKey.empty() ? R::Text(k->textKey) : msg);
+    if (free->label)
+        free->label->SetText(k && !k->localizeKey.empty() ? R::Text(k->localizeKey) : msg);
     free->canvasG->alpha = 1;
     free->thisObj->SetActive(true);
     if (free->rectT) PlaceAtWorldPoint(*free->rectT, free->targetPos);

@@ -74,8 +74,8 @@ struct UITextOverlayItem {
 // words when the program's own word ("missed") should read in the player's language.
 struct TextOverlayKind {
     std::string kind;
-    float duration = 0.5f;  // seconds the text is shown, the last 0.25 s fading
-    std::string textKey;    // key in the "localize" text table; empty: the text as raised
+    float duration = 0.5f;    // seconds the text is shown, the last 0.25 s fading
+    std::string localizeKey;  // key in the "localize" text table; empty: the text as raised
 
     void Fields(engine::FieldVisitor& v);
 };
