@@ -138,6 +138,7 @@ TEST_F(GameRun, BadOptionsAreRefusedWithTheReason) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args);
         ProgramResult r = RunProgram(game::e2e::ProgramCall(c.args));
+        ASSERT_NE(r.code, -1) << "the game could not be started";
         const std::string out = r.out + r.err;
         EXPECT_EQ(r.code, 64);
         EXPECT_NE(out.find(c.reason), std::string::npos) << out;

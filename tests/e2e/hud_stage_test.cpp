@@ -1,33 +1,22 @@
 // The stage on the battle bar over a whole run of the game program: each battle shows the
 // stage it is fought at, one more after each win, as the battle records give it.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <array>
-#include <cstdio>
-#include <filesystem>
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "fixtures/program_run.h"
+#include "fixtures/scratch_folder.h"
+
 namespace {
 
-namespace fs = std::filesystem;
-
 TEST(HudStageRun, TheBarShowsTheStageEachBattleIsFoughtAt) {
-    const fs::path profile =
-        fs::temp_directory_path() / ("ringhold_hud_stage_" + std::to_string(getpid()));
-    fs::remove_all(profile);
-    const std::string cmd = "'" RINGHOLD_BINARY
-                            "' --headless --autoplay --json --seed 7 --battles 2 --profile-dir '" +
-                            profile.string() + "' 2>/dev/null";
-    std::string out;
-    FILE* p = popen(cmd.c_str(), "r");
-    ASSERT_NE(p, nullptr);
-    std::array<char, 4096> buf;
-    size_t n;
-    while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) out.append(buf.data(), n);
-    pclose(p);
-    fs::remove_all(profile);
+    const game::e2e::ScratchFolder root("hud_stage");
+    const game::e2e::ProgramResult r = game::e2e::RunProgram(
+        game::e2e::ProgramCall("--headless --autoplay --json --seed 7 --battles 2")
+            .WithProfile(root.Dir("profile")));
+    ASSERT_NE(r.code, -1) << "the game could not be started";
+    const std::string& out = r.out;
     const nlohmann::json run = nlohmann::json::parse(out, nullptr, false);
     ASSERT_TRUE(run.is_object()) << out;
     ASSERT_EQ(run["battles"].size(), 2u) << out;
