@@ -256,6 +256,14 @@ void UIHUD::UpdateStageDisplay() {
             .SetText(std::to_string(SpawnManager::UpcomingStageFactors().stage + 1));
 }
 
+std::string UIHUD::StageShown() {
+    UIHUD* hud = LiveInstance(instance);
+    engine::GameObject* stage = hud ? hud->stageItem.Get() : nullptr;
+    if (!stage || !stage->activeInHierarchy()) return {};
+    UIHudItem item = UIHudItem::Of(stage);
+    return item.label ? item.label->plainText() : std::string();
+}
+
 void UIHUD::UpdateResourceDisplay(const std::vector<int>& list) {
     for (size_t i = 0; i < rscItems_.size() && i < list.size(); ++i)
         rscItems_[i].SetText(std::to_string(list[i]));

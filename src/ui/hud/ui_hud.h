@@ -54,6 +54,8 @@ public:
     // The stage of the battle in progress or, between battles, of the next one (counted for
     // the player from 1); the element shows only while the spawner scales battles by stage.
     void UpdateStageDisplay();
+    // The stage element's text as shown on the scene's bar; empty while it is hidden.
+    static std::string StageShown();
 
     // ---- buttons ----
     void OnPerkButton() { UIHudButtons::OnPerkButton(); }
