@@ -1,5 +1,6 @@
 // Text tables and fonts: reading a sheet (a table 30 times the size of the shipped ones),
-// looking a text up, and the font choice every drawn label pays before its cached picture.
+// looking a text up, the font choice every drawn label pays before its cached picture, and
+// fitting a label's text in its box.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -7,6 +8,9 @@
 #include "platform/csv_fields.h"
 #include "platform/localization.h"
 #include "platform/render/fonts.h"
+#include "platform/render/offscreen_target.h"
+#include "platform/render/ui_overlay.h"
+#include "platform/ui/ui_draw_list.h"
 
 namespace {
 
@@ -49,5 +53,36 @@ void BM_FontChoice(benchmark::State& state) {
     Localization::Current().SetLocalCultureInfo("en");
 }
 BENCHMARK(BM_FontChoice)->Arg(0)->Arg(1);
+
+// Laying a label out in its box, as the interface does for every label it draws: an English
+// sentence wrapped at spaces, the same sentence in Japanese wrapped between characters, and a
+// button word too wide for its box, shrunk until it fits.
+void BM_LabelFit(benchmark::State& state) {
+    static OffscreenTarget target(1280, 720);
+    struct Case {
+        const char* culture;
+        const char* text;
+        float w, h;
+        bool wrap;
+        int minSize;
+    };
+    static constexpr Case kCases[] = {
+        {"en", "The wave under way and how many waves this battle has. Clear them all to win.", 280,
+         120, true, 0},
+        {"ja", "現在のウェーブとこの戦闘のウェーブ数。すべて倒せば勝利です。", 280, 120, true, 0},
+        {"ru", "Продать", 56, 43, false, 12},
+    };
+    const Case& c = kCases[state.range(0)];
+    Localization::Current().SetLocalCultureInfo(c.culture);
+    UiDrawItem item;
+    item.kind = UiDrawItem::Kind::Label;
+    item.screenRect = Rect{0, 0, c.w, c.h};
+    item.runs = {TextRun{c.text, Color::White(), 20}};
+    item.wrap = c.wrap;
+    item.minFontSize = float(c.minSize);
+    for (auto _ : state) benchmark::DoNotOptimize(UiOverlay::FitLabel(target.painter(), item));
+    Localization::Current().SetLocalCultureInfo("en");
+}
+BENCHMARK(BM_LabelFit)->Arg(0)->Arg(1)->Arg(2);
 
 }  // namespace
