@@ -63,6 +63,9 @@ public:
     static StageFactors GetStageFactors();
     // The stage the next battle is fought at: the battles the player has won.
     static int StageOfNextBattle();
+    // What the player is shown: during a battle its factors; before one, those the next battle
+    // is expected to draw at its stage (without deviation), not the last battle's.
+    static StageFactors UpcomingStageFactors();
 
     // ---- the creeps on the field ----
     static const std::vector<engine::Ref<Unit>>& GetActiveUnitList();
@@ -135,10 +138,10 @@ public:
     // time, at every kill or arrival); the places are closed up, keeping the order, before the
     // list is next read as a whole or filed in the range grid.
     std::vector<engine::Ref<Unit>> activeUnitList;
-    int totalCreepCount = 0;   // creeps spawned; gives each its instanceID
-    bool readyToSpawn = true;  // the next wave may be called now
-    bool spawning = false;     // a wave is still spawning
-    int subSpawning = 0;       // sub-wave routines of the wave still running
+    int totalCreepCount = 0;    // creeps spawned; gives each its instanceID
+    bool readyToSpawn = true;   // the next wave may be called now
+    bool spawning = false;      // a wave is still spawning
+    int subSpawning = 0;        // sub-wave routines of the wave still running
     StageFactors stageFactors;  // this battle's stage and its factors
 
 private:
