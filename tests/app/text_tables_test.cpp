@@ -116,9 +116,10 @@ TEST_F(TextTables, EveryKeyTheDataNamesIsInTheTables) {
                     EXPECT_TRUE(localize.contains(j.value("Key", ""))) << file << " " << j.dump();
                 }
                 // A key of the "localize" table a component words its texts with.
-                if (j.contains("localizeKey"))
+                if (j.contains("localizeKey")) {
                     EXPECT_TRUE(localize.contains(j.value("localizeKey", "")))
                         << file << " " << j.dump();
+                }
                 if (j.contains("textKey")) {
                     ++items;
                     std::string key = j["textKey"];

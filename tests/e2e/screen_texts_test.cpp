@@ -1,7 +1,7 @@
 // Every text of the screens a player meets fits its box in each of the twelve languages, laid
-// out with the fonts it is drawn in, each language played from boot: the main panel with the battle
-// bar, the merge bench, the perk screen, the battle with the tower panel open, and the defeat
-// window.
+// out with the fonts it is drawn in, each language played from boot: the main panel with the
+// battle bar, the merge bench, the perk screen, the battle with the tower panel open, the
+// stage's tooltip, and the defeat window.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -18,6 +18,8 @@
 #include "platform/render/ui_overlay.h"
 #include "platform/ui/button.h"
 #include "platform/ui/ui_draw_list.h"
+#include "ui/hud/ui_hud.h"
+#include "ui/hud/ui_tooltip.h"
 #include "ui/input/ui_tower_select.h"
 #include "ui/perk_screen.h"
 #include "ui/screen_ids.h"
@@ -92,6 +94,14 @@ TEST_P(ScreenTexts, EveryTextFitsItsBox) {
     Frames(2);
     ASSERT_TRUE(UITowerSelect::IsShowing());
     CheckTexts("battle with the tower panel");
+    UITowerSelect::Hide(true);
+    // The stage's tooltip under the pointer, as a player looks it up.
+    auto* stage = engine::FindChildByName(UIHUD::instance->gameObject(), "Stage");
+    ASSERT_NE(stage, nullptr);
+    MoveTo(CenterOf(*stage));
+    Frames(2);
+    ASSERT_TRUE(UITooltip::IsVisible());
+    CheckTexts("stage tooltip");
 
     GameControl::LostLife(GameControl::GetLife());
     Wait(1);

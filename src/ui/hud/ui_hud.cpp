@@ -8,6 +8,7 @@
 #include "platform/gameobject.h"
 #include "platform/localization.h"
 #include "platform/ui/button.h"
+#include "platform/ui/canvas_group.h"
 #include "platform/ui/image.h"
 #include "platform/ui/label.h"
 #include "platform/ui/slider.h"
@@ -91,6 +92,7 @@ UIHUD::UIHUD() {
 
 void UIHUD::Fields(engine::FieldVisitor& v) {
     v("battleBar", battleBar);
+    v("worldOverlays", worldOverlays);
     v("waveItem", waveItem);
     v("stageItem", stageItem);
     v("lifeItem", lifeItem);
@@ -256,6 +258,14 @@ void UIHUD::UpdateStageDisplay() {
             .SetText(std::to_string(SpawnManager::UpcomingStageFactors().stage + 1));
 }
 
+std::string UIHUD::StageShown() {
+    UIHUD* hud = LiveInstance(instance);
+    engine::GameObject* stage = hud ? hud->stageItem.Get() : nullptr;
+    if (!stage || !stage->activeInHierarchy()) return {};
+    UIHudItem item = UIHudItem::Of(stage);
+    return item.label ? item.label->plainText() : std::string();
+}
+
 void UIHUD::UpdateResourceDisplay(const std::vector<int>& list) {
     for (size_t i = 0; i < rscItems_.size() && i < list.size(); ++i)
         rscItems_[i].SetText(std::to_string(list[i]));
@@ -294,6 +304,12 @@ void UIHUD::Update() {
     auto& covered = GetHudSeams().battleBarCovered;
     const bool show = !(covered && covered());
     if (show != barShown_) ShowBar(show);
+    auto& window = GetHudSeams().fullWindowUp;
+    const bool overlays = !(window && window());
+    if (overlays != overlaysShown_) {
+        overlaysShown_ = overlays;
+        if (engine::CanvasGroup* group = worldOverlays.Get()) group->alpha = overlays ? 1.f : 0.f;
+    }
 }
 
 void UIHUD::ShowBar(bool on) {

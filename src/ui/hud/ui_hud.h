@@ -10,6 +10,7 @@
 
 namespace engine {
 class Button;
+class CanvasGroup;
 class GameObject;
 class Image;
 class Label;
@@ -54,6 +55,8 @@ public:
     // The stage of the battle in progress or, between battles, of the next one (counted for
     // the player from 1); the element shows only while the spawner scales battles by stage.
     void UpdateStageDisplay();
+    // The stage element's text as shown on the scene's bar; empty while it is hidden.
+    static std::string StageShown();
 
     // ---- buttons ----
     void OnPerkButton() { UIHudButtons::OnPerkButton(); }
@@ -87,6 +90,9 @@ public:
     std::vector<engine::Ref<engine::GameObject>> rscItemList;  // the first is the template
     // What steps aside while a covering screen is up (the bar, its buttons, the wave preview).
     std::vector<engine::Ref<engine::GameObject>> battleBar;
+    // The bars and texts over the field: faded out while a window covers the whole field
+    // (they keep following the hub, so nothing is missed meanwhile).
+    engine::Ref<engine::CanvasGroup> worldOverlays;
     engine::Ref<engine::Slider> sliderAbilityRsc;
     engine::Ref<engine::Label> lbAbilityRsc;
     engine::Ref<engine::Image> imgAbilityRsc;
@@ -113,6 +119,7 @@ private:
     std::vector<UIHudItem> rscItems_;  // one per battle resource type, in order
     int lastWave_ = 1;
     bool barShown_ = true;
+    bool overlaysShown_ = true;
 };
 
 class UIHUDButton : public engine::ComponentOf<UIHUDButton> {
