@@ -85,16 +85,34 @@ void RectTransform::SetAnchoredPosition(Vec2 p) {
     transform().SetLocalPosition({p.x, p.y, old.z});
 }
 
+void RectTransform::SetAnchors(Vec2 min, Vec2 max) {
+    if (min == anchorMin && max == anchorMax) return;
+    anchorMin = min;
+    anchorMax = max;
+    NoteInterfaceChange();
+}
+
+void RectTransform::SetPivot(Vec2 p) {
+    if (p == pivot) return;
+    pivot = p;
+    NoteInterfaceChange();
+}
+
+void RectTransform::SetSizeDelta(Vec2 size) {
+    if (size == sizeDelta) return;
+    sizeDelta = size;
+    NoteInterfaceChange();
+}
+
 void RectTransform::Stretch(float left, float right, float bottom, float top) {
-    anchorMin = {0, 0};
-    anchorMax = {1, 1};
-    sizeDelta = {-(left + right), -(bottom + top)};
+    SetAnchors({0, 0}, {1, 1});
+    SetSizeDelta({-(left + right), -(bottom + top)});
     SetAnchoredPosition({left - pivot.x * (left + right), bottom - pivot.y * (bottom + top)});
 }
 
 void RectTransform::SetRectInParent(const Rect& parentRect, const Rect& r) {
     auto [lo, hi] = AnchorPoints(*this, parentRect);
-    sizeDelta = {r.width - (hi.x - lo.x), r.height - (hi.y - lo.y)};
+    SetSizeDelta({r.width - (hi.x - lo.x), r.height - (hi.y - lo.y)});
     Vec2 pivotPos{r.x + pivot.x * r.width, r.y + pivot.y * r.height};
     SetAnchoredPosition(pivotPos - AnchorReference(*this, parentRect));
 }
@@ -102,7 +120,7 @@ void RectTransform::SetRectInParent(const Rect& parentRect, const Rect& r) {
 void RectTransform::SetSize(Vec2 size) {
     Rect p = ParentSpace(gameObject()).rect;
     auto [lo, hi] = AnchorPoints(*this, p);
-    sizeDelta = {size.x - (hi.x - lo.x), size.y - (hi.y - lo.y)};
+    SetSizeDelta({size.x - (hi.x - lo.x), size.y - (hi.y - lo.y)});
 }
 
 RectSpace RectTransform::ChildSpace(const RectSpace& parent, const GameObject& child) {
