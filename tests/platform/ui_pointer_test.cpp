@@ -458,6 +458,20 @@ TEST_F(UiPointerTest, UnderAStillPointerEveryKindOfChangeMovesTheHover) {
     EXPECT_EQ(ui().missedChanges(), 0);
 }
 
+TEST_F(UiPointerTest, WhatAHandlerChangesCountsForTheNextStillFrame) {
+    Button* button = MakeButton("Button", {0, 0}, {100, 100});
+    RectTransform* cover = Panel("Cover", {0, 0}, {200, 200});
+    cover->gameObject().SetActive(false);
+    button->onClick.AddListener([cover] { cover->gameObject().SetActive(true); });
+    UiSystem::checkSkippedRoutes = true;
+    Click(centre);
+    Frame();  // the pointer rests where it clicked
+    UiSystem::checkSkippedRoutes = false;
+    EXPECT_EQ(log,
+              (Log{"Button enter", "Button down", "Button up", "Button click", "Button exit"}));
+    EXPECT_EQ(ui().missedChanges(), 0);
+}
+
 TEST_F(UiPointerTest, AStillPointerOverAnUnchangedInterfaceLaysNothingOutAgain) {
     RectTransform* bar = Element("Bar", {0, 0}, {400, 100});
     auto* group = bar->gameObject().AddComponent<CountingGroup>();
@@ -475,6 +489,29 @@ TEST_F(UiPointerTest, AStillPointerOverAnUnchangedInterfaceLaysNothingOutAgain) 
     Frame();
     EXPECT_EQ(group->applied, before + 2);
     EXPECT_EQ(log, (Log{"Button enter"}));
+}
+
+TEST_F(UiPointerTest, ABarFillingAwayFromThePointerLeavesTheRoutingAlone) {
+    RectTransform* track = Element("Track", {0, -200}, {300, 20});
+    RectTransform* fill = Panel("Fill", {0, 0}, {0, 0}, &track->gameObject());
+    fill->SetAnchors({0, 0}, {0.2f, 1});
+    RectTransform* row = Element("Row", {0, 200}, {300, 20});
+    row->gameObject().AddComponent<CountingGroup>();
+    RectTransform* cell = Panel("Cell", {0, 0}, {20, 20}, &row->gameObject());
+    MakeButton("Button", {0, 0}, {50, 50});
+    MoveTo(centre);
+    uint64_t version = world.interfaceVersion();
+    fill->SetAnchors({0, 0}, {0.6f, 1});  // a leaf, not laid out, away from the pointer
+    EXPECT_EQ(world.interfaceVersion(), version);
+    cell->SetSizeDelta({40, 20});  // a leaf its parent lays out
+    EXPECT_GT(world.interfaceVersion(), version);
+    version = world.interfaceVersion();
+    track->SetSizeDelta({320, 20});  // it has a child
+    EXPECT_GT(world.interfaceVersion(), version);
+    version = world.interfaceVersion();
+    fill->SetAnchors({0, 0}, {1, 1});
+    fill->SetSizeDelta({0, 500});  // now reaching the pointer
+    EXPECT_GT(world.interfaceVersion(), version);
 }
 
 TEST_F(UiPointerTest, TheCheckCatchesAFieldWrittenBehindTheInterfacesBack) {

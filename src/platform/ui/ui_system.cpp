@@ -162,6 +162,9 @@ bool UiSystem::RoutePointer(World& world) {
     if (unchanged && checkSkippedRoutes) CheckSkipped(world, in.position);
     if (!unchanged) UpdateLayout();
     GameObject* hit = unchanged ? hit_.Get() : Raycast(in.position);
+    // What the handlers below change (a click that hides its window, an enter that shows a
+    // tooltip) is after this look under the pointer: it must count for the next frame.
+    routedVersion_ = world.interfaceVersion();
     pointer_.delta = in.position - pointer_.position;
     pointer_.position = in.position;
     pointer_.pointerId = in.id;
@@ -174,7 +177,6 @@ bool UiSystem::RoutePointer(World& world) {
     if (pressing_ && (in.held || in.up)) Drag();
     if (in.up) Release(hit);
     routed_ = true;
-    routedVersion_ = world.interfaceVersion();
     return hit != nullptr;
 }
 
