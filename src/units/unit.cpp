@@ -9,6 +9,7 @@
 #include "battle/kestrom.h"
 #include "battle/rsc_db.h"
 #include "battle/rsc_manager.h"
+#include "platform/scratch.h"
 #include "platform/world.h"
 #include "runtime/object_pool.h"
 #include "units/combat_seams.h"
@@ -260,9 +261,9 @@ std::string Unit::GetStatsDescription() const {
 void Unit::ApplyAttack(AttackInfo aInfo) {
     // Splash first, whatever becomes of this unit.
     if (aInfo.aoeRange > 0 && aInfo.SourceIsTower()) {
-        auto& around = CombatSeams::Get().creepsWithinRange;
-        std::vector<Unit*> units = around ? around(*this, aInfo.aoeRange, 0) : std::vector<Unit*>{};
-        for (Unit* u : units) {
+        engine::Scratch<Unit*> units;
+        CreepsWithinRange(*this, aInfo.aoeRange, 0, *units);
+        for (Unit* u : *units) {
             if (u == this || !u) continue;
             if (Unit* src = aInfo.srcUnit.Get())
                 u->ApplyAttack(AttackInfo(src, u, 0, false));

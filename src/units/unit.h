@@ -243,7 +243,8 @@ private:
     engine::Routine InitTowerNextFrame();
     engine::Routine ResetAimRoutine();
     void PruneTargets();
-    std::vector<Unit*> FindCandidates();
+    // The units in attack range not yet targeted, into `found`.
+    void FindCandidates(std::vector<Unit*>& found);
     void PickTargets(std::vector<Unit*>& candidates, int needed);
     bool InFieldOfView(const Unit& candidate) const;
     void StepShieldAndHP(float dt);
