@@ -123,8 +123,8 @@ private:
     InputScript script_;
     int battles_;
     bool usePerks_;
-    bool idle_;                  // only Battle, Claim and closing advertisements
-    bool perksPending_ = false;  // a battle was won: visit the perk screen before the next
+    bool idle_;                   // only Battle, Claim and closing advertisements
+    bool perksPending_ = false;   // a battle was won: visit the perk screen before the next
     bool lookedAtPerks_ = false;  // the perk screen was looked at this session
     double lookUntil_ = 0;        // unscaled time until which the bot reads the tree
     int claimed_ = 0;

@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <charconv>
 #include <set>
 
 #include "app/game_manager.h"
@@ -18,6 +19,7 @@
 #include "powers/perk_manager.h"
 #include "services/resources_util.h"
 #include "ui/guide/first_battle_guide.h"
+#include "ui/hud/ui_hud.h"
 #include "ui/screens.h"
 #include "units/unit_creep.h"
 #include "units/unit_tower.h"
@@ -56,6 +58,14 @@ BattleRecorder::~BattleRecorder() {
     AbilityManager::onCreepDestroyed = nullptr;
 }
 
+// The number on the battle bar's stage element, as a player reads it; 0 while it is hidden.
+int BattleRecorder::StageShown() {
+    const std::string text = UIHUD::StageShown();
+    int value = 0;
+    std::from_chars(text.data(), text.data() + text.size(), value);
+    return value;
+}
+
 void BattleRecorder::BattleStarted() {
     // A Retry starts the next battle from the window before a frame has passed.
     if (!battles_.empty()) FillAds(battles_.back());
@@ -71,6 +81,7 @@ void BattleRecorder::BattleStarted() {
     current_.stage = stage.stage + 1;
     current_.hpScale = stage.hp;
     current_.countScale = stage.count;
+    current_.hudStage = StageShown();
     firstWaveHPSum_ = 0;
     firstWaveCreeps_ = 0;
 }

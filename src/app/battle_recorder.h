@@ -41,6 +41,7 @@ public:
     void CreepLeft(bool reachedDestination, bool fieldClearing, int waveIdx = -1, float fullHP = 0);
 
 private:
+    static int StageShown();
     void BattleStarted();
     void BattleEnded(bool won);
     void ReportClearedWaves();
@@ -61,7 +62,7 @@ private:
     LineSink lines_;
     std::vector<BattleRecord> battles_;
     BattleRecord current_;
-    int missingAtStart_ = 0;  // missing texts counted before the battle
+    int missingAtStart_ = 0;     // missing texts counted before the battle
     double firstWaveHPSum_ = 0;  // full hit points of the first wave's creeps that left
     int firstWaveCreeps_ = 0;    // and how many they were
     bool inBattle_ = false;

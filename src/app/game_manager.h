@@ -18,8 +18,8 @@ namespace game {
 
 // A supported display language.
 struct Language {
-    std::string prefix;             // short code ("en", "zhcn", "sp")
-    std::string name;               // the language's own name, for display
+    std::string prefix;                     // short code ("en", "zhcn", "sp")
+    std::string name;                       // the language's own name, for display
     engine::SystemLanguage systemLanguage;  // the device language that selects it
 };
 
@@ -61,9 +61,9 @@ public:
     void OnDestroy() override;
 
     // ---- state ----
-    DataCreatePlayer dataCreatePlayer;         // the loaded profile
-    bool isTest = false;                       // test mode: no interstitials
-    engine::Ref<engine::GameObject> reporter;  // on-screen log viewer, shown by SetCheat
+    DataCreatePlayer dataCreatePlayer;             // the loaded profile
+    bool isTest = false;                           // test mode: no interstitials
+    engine::Ref<engine::GameObject> reporter;      // on-screen log viewer, shown by SetCheat
     engine::Localization* localization = nullptr;  // the shared context, set by the boot
     // The culture whose tables stand in where the player's language has none (a device in a
     // language the game is not translated to); empty: such texts stay untranslated.

@@ -18,11 +18,11 @@ struct LaunchOptions {
     std::string dataDir;         // where data files live; empty: the build's data folder
     std::string screenshotPath;  // write the frame at `screenshotAt` game seconds, then exit
     double screenshotAt = 0;
-    bool json = false;     // print one JSON summary on stdout at the end
-    bool noPerks = false;  // the bot buys no perks (to compare with a run that does)
+    bool json = false;            // print one JSON summary on stdout at the end
+    bool noPerks = false;         // the bot buys no perks (to compare with a run that does)
     BotMode bot = BotMode::Full;  // how the bot plays; --bot also turns the bot on
-    bool skipGuide = false;  // the bot presses the guided first battle's Skip
-    std::string language;  // a culture of the language table; stored as the language setting
+    bool skipGuide = false;       // the bot presses the guided first battle's Skip
+    std::string language;         // a culture of the language table; stored as the language setting
     bool help = false;
     // The bot presses Retry on the defeat window, not Claim, while battles are left to play.
     bool retryOnDefeat = false;

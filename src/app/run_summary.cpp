@@ -51,6 +51,7 @@ std::string RunSummary::ToJson() const {
         out += fmt::format(",\"stage\":{},\"hp_scale\":{},\"count_scale\":{},\"first_wave_hp\":{}",
                            b.stage, Fixed(b.hpScale, 2), Fixed(b.countScale, 2),
                            Fixed(b.firstWaveHP, 1));
+        out += fmt::format(",\"hud_stage\":{}", b.hudStage);
         out += '}';
     }
     out += fmt::format("],\"retries\":{},\"game_seconds\":{},\"wall_seconds\":{}}}", Retries(),

@@ -50,6 +50,8 @@ struct BattleRecord {
     double hpScale = 1;      // creeps' hit points and shields times this
     double countScale = 1;   // creeps per sub-wave times this
     double firstWaveHP = 0;  // mean full hit points of the first wave's creeps
+    // The stage the battle bar showed when the battle began (0: it showed none).
+    int hudStage = 0;
 };
 
 struct RunSummary {

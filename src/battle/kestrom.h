@@ -44,8 +44,9 @@ public:
 
     // ---- events ----
     static inline HubEvent<const std::string&> onPopupMessageE;
-    static inline HubEvent<const std::string&, engine::Vec3>
-        onTextOverlayE;                        // text, world position
+    // text, world position, kind (what the text tells: "damage", "missed", "merge"...; the
+    // floating-text overlay times and words each kind by its data; empty: a plain text)
+    static inline HubEvent<const std::string&, engine::Vec3, const std::string&> onTextOverlayE;
     static inline HubEvent<bool> onGameOverE;  // playerWon
     // The battle went back to Init (result claimed, merge panel left): the next one starts anew.
     static inline HubEvent<> onBattleResetE;
@@ -74,8 +75,9 @@ public:
 
     // ---- raising ----
     static void PopupMessage(const std::string& msg) { onPopupMessageE.Raise(msg); }
-    static void TextOverlay(const std::string& msg, engine::Vec3 pos) {
-        onTextOverlayE.Raise(msg, pos);
+    static void TextOverlay(const std::string& msg, engine::Vec3 pos,
+                            const std::string& kind = {}) {
+        onTextOverlayE.Raise(msg, pos, kind);
     }
     static void OnGameOver(bool playerWon) { onGameOverE.Raise(playerWon); }
     static void OnBattleReset() { onBattleResetE.Raise(); }

@@ -37,7 +37,7 @@ void AnnounceMerge(engine::World& world, const VisualObject& effect, engine::Vec
     effect.Spawn(world, pos);
     // Levels are counted for the player from 1; the words float above the burst.
     Kestrom::TextOverlay(R::Format("merge_level", std::to_string(newLevel + 1)),
-                         pos + engine::Vec3(0, kMergeTextRise, 0));
+                         pos + engine::Vec3(0, kMergeTextRise, 0), "merge");
 }
 
 }  // namespace game

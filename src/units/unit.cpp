@@ -272,19 +272,19 @@ void Unit::ApplyAttack(AttackInfo aInfo) {
         }
     }
     if (!canBeAttacked) {
-        Kestrom::TextOverlay("immuned", GetTargetPoint());
+        Kestrom::TextOverlay("immuned", GetTargetPoint(), "immune");
         return;
     }
     if (IsDestroyed()) return;
     if (aInfo.damage > 0) {
         if (aInfo.hit) {
-            Kestrom::TextOverlay(Number(aInfo.damage), GetTargetPoint());
+            Kestrom::TextOverlay(Number(aInfo.damage), GetTargetPoint(), "damage");
             AnimPlayHit();
             aInfo.damage = ApplyShieldDamage(aInfo.damage);
             shStagger = GetSHStagger();
             hp -= aInfo.damage;
         } else {
-            Kestrom::TextOverlay("missed", GetTargetPoint());
+            Kestrom::TextOverlay("missed", GetTargetPoint(), "missed");
         }
         if (hp <= 0) {
             Destroyed(true, true);
@@ -293,7 +293,7 @@ void Unit::ApplyAttack(AttackInfo aInfo) {
     } else if (aInfo.damage < 0) {
         const float heal = -aInfo.damage;
         hp = std::max(hp, std::min(hp + heal, GetFullHP()));
-        Kestrom::TextOverlay("+" + Number(heal), GetTargetPoint());
+        Kestrom::TextOverlay("+" + Number(heal), GetTargetPoint(), "heal");
     }
     if (hp > 0 && aInfo.UseEffect())
         for (Effect& eff : aInfo.effectList) ApplyEffect(std::move(eff));

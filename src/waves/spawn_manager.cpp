@@ -618,4 +618,11 @@ StageFactors SpawnManager::GetStageFactors() {
     return sm ? sm->stageFactors : StageFactors{};
 }
 
+StageFactors SpawnManager::UpcomingStageFactors() {
+    SpawnManager* sm = Live();
+    if (!sm) return {};
+    if (GameControl::HasGameStarted()) return sm->stageFactors;
+    return sm->stageScaling.Expected(StageOfNextBattle());
+}
+
 }  // namespace game

@@ -63,6 +63,9 @@ public:
     static StageFactors GetStageFactors();
     // The stage the next battle is fought at: the battles the player has won.
     static int StageOfNextBattle();
+    // What the player is shown: during a battle its factors; before one, those the next battle
+    // is expected to draw at its stage (without deviation), not the last battle's.
+    static StageFactors UpcomingStageFactors();
 
     // ---- the creeps on the field ----
     static const std::vector<engine::Ref<Unit>>& GetActiveUnitList();

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/math.h"
+#include "platform/random.h"
 
 namespace game {
 
@@ -26,6 +27,15 @@ StageFactors StageScaling::Evaluate(engine::Random& random, int stage) const {
     f.count = std::max(0.f, attCount.GetValue(random, f.stage));
     f.rscGain = std::max(0.f, attRscGain.GetValue(random, f.stage));
     return f;
+}
+
+StageFactors StageScaling::Expected(int stage) const {
+    StageScaling exact = *this;
+    for (GenAttribute* a : {&exact.attHP, &exact.attCount, &exact.attRscGain}) a->deviation = 0;
+    // With no deviation a draw changes nothing: a generator of its own keeps the shared one's
+    // sequence as it is.
+    engine::Random unused;
+    return exact.Evaluate(unused, stage);
 }
 
 int StageScaling::ScaledCount(int spawnCount, float factor) {

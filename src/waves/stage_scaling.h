@@ -25,6 +25,8 @@ struct StageScaling {
 
     // The factors at `stage`; all 1 while disabled (then nothing is drawn).
     StageFactors Evaluate(engine::Random& random, int stage) const;
+    // The factors at `stage` as Evaluate gives them when no deviation is drawn (nothing drawn).
+    StageFactors Expected(int stage) const;
     // A sub-wave's creep count at a count factor: rounded, halves to even, never below 1 for a
     // sub-wave that had creeps.
     static int ScaledCount(int spawnCount, float factor);

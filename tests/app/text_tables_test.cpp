@@ -115,6 +115,11 @@ TEST_F(TextTables, EveryKeyTheDataNamesIsInTheTables) {
                     EXPECT_EQ(category, "localize") << file;
                     EXPECT_TRUE(localize.contains(j.value("Key", ""))) << file << " " << j.dump();
                 }
+                // A key of the "localize" table a component words its texts with.
+                if (j.contains("localizeKey")) {
+                    EXPECT_TRUE(localize.contains(j.value("localizeKey", "")))
+                        << file << " " << j.dump();
+                }
                 if (j.contains("textKey")) {
                     ++items;
                     std::string key = j["textKey"];

@@ -86,14 +86,16 @@ TEST_F(HubTest, PayloadsReachTheHandlers) {
     std::vector<int> seen;
     engine::Vec3 at;
     Kestrom::onRscChangedE.Subscribe([&](const std::vector<int>& l) { seen = l; });
-    Kestrom::onTextOverlayE.Subscribe([&](const std::string& m, engine::Vec3 p) {
-        calls.push_back(m);
-        at = p;
-    });
+    Kestrom::onTextOverlayE.Subscribe(
+        [&](const std::string& m, engine::Vec3 p, const std::string& kind) {
+            calls.push_back(m + "/" + kind);
+            at = p;
+        });
     Kestrom::OnRscChanged({5, 7});
-    Kestrom::TextOverlay("missed", {1, 2, 3});
+    Kestrom::TextOverlay("missed", {1, 2, 3}, "missed");
+    Kestrom::TextOverlay("12", {1, 2, 3});
     EXPECT_EQ(seen, (std::vector<int>{5, 7}));
-    EXPECT_EQ(calls, (std::vector<std::string>{"missed"}));
+    EXPECT_EQ(calls, (std::vector<std::string>{"missed/missed", "12/"}));
     EXPECT_EQ(at, (engine::Vec3{1, 2, 3}));
 }
 

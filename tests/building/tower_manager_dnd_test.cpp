@@ -51,7 +51,10 @@ TEST_F(TowerDrag, EqualTowersMergeOnAPedestal) {
     UnitTower* target = TowerOn(1);
     std::vector<std::pair<std::string, engine::Vec3>> floated;
     Kestrom::onTextOverlayE.Subscribe(
-        [&](const std::string& text, engine::Vec3 at) { floated.emplace_back(text, at); });
+        [&](const std::string& text, engine::Vec3 at, const std::string& kind) {
+            floated.emplace_back(text, at);
+            EXPECT_EQ(kind, "merge");  // shown for as long as the overlay gives a merge
+        });
     Drag(ScreenOfPedestal(2), ScreenOfPedestal(1));
     EXPECT_EQ(TowerOn(1), target);
     // The merge shows where it happened, with the new level.

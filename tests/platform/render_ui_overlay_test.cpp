@@ -4,6 +4,7 @@
 #include "platform/camera.h"
 #include "platform/render/offscreen_target.h"
 #include "platform/render/ui_overlay.h"
+#include "platform/ui/line_breaks.h"
 #include "platform/ui/ui_frame.h"
 #include "ui_test_support.h"
 
@@ -66,4 +67,85 @@ TEST_F(UiOverlayTest, RadialFillCoversItsShareOfTheRectangle) {
     EXPECT_TRUE(Near(target.ReadScreenPixel(400 + 60, 300 + 60), Color::Red()));
     EXPECT_FALSE(Near(target.ReadScreenPixel(400 - 60, 300 + 60), Color::Red()));
     EXPECT_FALSE(Near(target.ReadScreenPixel(400 + 60, 300 - 60), Color::Red()));
+}
+
+// How a label's text is laid out in its box, measured with the fonts it is drawn in.
+class LabelFitTest : public UiOverlayTest {
+protected:
+    UiDrawItem Item(const std::string& text, float w, float h, int size, bool wrap,
+                    int minSize = 0) {
+        UiDrawItem item;
+        item.kind = UiDrawItem::Kind::Label;
+        item.screenRect = Rect{0, 0, w, h};
+        item.runs = {TextRun{text, Color::White(), size}};
+        item.wrap = wrap;
+        item.minFontSize = float(minSize);
+        return item;
+    }
+    UiOverlay::LabelFit Fit(const UiDrawItem& item) {
+        return UiOverlay::FitLabel(target.painter(), item);
+    }
+};
+
+TEST_F(LabelFitTest, TextWithoutSpacesWrapsBetweenItsCharacters) {
+    // A Japanese sentence and a Chinese one in a box a few characters wide: several lines,
+    // none wider than the box, nothing lost, and no line begins with closing punctuation.
+    for (const char* sentence : {"現在のウェーブとこの戦闘のウェーブ数。すべて倒せば勝利です。",
+                                 "当前波次与本场战斗的总波次。全部击退即可获胜。"}) {
+        SCOPED_TRACE(sentence);
+        UiOverlay::LabelFit fit = Fit(Item(sentence, 150, 400, 20, true));
+        EXPECT_GE(fit.lines.size(), 3u);
+        EXPECT_TRUE(fit.fits) << fit.widest;
+        std::string joined;
+        for (const std::string& line : fit.lines) {
+            joined += line;
+            EXPECT_NE(line.rfind("。", 0), 0u) << line;
+        }
+        EXPECT_EQ(joined, sentence);
+    }
+    // Without wrapping the same text stays on one line (and does not fit).
+    UiOverlay::LabelFit one = Fit(Item("当前波次与本场战斗的总波次。", 150, 400, 20, false));
+    EXPECT_EQ(one.lines.size(), 1u);
+    EXPECT_FALSE(one.fits);
+}
+
+TEST_F(LabelFitTest, AThaiPhraseWiderThanItsLineIsCutBetweenClusters) {
+    const std::string phrase = "ระลอกปัจจุบันและจำนวนระลอกทั้งหมด";
+    UiOverlay::LabelFit fit = Fit(Item(phrase, 90, 400, 20, true));
+    ASSERT_GE(fit.lines.size(), 2u);
+    EXPECT_TRUE(fit.fits) << fit.widest;
+    std::string joined;
+    for (const std::string& line : fit.lines) {
+        joined += line;
+        // A line never begins with a mark that belongs over or under the character before it.
+        size_t i = 0;
+        const uint32_t first = text::DecodeUtf8(line, i);
+        EXPECT_FALSE(first == 0x0E31 || (first >= 0x0E34 && first <= 0x0E3A) ||
+                     (first >= 0x0E47 && first <= 0x0E4E))
+            << line;
+    }
+    EXPECT_EQ(joined, phrase);
+}
+
+TEST_F(LabelFitTest, ALabelWithAMinimumSizeShrinksUntilItFits) {
+    struct Case {
+        const char* name;
+        UiDrawItem item;
+        bool shrinks, fits;
+    } cases[] = {
+        {"a long word in a narrow button", Item("Продать", 60, 30, 20, false, 10), true, true},
+        {"fits already", Item("Sell", 60, 30, 20, false, 10), false, true},
+        {"no minimum: drawn at its size", Item("Продать", 60, 30, 20, false), false, false},
+        {"the minimum is not enough", Item("Продать Продать", 40, 30, 20, false, 16), true, false},
+        {"wrapped lines taller than the box",
+         Item("Каждая победа повышает этап", 120, 40, 20, true, 8), true, true},
+    };
+    for (const Case& c : cases) {
+        UiOverlay::LabelFit fit = Fit(c.item);
+        EXPECT_EQ(fit.scale < 1.f, c.shrinks) << c.name << " " << fit.scale;
+        EXPECT_EQ(fit.fits, c.fits) << c.name << " " << fit.widest << " " << fit.height;
+        if (c.item.minFontSize > 0) {
+            EXPECT_GE(fit.scale * 20.f, c.item.minFontSize - 1e-3f) << c.name;
+        }
+    }
 }

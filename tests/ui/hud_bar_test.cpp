@@ -6,11 +6,13 @@
 #include "hud_fixture.h"
 #include "platform/log.h"
 #include "platform/ui/slider.h"
+#include "profile/data_create_player.h"
 #include "ui/hud/ui_hud.h"
 #include "ui/hud/ui_hud_tip.h"
 #include "ui/hud/ui_screens.h"
 #include "ui/hud/ui_tooltip.h"
 #include "ui/hud/ui_utility.h"
+#include "units/tower_links.h"
 
 namespace game::hud_test {
 namespace {
@@ -274,6 +276,43 @@ TEST_F(HudBarTextsTest, EachElementIsCaptionedAndExplainedUnderThePointer) {
         Frame();
         EXPECT_FALSE(UITooltip::IsVisible());
     }
+}
+
+// The stage the battle is fought at (battles won, counted from 1 for the player) sits beside
+// the wave while battles scale by stage, and says under the pointer what it means.
+TEST_F(HudBarTextsTest, TheStageShowsBesideTheWaveWhileBattlesScaleByIt) {
+    DataCreatePlayer profile;
+    profile.battlesWon = 2;
+    TowerLinks::profile = [&] { return &profile; };
+    SpawnManager* spawner = AddSpawner(3);
+    spawner->stageScaling.enabled = true;
+    engine::GameObject* root = LoadHud();
+    Frame();
+    engine::GameObject* stage = engine::FindChildByName(*root, "Stage");
+    ASSERT_NE(stage, nullptr);
+    ASSERT_TRUE(stage->activeInHierarchy());
+    EXPECT_EQ(Text("Stage"), "3");
+    EXPECT_EQ(engine::FindChildComponent<engine::Label>(*stage, "Caption")->plainText(), "Stage");
+    auto* wave = engine::FindChildComponent<engine::RectTransform>(*root, "Wave");
+    const engine::Rect at = stage->GetComponent<engine::RectTransform>()->ScreenRect();
+    EXPECT_NEAR(at.xMin(), wave->ScreenRect().xMax(), 20.f) << "just right of the wave";
+    world.input().PushMouseMove(at.center());
+    Frame();
+    ASSERT_TRUE(UITooltip::IsVisible());
+    EXPECT_NE(UITooltip::instance->labelDesp->text().find("tougher"), std::string::npos);
+
+    // A win raises the stage of the next battle, shown once the result is claimed.
+    profile.battlesWon = 3;
+    Kestrom::OnBattleReset();
+    EXPECT_EQ(Text("Stage"), "4");
+    TowerLinks::Reset();
+}
+
+TEST_F(HudBarTextsTest, NoStageIsShownWhileBattlesDoNotScale) {
+    AddSpawner(3);
+    engine::GameObject* root = LoadHud();
+    Frame();
+    EXPECT_FALSE(engine::FindChildByName(*root, "Stage")->activeInHierarchy());
 }
 
 TEST_F(HudBarTextsTest, TheBarStepsAsideWhileACoveringScreenIsUp) {

@@ -2,7 +2,10 @@
 // bars and the drag-and-drop label; items are reused and never outlive their unit.
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include "hud_fixture.h"
+#include "platform/localization.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/canvas_group.h"
 #include "platform/ui/slider.h"
@@ -164,6 +167,42 @@ TEST_F(HudOverlayTest, FloatingTextRisesFadesAndIsGoneAfterItsDuration) {
     int shown = 0;
     for (auto& i : text->Items()) shown += i.thisObj->activeSelf();
     EXPECT_EQ(shown, 1);
+}
+
+// Each kind of text is timed and worded by the overlay's data: a merge's level stays long enough
+// to be read, the program's "missed" reads in the player's language, an unlisted kind keeps the
+// plain half second in the raised words.
+TEST_F(HudOverlayTest, EachKindOfFloatingTextHasItsDurationAndWords) {
+    text->kinds = {{"merge", 1.5f, ""}, {"missed", 0.5f, "float_missed"}};
+    engine::Localization::Current().SetLocalCultureInfo("ru");
+    Kestrom::TextOverlay("Level 2!", {0, 1, 0}, "merge");
+    Kestrom::TextOverlay("missed", {1, 1, 0}, "missed");
+    Kestrom::TextOverlay("12", {2, 1, 0}, "damage");
+    engine::Localization::Current().SetLocalCultureInfo("en");
+    std::map<std::string, const UITextOverlayItem*> byText;
+    for (auto& i : text->Items())
+        if (i.thisObj->activeSelf()) byText[i.label->text()] = &i;
+    ASSERT_EQ(byText.size(), 3u);
+    ASSERT_TRUE(byText.contains("промах")) << "the miss is worded by the text table";
+    const UITextOverlayItem* merge = byText.at("Level 2!");
+    struct Step {
+        int frames;             // of 0.02 s
+        bool merge, miss, hit;  // shown afterwards
+        float mergeAlpha;
+    } steps[] = {
+        {30, true, false, false, 1.f},   // 0.6 s: the half-second texts are gone
+        {35, true, false, false, 0.8f},  // 1.3 s: 0.2 s of the merge left, fading
+        {11, false, false, false, 0.f},  // 1.52 s: gone
+    };
+    for (const Step& st : steps) {
+        Frames(st.frames, 0.02f);
+        EXPECT_EQ(merge->thisObj->activeSelf(), st.merge) << st.frames;
+        EXPECT_EQ(byText.at("промах")->thisObj->activeSelf(), st.miss) << st.frames;
+        EXPECT_EQ(byText.at("12")->thisObj->activeSelf(), st.hit) << st.frames;
+        if (st.merge) {
+            EXPECT_NEAR(merge->canvasG->alpha, st.mergeAlpha, 1e-3f) << st.frames;
+        }
+    }
 }
 
 TEST_F(HudOverlayTest, ItemsDoNotTakeThePointer) {

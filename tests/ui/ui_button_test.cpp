@@ -54,8 +54,9 @@ protected:
 };
 
 TEST_F(UIButtonTest, FindsItsPartsAmongItsChildrenByName) {
-    engine::GameObject* root = Element("B", {}, {"Image", "Text", "TextAlt", "TextAlt2", "ImageAlt",
-                                                 "Hovered", "Disabled", "Highlight"});
+    engine::GameObject* root = Element(
+        "B", {},
+        {"Image", "Text", "TextAlt", "TextAlt2", "ImageAlt", "Hovered", "Disabled", "Highlight"});
     // A grandchild of the same name is not a part.
     engine::GameObject* deep =
         world.CreateObject("Highlight", &root->transform().GetChild(0)->gameObject().transform());
@@ -117,8 +118,8 @@ TEST_F(UIButtonTest, CallbacksGetTheRootAndThePointerAndADropIsTheUp) {
     in.PushMouseButton(0, true);
     Frame();
     for (int i = 1; i <= 5; ++i) {
-        in.PushMouseMove(Center(a.rootObj.Get()) + (Center(b.rootObj.Get()) -
-                                                     Center(a.rootObj.Get())) * (float(i) / 5));
+        in.PushMouseMove(Center(a.rootObj.Get()) +
+                         (Center(b.rootObj.Get()) - Center(a.rootObj.Get())) * (float(i) / 5));
         Frame();
     }
     in.PushMouseButton(0, false);  // dropped onto B

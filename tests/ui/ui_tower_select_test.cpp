@@ -22,7 +22,9 @@ protected:
     const UIButton& UpgradeButton(int i) { return Panel().UpgradeButtons().at(size_t(i)); }
     std::string Label(const engine::Ref<engine::Label>& l) { return l ? l->plainText() : ""; }
     std::string TargetModeText() {
-        return Panel().buttonTargetMode->gameObject().GetComponentInChildren<engine::Label>()
+        return Panel()
+            .buttonTargetMode->gameObject()
+            .GetComponentInChildren<engine::Label>()
             ->plainText();
     }
     void SelectTower() {
@@ -132,14 +134,15 @@ TEST_F(TowerPanelTest, ClosesTheMomentItsTowerLeavesTheField) {
     };
     const std::vector<Case> cases = {
         {"destroyed by an attack", [](TowerPanelTest&, UnitTower& t) { t.Destroyed(true, true); }},
-        {"sold from elsewhere", [](TowerPanelTest& f, UnitTower& t) {
+        {"sold from elsewhere",
+         [](TowerPanelTest& f, UnitTower& t) {
              t.Sell();
              f.Wait(1.f);
          }},
-        {"picked up", [](TowerPanelTest&, UnitTower& t) {
-             TowerManager::CreateDragNDropTower(&t, true, 0);
-         }},
-        {"removed at once", [](TowerPanelTest& f, UnitTower& t) {
+        {"picked up",
+         [](TowerPanelTest&, UnitTower& t) { TowerManager::CreateDragNDropTower(&t, true, 0); }},
+        {"removed at once",
+         [](TowerPanelTest& f, UnitTower& t) {
              t.world().Destroy(&t.gameObject());
              f.Frames(2);  // removed at the end of the frame; the panel sees it the next
          }},

@@ -48,6 +48,7 @@ public:
 struct Overlay {
     std::string text;
     engine::Vec3 pos;
+    std::string kind;
 };
 
 class CombatTest : public ::testing::Test {
@@ -59,9 +60,10 @@ protected:
         // A battle under way: the controller also brings up the object pool.
         world.CreateObject("GameControl")->AddComponent<GameControl>();
         GameControl::StartGame();
-        Kestrom::onTextOverlayE.Subscribe([this](const std::string& msg, engine::Vec3 pos) {
-            overlays.push_back({msg, pos});
-        });
+        Kestrom::onTextOverlayE.Subscribe(
+            [this](const std::string& msg, engine::Vec3 pos, const std::string& kind) {
+                overlays.push_back({msg, pos, kind});
+            });
         auto& s = CombatSeams::Get();
         s.creepsWithinRange = [this](Unit& c, float range, int, std::vector<Unit*>& out) {
             out = Within(creeps, c, range);
@@ -96,6 +98,11 @@ protected:
     std::vector<std::string> Texts() const {
         std::vector<std::string> out;
         for (auto& o : overlays) out.push_back(o.text);
+        return out;
+    }
+    std::vector<std::string> Kinds() const {
+        std::vector<std::string> out;
+        for (auto& o : overlays) out.push_back(o.kind);
         return out;
     }
     // The pool of a template, or nullptr when nothing was spawned from it.

@@ -116,18 +116,19 @@ struct HitCase {
     float sh, hp, damage;
     bool hit;
     std::vector<std::string> texts;
+    std::vector<std::string> kinds;  // what the floating-text overlay is told each text is
     float shAfter, hpAfter;
     bool staggered;
 };
 
 TEST_F(UnitTest, ShieldTakesTheHitFirst) {
     const HitCase cases[] = {
-        {"through the shield", 10, 50, 30, true, {"30"}, 0, 30, true},
-        {"absorbed", 10, 50, 5, true, {"5"}, 5, 50, true},
-        {"missed", 10, 50, 30, false, {"missed"}, 10, 50, false},
-        {"nothing", 10, 50, 0, true, {}, 10, 50, false},
-        {"heal capped", 0, 8, -5, true, {"+5"}, 0, 10, false},
-        {"fraction", 0, 50, 12.5f, true, {"12.5"}, 0, 37.5f, true},
+        {"through the shield", 10, 50, 30, true, {"30"}, {"damage"}, 0, 30, true},
+        {"absorbed", 10, 50, 5, true, {"5"}, {"damage"}, 5, 50, true},
+        {"missed", 10, 50, 30, false, {"missed"}, {"missed"}, 10, 50, false},
+        {"nothing", 10, 50, 0, true, {}, {}, 10, 50, false},
+        {"heal capped", 0, 8, -5, true, {"+5"}, {"heal"}, 0, 10, false},
+        {"fraction", 0, 50, 12.5f, true, {"12.5"}, {"damage"}, 0, 37.5f, true},
     };
     for (const HitCase& c : cases) {
         overlays.clear();
@@ -139,6 +140,7 @@ TEST_F(UnitTest, ShieldTakesTheHitFirst) {
         u->hp = c.hp;
         u->ApplyAttack(FixedAttack(nullptr, u, c.damage, c.hit));
         EXPECT_EQ(Texts(), c.texts) << c.name;
+        EXPECT_EQ(Kinds(), c.kinds) << c.name;
         EXPECT_FLOAT_EQ(u->sh, c.shAfter) << c.name;
         EXPECT_FLOAT_EQ(u->hp, c.hpAfter) << c.name;
         EXPECT_EQ(u->shStagger, c.staggered ? 3.f : 0.f) << c.name;
@@ -185,6 +187,7 @@ TEST_F(UnitTest, ImmuneTargetShowsImmunedAndTakesNothing) {
     a.effectList.push_back(MakeSlow());
     u->ApplyAttack(a);
     EXPECT_EQ(Texts(), std::vector<std::string>{"immuned"});
+    EXPECT_EQ(Kinds(), std::vector<std::string>{"immune"});
     EXPECT_EQ(u->hp, 10);
     EXPECT_TRUE(u->allEffectList.empty());
 }

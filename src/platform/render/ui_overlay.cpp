@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/render/painter.h"
+#include "platform/ui/line_breaks.h"
 
 namespace engine {
 
@@ -57,8 +58,14 @@ void FillRadial(Painter& painter, const ScreenRect& r, const UiDrawItem& item) {
 // The share of a size the Latin font reaches below its baseline; lines are laid out for it.
 constexpr float kLineDescent = 0.236f;
 
-float RunSize(const TextRun& run, const UiDrawItem& item) {
-    return std::max(1.f, float(run.fontSize) * item.pixelScale);
+float RunSize(const TextRun& run, const UiDrawItem& item, float shrink) {
+    return std::max(1.f, float(run.fontSize) * item.pixelScale * shrink);
+}
+
+bool HasThai(std::string_view piece) {
+    for (size_t i = 0; i < piece.size();)
+        if (text::IsThai(text::DecodeUtf8(piece, i))) return true;
+    return false;
 }
 
 struct Piece {
@@ -73,46 +80,139 @@ struct Line {
     float height = 0;
 };
 
-// Splits the runs into lines at line breaks and, when wrapping, where a word would overflow.
-std::vector<Line> LayOut(Painter& painter, const UiDrawItem& item, float maxWidth) {
-    std::vector<Line> lines(1);
-    auto place = [&](const std::string& word, const TextRun& run, float size) {
-        float w = painter.MeasureText(word, size).x;
-        Line& line = lines.back();
-        bool startsWithSpace = !word.empty() && word.front() == ' ';
-        if (item.wrap && line.width > 0 && line.width + w > maxWidth && !startsWithSpace) {
-            lines.emplace_back();
-        }
-        Line& target = lines.back();
-        target.pieces.push_back({word, run.color, size, w});
-        target.width += w;
-        target.height = std::max(target.height, size * 1.2f);
-    };
-    for (const TextRun& run : item.runs) {
-        float size = RunSize(run, item);
-        std::string word;
-        for (char ch : run.text) {
-            if (ch == '\n') {
-                if (!word.empty()) place(word, run, size);
-                word.clear();
-                lines.emplace_back();
-                lines.back().height = size * 1.2f;
-            } else if (ch == ' ') {
-                if (!word.empty()) place(word, run, size);
-                word.clear();
-                word.push_back(' ');
-            } else {
-                if (word.size() == 1 && word[0] == ' ') {
-                    place(word, run, size);
+// Lays the runs out in lines: a new line at each line break and, when wrapping, before a word
+// that would overflow. A word that may break inside (Chinese, Japanese, Thai) is split where
+// its script allows, and a Thai piece wider than a whole line is cut between its character
+// clusters; other words keep whole. `shrink` scales every size.
+class LineBuilder {
+public:
+    LineBuilder(Painter& painter, const UiDrawItem& item, float maxWidth)
+        : painter_(painter), item_(item), maxWidth_(maxWidth), lines_(1) {}
+
+    std::vector<Line> Build(float shrink) {
+        for (const TextRun& run : item_.runs) {
+            const float size = RunSize(run, item_, shrink);
+            std::string word;
+            for (char ch : run.text) {
+                if (ch == '\n') {
+                    if (!word.empty()) Place(word, run, size);
                     word.clear();
+                    lines_.emplace_back();
+                    lines_.back().height = size * 1.2f;
+                } else if (ch == ' ') {
+                    if (!word.empty()) Place(word, run, size);
+                    word.assign(1, ' ');
+                } else {
+                    if (word.size() == 1 && word[0] == ' ') {
+                        Place(word, run, size);
+                        word.clear();
+                    }
+                    word += ch;
                 }
-                word += ch;
+            }
+            if (!word.empty()) Place(word, run, size);
+        }
+        for (Line& l : lines_)
+            if (l.height == 0 && !item_.runs.empty())
+                l.height = RunSize(item_.runs.front(), item_, shrink) * 1.2f;
+        return std::move(lines_);
+    }
+
+private:
+    bool Fits(float w) const { return lines_.back().width + w <= maxWidth_; }
+    void Append(std::string_view text, const TextRun& run, float size, float w, bool join) {
+        Line& line = lines_.back();
+        // Pieces of one word on one line are drawn as one text.
+        if (join && !line.pieces.empty() && line.pieces.back().size == size &&
+            line.pieces.back().color == run.color) {
+            line.pieces.back().text += text;
+            line.pieces.back().width += w;
+        } else {
+            line.pieces.push_back({std::string(text), run.color, size, w});
+        }
+        line.width += w;
+        line.height = std::max(line.height, size * 1.2f);
+    }
+    // Starts a new line unless the current one is empty.
+    void BreakLine() {
+        if (lines_.back().width > 0) lines_.emplace_back();
+    }
+    void Place(const std::string& word, const TextRun& run, float size) {
+        const float w = painter_.MeasureText(word, size).x;
+        if (!item_.wrap || word.front() == ' ' || Fits(w)) return Append(word, run, size, w, false);
+        const std::vector<std::string_view> units = text::BreakUnits(word);
+        if (units.size() == 1 && (w <= maxWidth_ || !HasThai(word))) {
+            BreakLine();
+            return Append(word, run, size, w, false);
+        }
+        bool first = true;
+        for (std::string_view unit : units) {
+            const float uw = painter_.MeasureText(unit, size).x;
+            if (!Fits(uw)) BreakLine();
+            if (uw <= maxWidth_ || !HasThai(unit)) {
+                Append(unit, run, size, uw, !first);
+                first = false;
+                continue;
+            }
+            for (std::string_view cluster : text::Clusters(unit)) {
+                const float cw = painter_.MeasureText(cluster, size).x;
+                if (!Fits(cw)) BreakLine();
+                Append(cluster, run, size, cw, !first);
+                first = false;
             }
         }
-        if (!word.empty()) place(word, run, size);
     }
-    for (Line& l : lines)
-        if (l.height == 0 && !item.runs.empty()) l.height = RunSize(item.runs.front(), item) * 1.2f;
+
+    Painter& painter_;
+    const UiDrawItem& item_;
+    float maxWidth_;
+    std::vector<Line> lines_;
+};
+
+float TotalHeight(const std::vector<Line>& lines) {
+    float total = 0;
+    for (const Line& l : lines) total += l.height;
+    return total;
+}
+
+// A line's width without the spaces it ends with (they stand past the edge unseen).
+float InkWidth(const Line& l) {
+    float w = l.width;
+    for (auto p = l.pieces.rbegin(); p != l.pieces.rend(); ++p) {
+        if (p->text.find_first_not_of(' ') != std::string::npos) break;
+        w -= p->width;
+    }
+    return w;
+}
+
+// The lines' height without the spacing under the last one.
+float InkHeight(const std::vector<Line>& lines) {
+    constexpr float kLeading = 0.2f / 1.2f;  // share of a line's height that spaces it out
+    return lines.empty() ? 0.f : TotalHeight(lines) - lines.back().height * kLeading;
+}
+
+// Every line within the width and, once wrapped to more than one line, all within the height.
+bool FitsRect(const std::vector<Line>& lines, const ScreenRect& r) {
+    constexpr float kSlack = 0.5f;  // pixels: rounding of measured widths
+    for (const Line& l : lines)
+        if (InkWidth(l) > r.w + kSlack) return false;
+    return lines.size() <= 1 || InkHeight(lines) <= r.h + kSlack;
+}
+
+// The lines as drawn: at the label's size, or smaller down to its minimum when they would not
+// fit its rectangle.
+std::vector<Line> FittedLines(Painter& painter, const UiDrawItem& item, const ScreenRect& r,
+                              float& shrink) {
+    shrink = 1;
+    std::vector<Line> lines = LineBuilder(painter, item, r.w).Build(shrink);
+    int largest = 0;
+    for (const TextRun& run : item.runs) largest = std::max(largest, run.fontSize);
+    if (item.minFontSize <= 0 || largest <= 0) return lines;
+    const float floor = std::min(1.f, item.minFontSize / float(largest));
+    while (!FitsRect(lines, r) && shrink > floor) {
+        shrink = std::max(floor, shrink * 0.92f);
+        lines = LineBuilder(painter, item, r.w).Build(shrink);
+    }
     return lines;
 }
 
@@ -148,11 +248,26 @@ void UiOverlay::DrawImage(Painter& painter, const UiDrawItem& item) {
     }
 }
 
+UiOverlay::LabelFit UiOverlay::FitLabel(Painter& painter, const UiDrawItem& item) {
+    const ScreenRect r = ToScreenRect(item.screenRect);
+    LabelFit fit;
+    const std::vector<Line> lines = FittedLines(painter, item, r, fit.scale);
+    fit.fits = FitsRect(lines, r);
+    fit.height = InkHeight(lines);
+    for (const Line& l : lines) {
+        fit.widest = std::max(fit.widest, InkWidth(l));
+        std::string text;
+        for (const Piece& p : l.pieces) text += p.text;
+        fit.lines.push_back(std::move(text));
+    }
+    return fit;
+}
+
 void UiOverlay::DrawLabel(Painter& painter, const UiDrawItem& item) {
     ScreenRect r = ToScreenRect(item.screenRect);
-    std::vector<Line> lines = LayOut(painter, item, r.w);
-    float total = 0;
-    for (const Line& l : lines) total += l.height;
+    float shrink = 1;
+    std::vector<Line> lines = FittedLines(painter, item, r, shrink);
+    const float total = TotalHeight(lines);
 
     int anchor = static_cast<int>(item.alignment);
     int column = anchor % 3;  // left, centre, right

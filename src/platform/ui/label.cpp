@@ -13,6 +13,7 @@ void Label::Fields(FieldVisitor& v) {
     v("alignment", alignment);
     v("richText", richText);
     v("wrap", wrap);
+    v("minFontSize", minFontSize, AtLeast(0));
 }
 
 void Label::OnEnable() {

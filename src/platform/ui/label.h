@@ -32,6 +32,9 @@ public:
     TextAnchor alignment = TextAnchor::UpperLeft;
     bool richText = true;
     bool wrap = true;
+    // Text that does not fit the rectangle (wider than it on one line, or taller than it once
+    // wrapped) is drawn smaller until it fits, down to this size; 0: drawn at its size always.
+    int minFontSize = 0;
 
     void Fields(FieldVisitor& v) override;
     // Reports a missing font as soon as the label shows, also when nothing draws.

@@ -1,8 +1,9 @@
 #pragma once
 // UiAssets: which sprites and fonts the interface may draw. A sprite is known when it is one of
 // the standard shapes every renderer draws, when code registered it (drawn at start) or when
-// data/Sprites/<name>.png exists; a font when data/Fonts/<name>.ttf exists. A missing one is reported once, with the element that asked,
-// and the element falls back: a plain rectangle for a sprite, the default font for a font.
+// data/Sprites/<name>.png exists; a font when data/Fonts/<name>.ttf exists. A missing one is
+// reported once, with the element that asked, and the element falls back: a plain rectangle for a
+// sprite, the default font for a font.
 #include <functional>
 #include <set>
 #include <string>

@@ -68,6 +68,7 @@ struct Builder {
         item.fontFile = assets.ResolveFont(label.font, label.gameObject().name());
         item.alignment = label.alignment;
         item.wrap = label.wrap;
+        item.minFontSize = float(label.minFontSize);
         items.push_back(std::move(item));
     }
 

@@ -39,6 +39,7 @@ struct UiDrawItem {
     float pixelScale = 1;       // screen pixels per interface unit (multiply run sizes)
     TextAnchor alignment = TextAnchor::UpperLeft;
     bool wrap = true;
+    float minFontSize = 0;  // interface units a text too big for its rectangle shrinks to
 };
 
 // Brings layout up to date and lists what to draw.

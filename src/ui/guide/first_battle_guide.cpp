@@ -13,6 +13,7 @@
 #include "platform/registry.h"
 #include "platform/ui/button.h"
 #include "platform/ui/canvas.h"
+#include "platform/ui/canvas_group.h"
 #include "platform/ui/label.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/ui_find.h"
@@ -104,6 +105,7 @@ void FirstBattleGuide::Fields(engine::FieldVisitor& v) {
     v("trail", trail);
     v("highlight", highlight);
     v("markerBob", markerBob, engine::AtLeast(0));
+    v("highlightPulse", highlightPulse, engine::AtLeast(0));
 }
 
 // ---- life cycle ----
@@ -386,9 +388,13 @@ void FirstBattleGuide::Show() {
         const bool on = uiRect != nullptr;
         if (h->gameObject().activeSelf() != on) h->gameObject().SetActive(on);
         if (on) {
+            const float beat = float(0.5 + 0.5 * std::sin(now * 5.0));
+            const float pad = kHighlightPad + highlightPulse * beat;
             Vec2 size = uiRect->ScreenRect().size() / scale;
-            h->SetSize(size + Vec2(2 * kHighlightPad, 2 * kHighlightPad));
+            h->SetSize(size + Vec2(2 * pad, 2 * pad));
             h->SetScreenPosition(uiRect->ScreenRect().center());
+            if (auto* group = h->gameObject().GetComponent<engine::CanvasGroup>())
+                group->alpha = highlightPulse > 0 ? 0.55f + 0.45f * beat : 1.f;
         }
     }
     if (!step) return;

@@ -63,6 +63,9 @@ public:
     engine::Ref<engine::Button> skipBtn;
     engine::Ref<engine::RectTransform> markerFrom, markerTo, trail, highlight;
     float markerBob = 10;  // pixels the markers move up and down
+    // Interface units the highlight around a pointed interface part breathes outward, its
+    // opacity pulsing with it, so the part reads as "press me"; 0: a steady highlight.
+    float highlightPulse = 0;
 
     // ---- state, for the bot and the battle records ----
     bool running() const { return running_; }

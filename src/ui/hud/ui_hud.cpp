@@ -92,6 +92,7 @@ UIHUD::UIHUD() {
 void UIHUD::Fields(engine::FieldVisitor& v) {
     v("battleBar", battleBar);
     v("waveItem", waveItem);
+    v("stageItem", stageItem);
     v("lifeItem", lifeItem);
     v("perkRscItem", perkRscItem);
     v("spaceObjWave", spaceObjWave);
@@ -125,7 +126,10 @@ void UIHUD::OnEnable() {
         *this, [this](const std::vector<int>& list) { UpdateResourceDisplay(list); });
     Kestrom::onAbilityRscChangedE.Subscribe(*this, [this](int v) { UpdateAbilityRscDisplay(v); });
     Kestrom::onPerkRscChangedE.Subscribe(*this, [this](int v) { UpdatePerkRscDisplay(v); });
-    Kestrom::onNewWaveE.Subscribe(*this, [this](int wave) { UpdateWaveDisplay(wave); });
+    Kestrom::onNewWaveE.Subscribe(*this, [this](int wave) {
+        UpdateWaveDisplay(wave);
+        UpdateStageDisplay();
+    });
     Kestrom::onGameOverE.Subscribe(*this, [this](bool) { OnGameOver(); });
     Kestrom::onBattleResetE.Subscribe(*this, [this] { OnBattleReset(); });
     engine::Localization::Current().SubscribeCultureInfoChanged(*this, [this] {
@@ -163,6 +167,7 @@ void UIHUD::Start() {
         UpdateLifeDisplay(GameControl::GetLife());
         UpdateWaveDisplay(lastWave_);
     }
+    UpdateStageDisplay();
     SetupResources();
     SetupAbility();
     SetupPerk();
@@ -242,6 +247,23 @@ void UIHUD::UpdateWaveDisplay(int wave) {
     UIHudItem::Of(waveItem.Get()).SetText(text);
 }
 
+void UIHUD::UpdateStageDisplay() {
+    SpawnManager* sm = LiveInstance(SpawnManager::instance);
+    const bool shown = IsGameScene() && sm && sm->stageScaling.enabled;
+    Show(stageItem, shown);
+    if (shown)
+        UIHudItem::Of(stageItem.Get())
+            .SetText(std::to_string(SpawnManager::UpcomingStageFactors().stage + 1));
+}
+
+std::string UIHUD::StageShown() {
+    UIHUD* hud = LiveInstance(instance);
+    engine::GameObject* stage = hud ? hud->stageItem.Get() : nullptr;
+    if (!stage || !stage->activeInHierarchy()) return {};
+    UIHudItem item = UIHudItem::Of(stage);
+    return item.label ? item.label->plainText() : std::string();
+}
+
 void UIHUD::UpdateResourceDisplay(const std::vector<int>& list) {
     for (size_t i = 0; i < rscItems_.size() && i < list.size(); ++i)
         rscItems_[i].SetText(std::to_string(list[i]));
@@ -272,6 +294,7 @@ void UIHUD::OnGameOver() {
 void UIHUD::OnBattleReset() {
     SetButtonsInteractable(true);
     UpdateWaveDisplay(1);
+    UpdateStageDisplay();
     UpdateLifeDisplay(GameControl::GetLife());
 }
 

@@ -51,6 +51,11 @@ public:
     void UpdateResourceDisplay(const std::vector<int>& list);
     void UpdateAbilityRscDisplay(int value);
     void UpdatePerkRscDisplay(int value);
+    // The stage of the battle in progress or, between battles, of the next one (counted for
+    // the player from 1); the element shows only while the spawner scales battles by stage.
+    void UpdateStageDisplay();
+    // The stage element's text as shown on the scene's bar; empty while it is hidden.
+    static std::string StageShown();
 
     // ---- buttons ----
     void OnPerkButton() { UIHudButtons::OnPerkButton(); }
@@ -79,6 +84,7 @@ public:
 
     // ---- scene values ----
     engine::Ref<engine::GameObject> waveItem, lifeItem, perkRscItem;
+    engine::Ref<engine::GameObject> stageItem;  // the battle's stage; none: not shown
     engine::Ref<engine::GameObject> spaceObjWave, spaceObjLife, spaceObjRsc, spaceObjAbility;
     std::vector<engine::Ref<engine::GameObject>> rscItemList;  // the first is the template
     // What steps aside while a covering screen is up (the bar, its buttons, the wave preview).

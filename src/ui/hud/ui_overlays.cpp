@@ -144,9 +144,23 @@ UIOverlayText::UIOverlayText() {
     SetTicks(engine::kTickUpdate);
 }
 
+void TextOverlayKind::Fields(engine::FieldVisitor& v) {
+    v("kind", kind);
+    v("duration", duration);
+    v("localizeKey", localizeKey);
+}
+
 void UIOverlayText::Fields(engine::FieldVisitor& v) {
     v("rootOverlayItem", rootOverlayItem);
     v("showText", showText);
+    v("kinds", kinds);
+}
+
+const TextOverlayKind* UIOverlayText::KindOf(const std::string& kind) const {
+    if (kind.empty()) return nullptr;
+    for (const TextOverlayKind& k : kinds)
+        if (k.kind == kind) return &k;
+    return nullptr;
 }
 
 UITextOverlayItem UIOverlayText::MakeItem(engine::GameObject* obj) const {
@@ -161,7 +175,9 @@ UITextOverlayItem UIOverlayText::MakeItem(engine::GameObject* obj) const {
 
 void UIOverlayText::OnEnable() {
     Kestrom::onTextOverlayE.Subscribe(
-        *this, [this](const std::string& msg, engine::Vec3 pos) { Show(msg, pos); });
+        *this, [this](const std::string& msg, engine::Vec3 pos, const std::string& kind) {
+            Show(msg, pos, kind);
+        });
 }
 
 void UIOverlayText::OnDisable() {
@@ -180,7 +196,7 @@ void UIOverlayText::Start() {
     prepared_ = true;
 }
 
-void UIOverlayText::Show(const std::string& msg, engine::Vec3 pos) {
+void UIOverlayText::Show(const std::string& msg, engine::Vec3 pos, const std::string& kind) {
     if (!prepared_ || !isActiveAndEnabled() || !rootOverlayItem) return;
     UITextOverlayItem* free = nullptr;
     for (auto& item : overlayItemList)
@@ -194,8 +210,10 @@ void UIOverlayText::Show(const std::string& msg, engine::Vec3 pos) {
         free = &overlayItemList.back();
     }
     free->targetPos = pos + engine::Vec3(0, 0.5f * world().time().deltaTime, 0);
-    free->duration = kDuration;
-    if (free->label) free->label->SetText(msg);
+    const TextOverlayKind* k = KindOf(kind);
+    free->duration = k ? k->duration : kDuration;
+    if (free->label)
+        free->label->SetText(k && !k->localizeKey.empty() ? R::Text(k->localizeKey) : msg);
     free->canvasG->alpha = 1;
     free->thisObj->SetActive(true);
     if (free->rectT) PlaceAtWorldPoint(*free->rectT, free->targetPos);
@@ -207,7 +225,7 @@ void UIOverlayText::Update() {
         if (!item.thisObj || !item.thisObj->activeSelf()) continue;
         item.targetPos += engine::Vec3(0, kRiseSpeed * dt, 0);
         item.duration -= dt;
-        float alpha = item.duration > 0.25f ? 1.f : 4.f * item.duration;
+        float alpha = item.duration > kFade ? 1.f : item.duration / kFade;
         bool onScreen = item.rectT && PlaceAtWorldPoint(*item.rectT, item.targetPos);
         if (alpha <= 0) {
             item.canvasG->alpha = 0;

@@ -70,14 +70,25 @@ struct UITextOverlayItem {
     engine::Ref<engine::CanvasGroup> canvasG;
 };
 
+// How the overlay shows the texts of one kind (as the hub names it): for how long, and in which
+// words when the program's own word ("missed") should read in the player's language.
+struct TextOverlayKind {
+    std::string kind;
+    float duration = 0.5f;    // seconds the text is shown, the last 0.25 s fading
+    std::string localizeKey;  // key in the "localize" text table; empty: the text as raised
+
+    void Fields(engine::FieldVisitor& v);
+};
+
 class UIOverlayText : public engine::ComponentOf<UIOverlayText> {
 public:
     static constexpr int kPrepared = 30;
-    static constexpr float kDuration = 0.5f;   // seconds a text is shown
+    static constexpr float kDuration = 0.5f;   // seconds a text of no listed kind is shown
+    static constexpr float kFade = 0.25f;      // the last seconds of a text fade it out
     static constexpr float kRiseSpeed = 0.4f;  // world units per second
     UIOverlayText();
 
-    void Show(const std::string& msg, engine::Vec3 pos);
+    void Show(const std::string& msg, engine::Vec3 pos, const std::string& kind = {});
     const std::vector<UITextOverlayItem>& Items() const { return overlayItemList; }
 
     void OnEnable() override;
@@ -88,9 +99,12 @@ public:
 
     engine::Ref<engine::GameObject> rootOverlayItem;
     bool showText = true;  // floating texts on (when no input coordinator says)
+    // Kinds shown otherwise than for kDuration in the raised words; none listed by default.
+    std::vector<TextOverlayKind> kinds;
 
 private:
     UITextOverlayItem MakeItem(engine::GameObject* obj) const;
+    const TextOverlayKind* KindOf(const std::string& kind) const;
     std::vector<UITextOverlayItem> overlayItemList;
     bool prepared_ = false;
 };

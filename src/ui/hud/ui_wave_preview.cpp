@@ -24,8 +24,9 @@ namespace game {
 std::vector<WavePreviewEntry> UINextWavePreview::EntriesOf(const Wave& wave) {
     std::vector<WavePreviewEntry> entries;
     std::vector<const UnitCreep*> kinds;
-    // The counts that will come: a battle at a higher stage sends more of each kind.
-    const float countFactor = SpawnManager::GetStageFactors().count;
+    // The counts that will come: a battle at a higher stage sends more of each kind (before a
+    // battle, the coming battle's stage, not the last one's).
+    const float countFactor = SpawnManager::UpcomingStageFactors().count;
     for (const SubWave& sub : wave.subWaveList) {
         const UnitCreep* creep = sub.prefab.Get();
         if (!creep || sub.spawnCount <= 0) continue;
