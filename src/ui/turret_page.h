@@ -53,7 +53,7 @@ public:
     std::vector<engine::Ref<UITurretItem>> uiTurretItems;  // index = slot
     engine::Ref<engine::GameObject> content;               // where the slots go
     engine::Ref<UITurretItem> turretHovered;
-    int64_t buyPriceBase = 0;                           // Gold of the first purchase
+    int64_t buyPriceBase = 0;    // Gold of the first purchase
     int64_t buyPriceGrowth = 0;  // Gold added to the price for each tower bought before
     bool drawBuyKind = false;    // draw the kind by weight instead of the first buildable
     // A kind (template id) every purchase gives while it is set, whatever drawBuyKind says; a

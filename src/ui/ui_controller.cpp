@@ -36,16 +36,26 @@ void UIController::Awake() {
         UIController* controller = self.Get();
         return controller && controller->BattleBarCovered();
     };
+    GetHudSeams().fullWindowUp = [self = engine::Ref<UIController>(this)] {
+        UIController* controller = self.Get();
+        return controller && controller->FullWindowUp();
+    };
+}
+
+// The perk screen and the result windows cover the whole field.
+bool UIController::FullWindowUp() const {
+    if (UIPerkScreen::IsShown()) return true;
+    const engine::UiFrame* frame = UiFrame.Get();
+    return frame &&
+           (frame->IsWindowOpen(ScreenIds::WinPopup) || frame->IsWindowOpen(ScreenIds::LosePopup));
 }
 
 // The merge bench and the perk screen show counters of their own, and a result window tells
 // the battle's outcome: the battle bar would only lie over them.
 bool UIController::BattleBarCovered() const {
-    if (UIPerkScreen::IsShown()) return true;
+    if (FullWindowUp()) return true;
     const engine::UiFrame* frame = UiFrame.Get();
-    if (!frame) return false;
-    return frame->IsPanelVisible(ScreenIds::UnitMergePanel) ||
-           frame->IsWindowOpen(ScreenIds::WinPopup) || frame->IsWindowOpen(ScreenIds::LosePopup);
+    return frame && frame->IsPanelVisible(ScreenIds::UnitMergePanel);
 }
 
 // The tower manager asks for the panels, the drag permission and the bench through these.

@@ -38,6 +38,8 @@ public:
     static bool PedestalDragAllowed(engine::World& world);
     // A screen that the battle bar would cover is up.
     bool BattleBarCovered() const;
+    // A window covering the whole field is open (the perk screen, a result window).
+    bool FullWindowUp() const;
 
     // ---- component ----
     void Awake() override;

@@ -1,14 +1,18 @@
 // A result window lies over the whole battle screen: the camera's "Reset view" button is under
 // its dark backdrop, drawn beneath it and out of the pointer's reach until the result is
-// claimed, as the battle bar steps aside for it.
+// claimed, as the battle bar steps aside for it; the bars over the field and the guide's hint
+// are not drawn over it.
 #include <gtest/gtest.h>
 
 #include "battle/game_control.h"
 #include "fixtures/played_game.h"
 #include "platform/gameobject.h"
 #include "platform/ui/button.h"
+#include "platform/ui/canvas_group.h"
 #include "platform/ui/ui_draw_list.h"
 #include "ui/camera_control.h"
+#include "ui/guide/first_battle_guide.h"
+#include "ui/hud/ui_hud.h"
 #include "ui/screen_ids.h"
 
 namespace game {
@@ -50,6 +54,13 @@ TEST_F(ResultWindowCover, TheResetViewButtonLiesUnderTheResultWindow) {
     EXPECT_LT(DrawnAt(button), backdrop) << "drawn before the backdrop, so under it";
     Click(at);
     EXPECT_EQ(presses, 1) << "the backdrop takes the press";
+    // The bars and texts over the field are not drawn over the window either, nor the
+    // guide's last hint, which still runs this early in the first battle.
+    ASSERT_NE(UIHUD::instance.Get(), nullptr);
+    EXPECT_FLOAT_EQ(UIHUD::instance->worldOverlays->alpha, 0.f);
+    ASSERT_NE(FirstBattleGuide::instance.Get(), nullptr);
+    ASSERT_TRUE(FirstBattleGuide::instance->running());
+    EXPECT_FALSE(FirstBattleGuide::instance->hintBox->activeSelf());
 }
 
 }  // namespace

@@ -1,9 +1,11 @@
 // Every text of the screens a player meets fits its box in each of the twelve languages, laid
-// out with the fonts it is drawn in, each language played from boot: the main panel with the battle
-// bar, the merge bench, the perk screen, the battle with the tower panel open, and the defeat
-// window.
+// out with the fonts it is drawn in, each language played from boot: the main panel with the
+// battle bar, the merge bench, the perk screen, the battle with the tower panel open, the
+// stage's tooltip, and the defeat window; and on the screens without a window, no two buttons
+// lie over one another.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -18,6 +20,8 @@
 #include "platform/render/ui_overlay.h"
 #include "platform/ui/button.h"
 #include "platform/ui/ui_draw_list.h"
+#include "ui/hud/ui_hud.h"
+#include "ui/hud/ui_tooltip.h"
 #include "ui/input/ui_tower_select.h"
 #include "ui/perk_screen.h"
 #include "ui/screen_ids.h"
@@ -56,6 +60,27 @@ protected:
                                 std::to_string(int(item.screenRect.height)));
         }
     }
+    // Buttons on the screen now that lie over one another (a press on one could reach the
+    // other, and the one under shows a corner only).
+    void CheckButtons(const std::string& screen) {
+        std::vector<std::pair<const engine::GameObject*, engine::Rect>> shown;
+        for (const engine::UiDrawItem& item : engine::BuildUiDrawList(world)) {
+            if (item.kind != engine::UiDrawItem::Kind::Image || item.color.a <= 0.01f) continue;
+            if (!item.object || !item.object->GetComponent<engine::Button>()) continue;
+            shown.emplace_back(item.object, item.screenRect);
+        }
+        constexpr float kTouch = 2;  // pixels two boxes may share at an edge
+        for (size_t i = 0; i < shown.size(); ++i)
+            for (size_t j = i + 1; j < shown.size(); ++j) {
+                const engine::Rect& a = shown[i].second;
+                const engine::Rect& b = shown[j].second;
+                const float w = std::min(a.xMax(), b.xMax()) - std::max(a.xMin(), b.xMin());
+                const float h = std::min(a.yMax(), b.yMax()) - std::max(a.yMin(), b.yMin());
+                if (w > kTouch && h > kTouch)
+                    overflows.push_back(screen + ": buttons " + PathOf(shown[i].first) + " and " +
+                                        PathOf(shown[j].first) + " overlap");
+            }
+    }
     engine::Vec2 CenterOf(const engine::GameObject& o) {
         return o.GetComponent<engine::RectTransform>()->ScreenRect().center();
     }
@@ -64,16 +89,18 @@ protected:
     std::vector<std::string> overflows;
 };
 
-TEST_P(ScreenTexts, EveryTextFitsItsBox) {
+TEST_P(ScreenTexts, EveryTextFitsItsBoxAndNoButtonsOverlap) {
     GameSession::StoreLanguageSetting(world, GetParam());
     e2e::BootToMap1(world);
     if (HasFatalFailure()) return;
     Frames(5);
     CheckTexts("main panel");
+    CheckButtons("main panel");
 
     Click(ScreenOfButton(ScreenIds::MainPanel, "Edit"));
     Wait(0.5f);
     CheckTexts("merge bench");
+    CheckButtons("merge bench");
     Click(ScreenOfButton(ScreenIds::UnitMergePanel, "Exit"));
     Wait(0.5f);
 
@@ -92,6 +119,15 @@ TEST_P(ScreenTexts, EveryTextFitsItsBox) {
     Frames(2);
     ASSERT_TRUE(UITowerSelect::IsShowing());
     CheckTexts("battle with the tower panel");
+    CheckButtons("battle with the tower panel");
+    UITowerSelect::Hide(true);
+    // The stage's tooltip under the pointer, as a player looks it up.
+    auto* stage = engine::FindChildByName(UIHUD::instance->gameObject(), "Stage");
+    ASSERT_NE(stage, nullptr);
+    MoveTo(CenterOf(*stage));
+    Frames(2);
+    ASSERT_TRUE(UITooltip::IsVisible());
+    CheckTexts("stage tooltip");
 
     GameControl::LostLife(GameControl::GetLife());
     Wait(1);

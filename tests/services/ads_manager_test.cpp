@@ -131,9 +131,11 @@ TEST(Interstitial, CountsOnlyWhenShownAndSucceedsAtTheRevenue) {
     EXPECT_EQ(s.Count("ad_interstitial_closed"), 1);
 
     // Five seconds after the close (cooldown 10) the next one is blocked: no show, no impression.
+    // The cooldown counts real seconds, also while the game's time stands still.
     s.ads->Fire(AdFormat::Interstitial, "loaded");
     s.events.clear();
     s.adCalls.clear();
+    s.world.SetTimeScale(0);
     s.Wait(5);
     EXPECT_FALSE(s.placement->ShowInterstitialAds("ads_endgame", "claim"));
     EXPECT_TRUE(s.adCalls.empty());

@@ -214,6 +214,28 @@ TEST_F(LocalValues, AValueThatIsNoTextIsSkipped) {
     EXPECT_EQ(log.Count(engine::LogLevel::Warning), 1);
 }
 
+// The whole path from the profile's file to the advertisement: a file saying "25" lets the
+// interstitial through 27 seconds after a rewarded video; without the file the default 30
+// still blocks it.
+TEST_F(LocalValues, TheFilesRewardCooldownDecidesTheNextInterstitial) {
+    for (bool withFile : {true, false}) {
+        fs::remove(dir_ / "remote_config.json");
+        if (withFile) Write(R"({"time_reward_cooldown": "25"})");
+        ServiceWorld s;
+        s.remote = nullptr;  // the scripted client goes; the local one reads the folder
+        s.handler->SetClient(std::make_unique<LocalRemoteConfig>(
+            *s.handler, LocalRemoteConfigSettings{}, (dir_ / "remote_config.json").string()));
+        RemoteConfigHandler::CheckApp(s.world);
+        for (int i = 0; i < 40 && !RemoteConfigHandler::IsDone(s.world); ++i) s.Wait(0.1);
+        ASSERT_TRUE(RemoteConfigHandler::IsDone(s.world));
+        s.StartAll();
+        s.service->lastTimeCloseReward = s.world.time().unscaledTime;
+        s.Wait(27);
+        EXPECT_EQ(s.placement->ShowInterstitialAds("ads_endgame", "claim"), withFile)
+            << (withFile ? "with the file" : "without the file");
+    }
+}
+
 TEST_F(LocalValues, TheConfiguredOutcomeHolds) {
     Write(R"({"time_reward_cooldown": "25"})");
     engine::LogCapture log;

@@ -5,10 +5,13 @@
 
 #include "hud_fixture.h"
 #include "platform/log.h"
+#include "platform/ui/canvas_group.h"
 #include "platform/ui/slider.h"
+#include "platform/ui/ui_draw_list.h"
 #include "profile/data_create_player.h"
 #include "ui/hud/ui_hud.h"
 #include "ui/hud/ui_hud_tip.h"
+#include "ui/hud/ui_overlays.h"
 #include "ui/hud/ui_screens.h"
 #include "ui/hud/ui_tooltip.h"
 #include "ui/hud/ui_utility.h"
@@ -313,6 +316,37 @@ TEST_F(HudBarTextsTest, NoStageIsShownWhileBattlesDoNotScale) {
     engine::GameObject* root = LoadHud();
     Frame();
     EXPECT_FALSE(engine::FindChildByName(*root, "Stage")->activeInHierarchy());
+}
+
+// A window over the whole field (the perk screen, a result) hides the bars and texts that
+// follow the field, which would otherwise be drawn over it; they keep following the hub.
+TEST_F(HudBarTextsTest, BarsAndTextsOverTheFieldFadeUnderAFullWindow) {
+    engine::GameObject* root = LoadHud();
+    bool up = false;
+    GetHudSeams().fullWindowUp = [&] { return up; };
+    Frame();
+    auto* overlays = engine::FindChildComponent<engine::CanvasGroup>(*root, "Overlays");
+    ASSERT_NE(overlays, nullptr);
+    ASSERT_EQ(UIHUD::instance->worldOverlays.Get(), overlays);
+    EXPECT_FLOAT_EQ(overlays->alpha, 1.f);
+    up = true;
+    Frame();
+    EXPECT_FLOAT_EQ(overlays->alpha, 0.f);
+    Kestrom::TextOverlay("7", {0, 0, 0});
+    Frame();
+    int shown = 0;
+    for (const auto& item : Find<UIOverlayText>("TextOverlay")->Items())
+        shown += item.thisObj->activeSelf();
+    EXPECT_EQ(shown, 1) << "the text is made while hidden";
+    for (const engine::UiDrawItem& item : engine::BuildUiDrawList(world)) {
+        if (item.kind == engine::UiDrawItem::Kind::Label && item.runs.size() == 1 &&
+            item.runs[0].text == "7") {
+            EXPECT_LE(item.color.a, 0.001f) << "and not seen";
+        }
+    }
+    up = false;
+    Frame();
+    EXPECT_FLOAT_EQ(overlays->alpha, 1.f);
 }
 
 TEST_F(HudBarTextsTest, TheBarStepsAsideWhileACoveringScreenIsUp) {

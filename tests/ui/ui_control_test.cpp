@@ -156,6 +156,31 @@ TEST_F(UIControlTest, SelectAndDeployWaitsForTheNextRelease) {
     EXPECT_EQ(UIControl::GetPendingAbilityIdx(), -1) << "and ends the aiming";
 }
 
+// An ability still aimed when the scene restarts belongs to the old scene: the first release
+// in the new one fires nothing.
+TEST_F(UIControlTest, AnAimLeftWhenTheSceneRestartsDoesNotFireInTheNewOne) {
+    Open(Set("BattleInput", "targetMode", "SelectNDeploy"));
+    std::vector<int> fired;
+    auto& a = GetAbilityInput();
+    a.targetAt = [](engine::Vec2, int, engine::Vec3& pos) {
+        pos = {};
+        return true;
+    };
+    a.activate = [&](int idx, engine::Vec3) { fired.push_back(idx); };
+    Press({300, 300});
+    UIControl::SelectAbility(2);
+    Release({300, 300});
+    Frames(2);
+    ASSERT_EQ(UIControl::GetPendingAbilityIdx(), 2);
+
+    ASSERT_TRUE(world.scenes().LoadScene("BuildField"));
+    Frames(3);
+    EXPECT_EQ(UIControl::GetPendingAbilityIdx(), -1);
+    EXPECT_FALSE(UIControl::InTargetSelectionMode());
+    Click({300, 300});
+    EXPECT_TRUE(fired.empty()) << "the old scene's aim fired in the new one";
+}
+
 TEST_F(UIControlTest, TheEndOfABattleOpensTheGameOverScreenUnlessTheSceneHasItsOwn) {
     Open();
     Click(ScreenOfNode(9));

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/localization.h"
 #include "platform/render/painter.h"
 #include "platform/ui/line_breaks.h"
 
@@ -199,24 +200,57 @@ bool FitsRect(const std::vector<Line>& lines, const ScreenRect& r) {
     return lines.size() <= 1 || InkHeight(lines) <= r.h + kSlack;
 }
 
-// The lines as drawn: at the label's size, or smaller down to its minimum when they would not
-// fit its rectangle.
-std::vector<Line> FittedLines(Painter& painter, const UiDrawItem& item, const ScreenRect& r,
-                              float& shrink) {
-    shrink = 1;
-    std::vector<Line> lines = LineBuilder(painter, item, r.w).Build(shrink);
+// The share of its size a label is drawn at: 1, or when its text would not fit its rectangle
+// smaller, down to its minimum; and a wrapped text that would fit on fewer lines when a little
+// smaller is drawn so.
+float FitShrink(Painter& painter, const UiDrawItem& item, const ScreenRect& r) {
+    constexpr float kStep = 0.92f;    // each try this much smaller than the last
+    constexpr float kGentle = 0.84f;  // no smaller than this only to save a line
     int largest = 0;
     for (const TextRun& run : item.runs) largest = std::max(largest, run.fontSize);
-    if (item.minFontSize <= 0 || largest <= 0) return lines;
+    if (item.minFontSize <= 0 || largest <= 0) return 1;
     const float floor = std::min(1.f, item.minFontSize / float(largest));
+    std::vector<Line> lines = LineBuilder(painter, item, r.w).Build(1);
+    float shrink = 1;
+    if (FitsRect(lines, r)) {
+        if (!item.wrap || lines.size() <= 1) return 1;
+        for (float s = kStep; s >= std::max(floor, kGentle); s *= kStep) {
+            std::vector<Line> fewer = LineBuilder(painter, item, r.w).Build(s);
+            if (fewer.size() < lines.size() && FitsRect(fewer, r)) return s;
+        }
+        return 1;
+    }
     while (!FitsRect(lines, r) && shrink > floor) {
-        shrink = std::max(floor, shrink * 0.92f);
+        shrink = std::max(floor, shrink * kStep);
         lines = LineBuilder(painter, item, r.w).Build(shrink);
     }
-    return lines;
+    return shrink;
+}
+
+// What decides how a label fits: its texts and sizes, its rectangle and the language (which
+// picks among the CJK faces); not its colours or place.
+std::string FitKey(const UiDrawItem& item, const ScreenRect& r) {
+    std::string key = Localization::Current().localCultureInfo();
+    key += '\x1f' + std::to_string(int(r.w * 4)) + ',' + std::to_string(int(r.h * 4)) + ',' +
+           std::to_string(int(item.pixelScale * 1000)) + ',' + (item.wrap ? 'w' : 'n') +
+           std::to_string(int(item.minFontSize));
+    for (const TextRun& run : item.runs) key += '\x1f' + std::to_string(run.fontSize) + run.text;
+    return key;
 }
 
 }  // namespace
+
+float UiOverlay::CachedShrink(Painter& painter, const UiDrawItem& item) {
+    if (item.minFontSize <= 0) return 1;
+    const ScreenRect r = ToScreenRect(item.screenRect);
+    std::string key = FitKey(item, r);
+    if (auto it = fitCache_.find(key); it != fitCache_.end()) return it->second;
+    constexpr size_t kCacheLimit = 4096;  // labels the cache remembers before it starts over
+    if (fitCache_.size() >= kCacheLimit) fitCache_.clear();
+    const float shrink = FitShrink(painter, item, r);
+    fitCache_.emplace(std::move(key), shrink);
+    return shrink;
+}
 
 void UiOverlay::DrawOverlay(Painter& painter, World& world) {
     for (const UiDrawItem& item : BuildUiDrawList(world)) {
@@ -224,7 +258,7 @@ void UiOverlay::DrawOverlay(Painter& painter, World& world) {
         if (item.kind == UiDrawItem::Kind::Image)
             DrawImage(painter, item);
         else
-            DrawLabel(painter, item);
+            DrawLabelAt(painter, item, CachedShrink(painter, item));
     }
 }
 
@@ -251,7 +285,8 @@ void UiOverlay::DrawImage(Painter& painter, const UiDrawItem& item) {
 UiOverlay::LabelFit UiOverlay::FitLabel(Painter& painter, const UiDrawItem& item) {
     const ScreenRect r = ToScreenRect(item.screenRect);
     LabelFit fit;
-    const std::vector<Line> lines = FittedLines(painter, item, r, fit.scale);
+    fit.scale = FitShrink(painter, item, r);
+    const std::vector<Line> lines = LineBuilder(painter, item, r.w).Build(fit.scale);
     fit.fits = FitsRect(lines, r);
     fit.height = InkHeight(lines);
     for (const Line& l : lines) {
@@ -264,9 +299,12 @@ UiOverlay::LabelFit UiOverlay::FitLabel(Painter& painter, const UiDrawItem& item
 }
 
 void UiOverlay::DrawLabel(Painter& painter, const UiDrawItem& item) {
+    DrawLabelAt(painter, item, FitShrink(painter, item, ToScreenRect(item.screenRect)));
+}
+
+void UiOverlay::DrawLabelAt(Painter& painter, const UiDrawItem& item, float shrink) {
     ScreenRect r = ToScreenRect(item.screenRect);
-    float shrink = 1;
-    std::vector<Line> lines = FittedLines(painter, item, r, shrink);
+    std::vector<Line> lines = LineBuilder(painter, item, r.w).Build(shrink);
     const float total = TotalHeight(lines);
 
     int anchor = static_cast<int>(item.alignment);
@@ -276,9 +314,9 @@ void UiOverlay::DrawLabel(Painter& painter, const UiDrawItem& item) {
     float y = top;
     for (const Line& line : lines) {
         y -= line.height;
-        float x = column == 0   ? r.x
-                  : column == 1 ? r.x + (r.w - line.width) / 2
-                                : r.x + r.w - line.width;
+        // The spaces a wrapped line ends with take no room in its alignment.
+        const float width = InkWidth(line);
+        float x = column == 0 ? r.x : column == 1 ? r.x + (r.w - width) / 2 : r.x + r.w - width;
         for (const Piece& p : line.pieces) {
             TextStyle style;
             style.size = p.size;

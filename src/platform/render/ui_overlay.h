@@ -4,6 +4,7 @@
 // fills (horizontal, vertical, radial), and rich-text labels laid out in their rectangles with
 // word wrapping and alignment.
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/render/world_renderer.h"
@@ -29,6 +30,13 @@ public:
         bool fits = true;
     };
     static LabelFit FitLabel(Painter& painter, const UiDrawItem& item);
+
+private:
+    // Draws a label at this share of its size.
+    static void DrawLabelAt(Painter& painter, const UiDrawItem& item, float shrink);
+    // The share a label is drawn at, remembered from the last frames that drew it alike.
+    float CachedShrink(Painter& painter, const UiDrawItem& item);
+    std::unordered_map<std::string, float> fitCache_;
 };
 
 }  // namespace engine

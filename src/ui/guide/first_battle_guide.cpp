@@ -23,6 +23,7 @@
 #include "platform/world.h"
 #include "profile/data_create_player.h"
 #include "runtime/r.h"
+#include "ui/hud/hud_seams.h"
 #include "ui/turret_page.h"
 #include "ui/ui_turret_item.h"
 #include "units/tower_links.h"
@@ -367,7 +368,10 @@ void FirstBattleGuide::PlaceMarker(engine::RectTransform* marker, bool on, Vec2 
 }
 
 void FirstBattleGuide::Show() {
-    const GuideStep* step = shownStep();
+    // A window over the whole field (the perk screen, a result) hides the hint until it
+    // closes: what the hint points at lies under it.
+    auto& window = GetHudSeams().fullWindowUp;
+    const GuideStep* step = window && window() ? nullptr : shownStep();
     if (engine::GameObject* box = hintBox.Get(); box && box->activeSelf() != (step != nullptr))
         box->SetActive(step != nullptr);
     Vec2 from, to;

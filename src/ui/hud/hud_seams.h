@@ -31,6 +31,9 @@ struct HudSeams {
     // A screen with counters of its own (the merge bench, the perk screen) or a result window
     // is up: the battle bar steps aside. Unset: the bar always shows.
     std::function<bool()> battleBarCovered;
+    // A window that takes the whole screen (the perk screen, a result window) is up: the
+    // bars and texts over the field fade out under it. Unset: they always show.
+    std::function<bool()> fullWindowUp;
 
     // ---- towers ----
     std::function<Unit*(UnitTower*)> towerAsUnit;    // the tower as its unit

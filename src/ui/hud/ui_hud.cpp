@@ -8,6 +8,7 @@
 #include "platform/gameobject.h"
 #include "platform/localization.h"
 #include "platform/ui/button.h"
+#include "platform/ui/canvas_group.h"
 #include "platform/ui/image.h"
 #include "platform/ui/label.h"
 #include "platform/ui/slider.h"
@@ -91,6 +92,7 @@ UIHUD::UIHUD() {
 
 void UIHUD::Fields(engine::FieldVisitor& v) {
     v("battleBar", battleBar);
+    v("worldOverlays", worldOverlays);
     v("waveItem", waveItem);
     v("stageItem", stageItem);
     v("lifeItem", lifeItem);
@@ -302,6 +304,12 @@ void UIHUD::Update() {
     auto& covered = GetHudSeams().battleBarCovered;
     const bool show = !(covered && covered());
     if (show != barShown_) ShowBar(show);
+    auto& window = GetHudSeams().fullWindowUp;
+    const bool overlays = !(window && window());
+    if (overlays != overlaysShown_) {
+        overlaysShown_ = overlays;
+        if (engine::CanvasGroup* group = worldOverlays.Get()) group->alpha = overlays ? 1.f : 0.f;
+    }
 }
 
 void UIHUD::ShowBar(bool on) {

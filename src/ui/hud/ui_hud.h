@@ -10,6 +10,7 @@
 
 namespace engine {
 class Button;
+class CanvasGroup;
 class GameObject;
 class Image;
 class Label;
@@ -89,6 +90,9 @@ public:
     std::vector<engine::Ref<engine::GameObject>> rscItemList;  // the first is the template
     // What steps aside while a covering screen is up (the bar, its buttons, the wave preview).
     std::vector<engine::Ref<engine::GameObject>> battleBar;
+    // The bars and texts over the field: faded out while a window covers the whole field
+    // (they keep following the hub, so nothing is missed meanwhile).
+    engine::Ref<engine::CanvasGroup> worldOverlays;
     engine::Ref<engine::Slider> sliderAbilityRsc;
     engine::Ref<engine::Label> lbAbilityRsc;
     engine::Ref<engine::Image> imgAbilityRsc;
@@ -115,6 +119,7 @@ private:
     std::vector<UIHudItem> rscItems_;  // one per battle resource type, in order
     int lastWave_ = 1;
     bool barShown_ = true;
+    bool overlaysShown_ = true;
 };
 
 class UIHUDButton : public engine::ComponentOf<UIHUDButton> {
