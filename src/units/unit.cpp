@@ -63,6 +63,7 @@ void Unit::Awake() {
     const bool checkHit = IsTurret() || IsAOE() || IsMine();
     if (statsList.empty()) statsList.emplace_back();
     for (Stats& stats : statsList) stats.VerifyBaseStats(true, checkCD, checkHit);
+    takesPerks_ = !IsCreep();
     level = std::clamp(level, 0, int(statsList.size()) - 1);
 
     std::erase_if(shootPoint, [](const auto& p) { return !p; });
@@ -208,12 +209,14 @@ const Unit::PerkFold& Unit::PerkFoldOf(UnitStat stat) const {
 
 float Unit::GetStatMod(UnitStat stat) const {
     float mod = activeEffectMod.stats.*InfoOf(stat).field;
+    if (!takesPerks_) return mod;
     if (const PerkFold& fold = PerkFoldOf(stat); fold.hasMod) mod += fold.mod;
     return mod;
 }
 
 float Unit::GetStatMul(UnitStat stat) const {
     float mul = activeEffectMul.stats.*InfoOf(stat).field;
+    if (!takesPerks_) return mul;
     if (const PerkFold& fold = PerkFoldOf(stat); fold.hasMul) mul *= fold.mul;
     return mul;
 }
