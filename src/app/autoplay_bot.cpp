@@ -366,7 +366,7 @@ void AutoplayBot::DecidePerks() {
 // rewarded video, it skips, and pressing it gives up the reward). The view says which, in any
 // language.
 bool AutoplayBot::DecideAdvertisement() {
-    HouseAdView* ad = world_.FindObjectOfType<HouseAdView>();
+    HouseAdView* ad = HouseAdView::OnScreen(world_);
     if (!ad) return false;
     if (ad->closeShown() && !ad->closeSkips() && Click(ad->closeBtn.Get())) {
         settleUntil_ = world_.time().unscaledTime + kAfterClick;

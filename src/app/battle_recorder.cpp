@@ -14,12 +14,14 @@
 #include "building/tower_manager.h"
 #include "platform/localization.h"
 #include "platform/scene.h"
+#include "platform/ui/ui_frame.h"
 #include "platform/world.h"
 #include "powers/ability_manager.h"
 #include "powers/perk_manager.h"
 #include "services/resources_util.h"
 #include "ui/guide/first_battle_guide.h"
 #include "ui/hud/ui_hud.h"
+#include "ui/screen_ids.h"
 #include "ui/screens.h"
 #include "units/unit_creep.h"
 #include "units/unit_tower.h"
@@ -210,7 +212,11 @@ void BattleRecorder::FillAds(BattleRecord& record) const {
     }
     bool watched = false;
     int64_t adGold = 0;
-    for (ClaimPopup* popup : world_.FindObjectsOfType<ClaimPopup>(true)) {
+    // Read every frame after a battle: the windows are asked of the frame, not searched for.
+    engine::UiFrame* frame = Frame();
+    for (const std::string* id : {&ScreenIds::WinPopup, &ScreenIds::LosePopup}) {
+        auto* popup = frame ? dynamic_cast<ClaimPopup*>(frame->LoadedScreen(*id)) : nullptr;
+        if (!popup) continue;
         // Only this battle's window: the other one keeps what its last showing paid.
         if ((dynamic_cast<WinPopup*>(popup) != nullptr) != record.won) continue;
         watched = watched || popup->adWatched();
@@ -222,6 +228,13 @@ void BattleRecorder::FillAds(BattleRecord& record) const {
     record.gold += adGold - record.adGold;
     record.adWatched = watched;
     record.adGold = adGold;
+}
+
+engine::UiFrame* BattleRecorder::Frame() const {
+    engine::UiFrame* frame = frame_.Get();
+    if (!frame || frame->IsBeingDestroyed())
+        frame_ = frame = world_.FindObjectOfType<engine::UiFrame>();
+    return frame;
 }
 
 // Levels are reported as a player counts them: a new tower is level 1.

@@ -8,10 +8,12 @@
 
 #include "app/run_summary.h"
 #include "battle/hub_event.h"
+#include "platform/object.h"
 
 namespace engine {
+class UiFrame;
 class World;
-}
+}  // namespace engine
 
 namespace game {
 
@@ -49,6 +51,8 @@ private:
     void FillTowers(BattleRecord& record) const;
     // The advertising of the result window, which goes on after the battle has ended.
     void FillAds(BattleRecord& record) const;
+    // The battle scene's screen frame (looked up again only when the scene changed).
+    engine::UiFrame* Frame() const;
     // Gold and purchases, read from the profile once the result window has paid its reward.
     void FillEconomy(BattleRecord& record);
     void FinishBattle();
@@ -74,6 +78,7 @@ private:
     const void* guide_ = nullptr;  // the guide whose steps were recorded (compared, never used)
     size_t guideStepsRecorded_ = 0;
     std::vector<int> lastResources_;  // the amounts at the last change, to see what was paid
+    mutable engine::Ref<engine::UiFrame> frame_;
     HubToken waveToken_ = 0, overToken_ = 0, abilityToken_ = 0, rscToken_ = 0, constructToken_ = 0;
 };
 

@@ -568,6 +568,7 @@ void TowerManager::Fields(engine::FieldVisitor& v) {
     v("mergePaysUpgradeCost", mergePaysUpgradeCost);
     v("fieldingPaysCost", fieldingPaysCost);
     v("mergeEffect", mergeEffect);
+    v("rangeWhileDragging", rangeWhileDragging);
 }
 
 }  // namespace game

@@ -176,6 +176,9 @@ public:
     bool fieldingPaysCost = true;
     // Shown where two towers merge on a pedestal, with the new level over it; none by default.
     VisualObject mergeEffect;
+    // The tower in the hand shows its range ring where it would stand, so the player sees what
+    // a spot covers before letting go; off, only a selected tower shows its range.
+    bool rangeWhileDragging = false;
     int activeSampleTowerIdx = -1;
 
 private:
@@ -201,13 +204,16 @@ private:
     void EndDrag();
     // Every shown pedestal shows what a drop of the tower in the hand would do there.
     void ShowDropTargets();
+    // The dragged tower's range ring, once it stands on the field (rangeWhileDragging).
+    void ShowDragRange();
     // The dragged tower was let go over a pedestal that refuses it: says why.
     void TellPedestalRefusal(const PedestalTurret& pedestal) const;
     // always step
     void BattleStep();
     void PickMainTowerTarget();
 
-    bool inert_ = false;                              // a second manager in the scene
+    bool inert_ = false;           // a second manager in the scene
+    bool dragRangeShown_ = false;  // this drag's tower already shows its range ring
     std::vector<UnitTowerIndexData> skippedEntries_;  // saved entries already reported unusable
     std::vector<UnitTower*> liveTowers_;              // the live entries of activeTowerList
     UnitGrid towerGrid_;                              // files liveTowers_ by place

@@ -127,6 +127,7 @@ UnitTower* TowerManager::CreateDragNDropTower(UnitTower* tmpl, bool self, int le
     sInfo = SelectInfo::Invalid("");  // nothing of the previous drag's query carries over
     lastSelectID = -1;
     m->hasLastDnDCursorPos = false;
+    m->dragRangeShown_ = false;
     CameraDragScroll(false);
     return tower;
 }
@@ -171,6 +172,15 @@ void TowerManager::ShowDropTargets() {
     PedestalTurret* hovered = currentPedestal.Get();
     for (auto& ref : _pedestalTurrets)
         if (PedestalTurret* p = ref.Get(); p && p->IsShown()) p->ShowDropTarget(p == hovered);
+}
+
+void TowerManager::ShowDragRange() {
+    // Not before the tower stands somewhere on the field: a tower fresh from the bench still
+    // waits far above it.
+    if (!rangeWhileDragging || dragRangeShown_ || !sInfo.HasWorldPoint()) return;
+    dragRangeShown_ = true;
+    // The ring follows the preview tower by itself from now on; dropping clears the selection.
+    if (TowerLinks::selectUnit) TowerLinks::selectUnit(dndTower.Get());
 }
 
 void TowerManager::TellPedestalRefusal(const PedestalTurret& pedestal) const {
@@ -230,6 +240,7 @@ void TowerManager::DragStep() {
         hasLastDnDCursorPos = true;
         sInfo = GetSelectInfo(pointer, dndInstanceID, dndTower->radius);
         if (sInfo.HasWorldPoint()) dndTower->transform().SetPosition(sInfo.buildPoint);
+        ShowDragRange();
     }
     ShowDropTargets();
     if (p.up) {

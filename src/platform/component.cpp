@@ -1,5 +1,9 @@
 #include "platform/component.h"
 
+#include <mutex>
+#include <typeindex>
+#include <unordered_map>
+
 #include "platform/gameobject.h"
 #include "platform/world.h"
 
@@ -8,6 +12,14 @@ namespace engine {
 // A copy belongs to no object yet and has not run any part of its life cycle.
 Component::Component(const Component& other)
     : Object(other), enabled_(other.enabled_), ticks_(other.ticks_) {}
+
+int Component::TypeSlotOf(const std::type_info& type) {
+    static std::mutex lock;
+    static std::unordered_map<std::type_index, int> slots;
+    std::lock_guard guard(lock);
+    auto [it, added] = slots.try_emplace(std::type_index(type), int(slots.size()));
+    return it->second;
+}
 
 Transform& Component::transform() const {
     return owner_->transform();

@@ -15,8 +15,13 @@
 //   OnDestroy    once, when it is removed (children before parents), after OnDisable.
 //   OnApplicationPause(bool), OnApplicationQuit   app-wide notices, every live component.
 // Routines started by a component stop when it is destroyed or its object is deactivated.
+#include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string_view>
+#include <type_traits>
+#include <typeinfo>
+#include <vector>
 
 #include "platform/fields.h"
 #include "platform/object.h"
@@ -82,6 +87,13 @@ public:
 
     unsigned ticks() const { return ticks_; }
 
+    // A small number that stands for this component's concrete type (the same for every
+    // component of that type); see ComponentCast.
+    int typeSlot() const {
+        if (typeSlot_ < 0) typeSlot_ = TypeSlotOf(typeid(*this));
+        return typeSlot_;
+    }
+
     // ---- interface roles ----
     // Asked of every interface element every frame (pointer routing, layout); answered by a
     // virtual call instead of a dynamic cast.
@@ -105,7 +117,40 @@ private:
     bool startQueued_ = false;
     unsigned ticks_ = kTickNone;
     int tickSlot_[3] = {-1, -1, -1};  // positions in the world's tick lists
+    mutable int typeSlot_ = -1;       // typeSlot(), found on first use
+
+    static int TypeSlotOf(const std::type_info& type);
 };
+
+// `dynamic_cast<T*>(component)`, answered from a table per T: within an object of one
+// concrete type the T part always sits at the same distance from the Component part, so only
+// the first cast per concrete type is a real dynamic cast. Component lookups (GetComponent and
+// the interface's handler searches) run for many objects every frame.
+template <class T>
+T* ComponentCast(Component* c) {
+    using Plain = std::remove_cv_t<T>;
+    if constexpr (std::is_base_of_v<Plain, Component>) {
+        return c;
+    } else {
+        if (!c) return nullptr;
+        constexpr std::ptrdiff_t kUnknown = PTRDIFF_MIN, kNotA = PTRDIFF_MIN + 1;
+        thread_local std::vector<std::ptrdiff_t> offsets;  // by type slot
+        auto slot = size_t(c->typeSlot());
+        if (slot >= offsets.size()) offsets.resize(slot + 1, kUnknown);
+        std::ptrdiff_t& offset = offsets[slot];
+        if (offset == kUnknown) {
+            Plain* t = dynamic_cast<Plain*>(c);
+            offset = t ? reinterpret_cast<char*>(t) - reinterpret_cast<char*>(c) : kNotA;
+            return t;
+        }
+        if (offset == kNotA) return nullptr;
+        return reinterpret_cast<Plain*>(reinterpret_cast<char*>(c) + offset);
+    }
+}
+template <class T>
+const T* ComponentCast(const Component* c) {
+    return ComponentCast<const T>(const_cast<Component*>(c));
+}
 
 // Base for concrete components: supplies Clone and TypeName.
 //   class Mover : public engine::ComponentOf<Mover> { ... };

@@ -154,29 +154,26 @@ public:
     template <class T>
     T* GetComponent() const {
         for (auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->IsBeingDestroyed()) return t;
+            if (auto* t = ComponentCast<T>(c.get()); t && !c->IsBeingDestroyed()) return t;
         return nullptr;
     }
     template <class T>
     std::vector<T*> GetComponents() const {
         std::vector<T*> out;
         for (auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->IsBeingDestroyed()) out.push_back(t);
+            if (auto* t = ComponentCast<T>(c.get()); t && !c->IsBeingDestroyed()) out.push_back(t);
         return out;
     }
     // Depth first, this object first; inactive objects only when asked.
     template <class T>
     T* GetComponentInChildren(bool includeInactive = false) const {
         if (!includeInactive && !activeInHierarchy()) return nullptr;
-        if (auto* t = GetComponent<T>()) return t;
-        for (Transform* child : transform_.children())
-            if (auto* t = child->gameObject().GetComponentInChildren<T>(includeInactive)) return t;
-        return nullptr;
+        return FindInSubtree<T>(includeInactive);
     }
     template <class T>
     std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const {
         std::vector<T*> out;
-        CollectInChildren(out, includeInactive);
+        if (includeInactive || activeInHierarchy()) CollectInChildren(out, includeInactive);
         return out;
     }
     template <class T>
@@ -192,12 +189,26 @@ private:
     friend class Transform;
     GameObject(World& world, std::string name);
 
+    // The subtree walks below start at an object known to be active (or asked to include
+    // inactive ones), so each child only needs its own flag.
+    template <class T>
+    T* FindInSubtree(bool includeInactive) const {
+        if (auto* t = GetComponent<T>()) return t;
+        for (Transform* child : transform_.children()) {
+            const GameObject& c = child->gameObject();
+            if (!includeInactive && !c.activeSelf_) continue;
+            if (auto* t = c.FindInSubtree<T>(includeInactive)) return t;
+        }
+        return nullptr;
+    }
     template <class T>
     void CollectInChildren(std::vector<T*>& out, bool includeInactive) const {
-        if (!includeInactive && !activeInHierarchy()) return;
-        for (auto* c : GetComponents<T>()) out.push_back(c);
-        for (Transform* child : transform_.children())
-            child->gameObject().CollectInChildren(out, includeInactive);
+        for (auto& c : components_)
+            if (auto* t = ComponentCast<T>(c.get()); t && !c->IsBeingDestroyed()) out.push_back(t);
+        for (Transform* child : transform_.children()) {
+            const GameObject& c = child->gameObject();
+            if (includeInactive || c.activeSelf_) c.CollectInChildren(out, includeInactive);
+        }
     }
 
     World* world_;

@@ -38,6 +38,25 @@ void HouseAdView::Start() {
         });
 }
 
+void HouseAdView::OnEnable() {
+    shown_.emplace_back(this);
+}
+
+void HouseAdView::OnDisable() {
+    std::erase_if(shown_,
+                  [this](const engine::Ref<HouseAdView>& v) { return !v || v.Get() == this; });
+}
+
+HouseAdView* HouseAdView::OnScreen(const engine::World& world) {
+    for (const engine::Ref<HouseAdView>& ref : shown_) {
+        HouseAdView* view = ref.Get();
+        if (view && &view->world() == &world && !view->IsBeingDestroyed() &&
+            view->gameObject().activeInHierarchy())
+            return view;
+    }
+    return nullptr;
+}
+
 void HouseAdView::SetCountdown(const std::string& text) {
     if (engine::Label* label = countdownLabel.Get(); label && label->text() != text)
         label->SetText(text);

@@ -10,6 +10,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/component.h"
 #include "platform/object.h"
@@ -22,6 +23,7 @@ class Button;
 class GameObject;
 class Image;
 class Label;
+class World;
 }  // namespace engine
 
 namespace game {
@@ -31,6 +33,12 @@ class HouseAdView : public engine::ComponentOf<HouseAdView> {
 public:
     void Fields(engine::FieldVisitor& v) override;
     void Start() override;
+    void OnEnable() override;
+    void OnDisable() override;
+
+    // The full-screen ad of that World on screen now (active, not on its way out), or nullptr;
+    // what a player sees covering the game, found without searching the scene.
+    static HouseAdView* OnScreen(const engine::World& world);
 
     // The countdown line ("Reward in 3", "Close in 2", or the line after it).
     void SetCountdown(const std::string& text);
@@ -49,6 +57,7 @@ public:
 
 private:
     bool closeSkips_ = false;
+    static inline std::vector<engine::Ref<HouseAdView>> shown_;  // enabled views, oldest first
 };
 
 class HouseAdNetwork : public AdClient {

@@ -50,6 +50,8 @@ void CameraControl::Fields(engine::FieldVisitor& v) {
     v("limitExtZ_ZOut", limitExtZ_ZOut);
     v("posControl", posControl);
     v("eulerRotation", eulerRotation);
+    v("turretZoom", turretZoom);
+    v("battleZoom", battleZoom);
     v("obstacleMask", obstacleMask);
     v("resetKeys", resetKeys);
     v("resetSeconds", resetSeconds, engine::AtLeast(0));
@@ -365,8 +367,8 @@ void CameraControl::ZoomTurret() {
     s_.Append(tw.LocalMove(&gameObject(), posControl, 1.f));
     s_.Join(tw.LocalRotate(&gameObject(), eulerRotation, 1.f));
     if (engine::Transform* cam = camT())
-        s_.Join(tw.LocalMove(&cam->gameObject(), {0, 0, -15}, 1.f));
-    s_.AppendCallback([this] { currentZoom = -15; });
+        s_.Join(tw.LocalMove(&cam->gameObject(), {0, 0, turretZoom}, 1.f));
+    s_.AppendCallback([this] { currentZoom = turretZoom; });
     s_.SetLink(&gameObject());
 }
 

@@ -36,6 +36,8 @@ public:
     void ZoomTurret();
     void ZoomOverview();
     void ZoomCamera(float value);
+    // The battle's own distance (battleZoom), taken when a battle starts.
+    void ZoomBattle() { ZoomCamera(battleZoom); }
     // Back to the framing the scene started with (pivot pose and zoom), in resetSeconds.
     void ResetView();
 
@@ -79,6 +81,8 @@ public:
     float limitExtX_ZOut = 10, limitExtZ_ZOut = 10;
     engine::Vec3 posControl{-3, -1, -3};    // pivot position for the turret close-up
     engine::Vec3 eulerRotation{57, 41, 0};  // pivot rotation for the turret close-up
+    float turretZoom = -15;                 // camera local z of the turret close-up
+    float battleZoom = -23;                 // camera local z once a battle starts
     int obstacleMask = -1;  // layer bits that block the camera with avoidClipping (-1: all)
     // Keys that put the view back to the scene's framing (none: only the button does).
     std::vector<std::string> resetKeys;

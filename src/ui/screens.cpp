@@ -75,7 +75,7 @@ void MainPanel::Battle() {
     ui->HidePanel(ScreenIds::MainPanel);
     if (TowerLinks::spawn) TowerLinks::spawn();
     ui->ShowPanel(ScreenIds::GamePlayPanel);
-    if (CameraControl* camera = CameraControl::instance) camera->ZoomCamera(-23);
+    if (CameraControl* camera = CameraControl::instance) camera->ZoomBattle();
 }
 
 void MainPanel::Edit() {

@@ -194,6 +194,9 @@ public:
     bool canBeTargeted = true;                    // false: scans skip the unit
     float unitRadius = 0.25f;                     // added to an attacker's range
     engine::Ref<engine::GameObject> targetPoint;  // aim and hit point; the unit's node when empty
+    // Height over the unit's position at which its hit-point bar floats: over the top of its
+    // model, so tall units do not hide their bar.
+    float barHeight = 0.5f;
     float hp = 10;
     float sh = 0;
     float shStagger = 0;  // seconds before the shield may regenerate

@@ -99,6 +99,7 @@ void Unit::Fields(engine::FieldVisitor& v) {
     v("canBeTargeted", canBeTargeted);
     v("unitRadius", unitRadius);
     v("targetPoint", targetPoint);
+    v("barHeight", barHeight);
     v("hp", hp);
     v("sh", sh);
     v("shStagger", shStagger);

@@ -2,12 +2,16 @@
 // cool-down, payment only for a tower that stands, and drags that always end somewhere.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
 #include "building/drop_feedback.h"
+#include "building/range_indicator.h"
 #include "platform/log.h"
+#include "platform/render/line_renderer.h"
 #include "tower_field.h"
+#include "ui/input/select_control.h"
 #include "ui/screen_ids.h"
 
 namespace game::test {
@@ -399,6 +403,71 @@ TEST_F(TowerDrag, ANewDragStartsWithoutThePreviousQuery) {
     EXPECT_FALSE(TowerManager::sInfo.HasValidPoint());
     EXPECT_EQ(TowerManager::sInfo.nodeID, -1);
 }
+
+// The selection display of the battle scene: the range ring it shows for a unit.
+RangeIndicator* AddSelectionDisplay(engine::World& world) {
+    engine::GameObject* ring = world.CreateObject("RangeRing");
+    auto* range = ring->AddComponent<RangeIndicator>();
+    auto* display = world.CreateObject("Selection")->AddComponent<SelectControl>();
+    display->rIndicator = range;
+    return range;
+}
+
+struct DragRangeCase {
+    bool fromBench;
+    bool rangeWhileDragging;
+};
+
+class DragRange : public TowerDrag, public ::testing::WithParamInterface<DragRangeCase> {};
+
+TEST_P(DragRange, TheTowerInTheHandShowsItsRangeWhereItWouldStand) {
+    const DragRangeCase c = GetParam();
+    StartMergeMode({{1, 1}});
+    RangeIndicator* range = AddSelectionDisplay(world);
+    Frames(1);
+    manager->rangeWhileDragging = c.rangeWhileDragging;
+    if (c.fromBench) {
+        Press(ScreenOfEmptyGround());  // the press on a bench slot starts the drag
+        TowerManager::CreateDragNDropTower(Template(1), false, 0);
+        Frames(1);
+        EXPECT_EQ(SelectControl::RangeShownFor(), nullptr)
+            << "no ring while the tower is not over the field yet";
+    } else {
+        Press(ScreenOfPedestal(1));
+    }
+    UnitTower* held = nullptr;
+    for (int node : {5, 2}) {
+        for (int i = 0; i < 12; ++i) MoveTo(ScreenOfPedestal(node));
+        if (!held) held = TowerManager::GetDragNDropTower();
+        ASSERT_NE(held, nullptr);
+        if (!c.rangeWhileDragging) {
+            EXPECT_EQ(SelectControl::RangeShownFor(), nullptr) << "only a selection shows it";
+            continue;
+        }
+        ASSERT_EQ(SelectControl::RangeShownFor(), held) << "over pedestal " << node;
+        // The ring lies around the spot under the pointer, at the tower's range.
+        const engine::Vec3 spot = held->transform().position();
+        const engine::Vec3 pedestal = manager->GetPedestal(node)->transform().position();
+        EXPECT_LT(std::hypot(spot.x - pedestal.x, spot.z - pedestal.z), 0.5f);
+        const engine::LineRenderer* line = range->line.Get();
+        ASSERT_GT(line->positionCount(), 2);
+        for (int k = 0; k < line->positionCount(); ++k) {
+            engine::Vec3 d = line->GetPosition(k) - spot;
+            EXPECT_NEAR(std::hypot(d.x, d.z), held->GetAttackRange() - line->startWidth / 2, 1e-3f);
+        }
+    }
+    Release(ScreenOfPedestal(2));
+    EXPECT_EQ(TowerOn(2), held);
+    EXPECT_EQ(SelectControl::RangeShownFor(), nullptr) << "put down: the ring goes";
+}
+
+INSTANTIATE_TEST_SUITE_P(FromPedestalOrBench, DragRange,
+                         ::testing::Values(DragRangeCase{false, true}, DragRangeCase{true, true},
+                                           DragRangeCase{false, false}, DragRangeCase{true, false}),
+                         [](const auto& info) {
+                             return std::string(info.param.fromBench ? "Bench" : "Pedestal") +
+                                    (info.param.rangeWhileDragging ? "RingOn" : "RingOff");
+                         });
 
 TEST_F(TowerDrag, PedestalsTakeNoDragOutsideTheMergeScreen) {
     StartField();

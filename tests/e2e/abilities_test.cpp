@@ -171,6 +171,7 @@ TEST_F(AbilityFlow, EachAbilityFiredThroughThePointerHitsWhatIsInItsReach) {
         float range = a.GetAOERange();
         if (!a.requireTargetSelection) {
             ASSERT_NE(ReachableCreep(), nullptr);
+            energy = AbilityManager::GetRsc();  // it kept refilling while the creep came
             std::vector<Unit*> all = Creeps();
             Click(ButtonPoint(int(i)));
             Wait(0.1f);
@@ -191,6 +192,7 @@ TEST_F(AbilityFlow, EachAbilityFiredThroughThePointerHitsWhatIsInItsReach) {
         } else {
             Unit* creep = ReachableCreep();
             ASSERT_NE(creep, nullptr);
+            energy = AbilityManager::GetRsc();
             if (a.requireUnitAsTarget) {
                 engine::Ref<Unit> target = creep;
                 DragOnto(int(i), *creep);

@@ -1,6 +1,8 @@
 // The interface drawn over the world: the reference screen painted off-screen.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "platform/camera.h"
 #include "platform/render/offscreen_target.h"
 #include "platform/render/ui_overlay.h"
@@ -125,6 +127,15 @@ TEST_F(LabelFitTest, AThaiPhraseWiderThanItsLineIsCutBetweenClusters) {
             << line;
     }
     EXPECT_EQ(joined, phrase);
+}
+
+TEST_F(LabelFitTest, AThaiPhraseThatFitsALineOfItsOwnIsNotSplit) {
+    const std::string first = "ทำให้ศัตรูหนาวเหน็บ", second = "ลดความเร็วลงครึ่งหนึ่งชั่วขณะ";
+    const float widest = std::max(target.painter().MeasureText(first, 20).x,
+                                  target.painter().MeasureText(second, 20).x);
+    UiOverlay::LabelFit fit = Fit(Item(first + " " + second, widest + 4, 400, 20, true));
+    EXPECT_EQ(fit.lines, (std::vector<std::string>{first + " ", second}));
+    EXPECT_TRUE(fit.fits);
 }
 
 TEST_F(LabelFitTest, ALabelWithAMinimumSizeShrinksUntilItFits) {

@@ -83,6 +83,25 @@ TEST_F(UiLayoutTest, ChildrenFollowTheirParentsMoveScaleAndRotation) {
     EXPECT_FALSE(child->ContainsScreenPoint({600, 400}));
 }
 
+TEST_F(UiLayoutTest, OnlyTheTopmostCanvasSpansTheScreen) {
+    // A canvas inside an element is laid out as that element's child; one not under any
+    // canvas, and a plain element outside every canvas, start from the screen.
+    RectTransform* holder = Element("Holder", {100, 50}, {200, 100});
+    RectTransform* inner = Element("Inner", {0, 0}, {40, 20}, &holder->gameObject());
+    inner->gameObject().AddComponent<Canvas>();
+    RectTransform* leaf = Element("Leaf", {0, 0}, {10, 10}, &inner->gameObject(), {1, 1}, {1, 1});
+    ExpectRect(inner->ScreenRect(), 480, 340, 40, 20);
+    ExpectRect(leaf->ScreenRect(), 515, 355, 10, 10);
+
+    GameObject* loose = world.CreateObject("Loose");
+    auto* looseRect = loose->AddComponent<RectTransform>();
+    looseRect->sizeDelta = {20, 20};
+    ExpectRect(looseRect->ScreenRect(), 390, 290, 20, 20);  // centred on the 800x600 screen
+    canvas->referenceResolution = {400, 300};               // the main canvas doubles...
+    ExpectRect(looseRect->ScreenRect(), 390, 290, 20, 20);  // ...which is not its business
+    ExpectRect(leaf->ScreenRect(), 630, 410, 20, 20);
+}
+
 TEST_F(UiLayoutTest, ScreenPositionRoundTripsThroughNestedParents) {
     RectTransform* parent = Element("Parent", {-50, 40}, {300, 100});
     parent->transform().SetLocalScale({0.5f, 0.5f, 1});
@@ -111,6 +130,11 @@ TEST_F(UiLayoutTest, CanvasScalesReferencePixelsToTheWindow) {
     EXPECT_NEAR(canvas->scaleFactor(), 2, 1e-5f);
     canvas->matchWidthOrHeight = 0.5f;
     EXPECT_NEAR(canvas->scaleFactor(), std::sqrt(2.f), 1e-5f);
+
+    // A new reference size is seen at once, whatever was worked out before.
+    canvas->matchWidthOrHeight = 0;
+    canvas->referenceResolution = {683, 768};
+    EXPECT_NEAR(canvas->scaleFactor(), 2, 1e-5f);
 
     canvas->scaleMode = Canvas::ScaleMode::ConstantPixelSize;
     canvas->constantScaleFactor = 1.5f;

@@ -18,6 +18,9 @@
 namespace game {
 namespace {
 
+// Owns the network's routines.
+class Owner : public engine::ComponentOf<Owner> {};
+
 struct HouseWorld {
     engine::World world{engine::WorldOptions{RINGHOLD_DATA_DIR, "", 5}};
     engine::Component* owner = nullptr;
@@ -28,7 +31,7 @@ struct HouseWorld {
         engine::RegisterRenderComponents(world.registry());
         engine::RegisterUiComponents(world.registry());
         RegisterServiceComponents(world.registry());
-        owner = world.CreateObject("owner")->AddComponent<HouseAdView>();  // any component
+        owner = world.CreateObject("owner")->AddComponent<Owner>();
         net = std::make_unique<HouseAdNetwork>(*owner, settings);
         for (AdFormat f : {AdFormat::Interstitial, AdFormat::Rewarded, AdFormat::Banner}) {
             std::string tag = f == AdFormat::Rewarded ? "rv "
@@ -107,6 +110,9 @@ TEST(HouseAds, ARewardedVideoPaysAtTheEndOfItsCount) {
     h.net->Show(AdFormat::Rewarded, "u");
     HouseAdView* view = h.net->showing();
     ASSERT_NE(view, nullptr);
+    EXPECT_EQ(HouseAdView::OnScreen(h.world), view);
+    engine::World elsewhere;
+    EXPECT_EQ(HouseAdView::OnScreen(elsewhere), nullptr) << "another world shows no ad";
     h.Wait(1);
     EXPECT_EQ(h.seen, (std::vector<std::string>{"rv displayed", "rv revenue"}));
     EXPECT_EQ(view->closeLabel->text(), "Skip");
@@ -118,6 +124,7 @@ TEST(HouseAds, ARewardedVideoPaysAtTheEndOfItsCount) {
     h.Wait(0.2);
     EXPECT_EQ(h.seen.back(), "rv hidden");
     EXPECT_EQ(h.net->showing(), nullptr);
+    EXPECT_EQ(HouseAdView::OnScreen(h.world), nullptr);
     EXPECT_FALSE(h.net->IsReady(AdFormat::Rewarded, "u")) << "a shown ad is used up";
 }
 

@@ -57,6 +57,9 @@ TEST_F(HudOverlayTest, HitPointBarFollowsItsUnitAndShowsItsRatios) {
     u->sh = 10;
     Frame();
     ExpectNear(item->rectT->screenPosition(), ScreenOf({-2, 0.5f, 4}));
+    u->barHeight = 1.2f;  // a tall model: the bar floats over its top
+    Frame();
+    ExpectNear(item->rectT->screenPosition(), ScreenOf({-2, 1.2f, 4}));
     EXPECT_FLOAT_EQ(item->slider->value(), 0.25f);
     EXPECT_FLOAT_EQ(item->sliderSH->value(), 0.25f);
     EXPECT_FLOAT_EQ(item->canvasG->alpha, 1.f);

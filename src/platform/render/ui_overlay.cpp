@@ -142,7 +142,10 @@ private:
         const float w = painter_.MeasureText(word, size).x;
         if (!item_.wrap || word.front() == ' ' || Fits(w)) return Append(word, run, size, w, false);
         const std::vector<std::string_view> units = text::BreakUnits(word);
-        if (units.size() == 1 && (w <= maxWidth_ || !HasThai(word))) {
+        // Thai spaces part phrases: a phrase that fits a line of its own goes there whole, and
+        // only one wider than a line breaks inside. Chinese and Japanese fill every line.
+        const bool thai = HasThai(word);
+        if ((units.size() == 1 || thai) && (w <= maxWidth_ || !thai)) {
             BreakLine();
             return Append(word, run, size, w, false);
         }

@@ -32,10 +32,17 @@ float Canvas::scaleFactor() const {
     if (referenceResolution.x <= 0 || referenceResolution.y <= 0 || w.screenWidth() <= 0 ||
         w.screenHeight() <= 0)
         return 1.f;
+    ScaleMemo& m = memo_;
+    if (m.screenWidth == w.screenWidth() && m.screenHeight == w.screenHeight() &&
+        m.mode == scaleMode && m.reference.x == referenceResolution.x &&
+        m.reference.y == referenceResolution.y && m.match == matchWidthOrHeight)
+        return m.value;
     float lw = std::log2(float(w.screenWidth()) / referenceResolution.x);
     float lh = std::log2(float(w.screenHeight()) / referenceResolution.y);
-    float m = Clamp01(matchWidthOrHeight);
-    return std::pow(2.f, lw + (lh - lw) * m);
+    float match = Clamp01(matchWidthOrHeight);
+    m = {w.screenWidth(),     w.screenHeight(),   scaleMode,
+         referenceResolution, matchWidthOrHeight, std::pow(2.f, lw + (lh - lw) * match)};
+    return m.value;
 }
 
 RectSpace Canvas::Space() const {
@@ -54,7 +61,7 @@ namespace {
 void LayoutTree(GameObject& object) {
     if (!object.activeInHierarchy()) return;
     for (auto& c : object.components())
-        if (auto* group = dynamic_cast<LayoutGroup*>(c.get());
+        if (auto* group = ComponentCast<LayoutGroup>(c.get());
             group && group->enabled() && !c->IsBeingDestroyed())
             group->Apply();
     for (Transform* child : object.transform().children()) LayoutTree(child->gameObject());

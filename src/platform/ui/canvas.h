@@ -30,6 +30,17 @@ public:
     RectSpace Space() const;
     // Applies every active layout group under this canvas, parents before children.
     void UpdateLayout();
+
+private:
+    // The last scale factor and what it was worked out from: every element's rectangle starts
+    // at its canvas, many times a frame, and the inputs rarely change.
+    struct ScaleMemo {
+        int screenWidth = -1, screenHeight = -1;
+        ScaleMode mode{};
+        Vec2 reference;
+        float match = 0, value = 1;
+    };
+    mutable ScaleMemo memo_;
 };
 
 }  // namespace engine

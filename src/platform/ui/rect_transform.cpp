@@ -1,6 +1,8 @@
 #include "platform/ui/rect_transform.h"
 
 #include <cmath>
+#include <cstdint>
+#include <vector>
 
 #include "platform/gameobject.h"
 #include "platform/ui/canvas.h"
@@ -122,8 +124,37 @@ RectSpace RectTransform::ChildSpace(const RectSpace& parent, const GameObject& c
 }
 
 RectSpace RectTransform::SpaceOf(const GameObject& object) {
-    if (IsRootCanvas(object)) return object.GetComponent<Canvas>()->Space();
-    return ChildSpace(ParentSpace(object), object);
+    // The chain from the object up to its root canvas (the topmost object with a canvas), or
+    // up to the scene root when no canvas is above it; then laid out from the top down. Asked
+    // for many elements every frame, so it walks the chain once instead of once per level.
+    constexpr size_t kLocal = 32;
+    const GameObject* local[kLocal];
+    std::vector<const GameObject*> more;
+    size_t n = 0, top = SIZE_MAX;  // chain length; index of the root canvas in it
+    for (const Transform* t = &object.transform(); t; t = t->parent()) {
+        const GameObject* go = &t->gameObject();
+        if (n < kLocal) {
+            local[n] = go;
+        } else {
+            if (more.empty()) more.assign(local, local + kLocal);
+            more.push_back(go);
+        }
+        if (go->GetComponent<Canvas>()) top = n;
+        ++n;
+    }
+    const GameObject* const* chain = more.empty() ? local : more.data();
+    RectSpace space;
+    size_t below;  // chain[below - 1] is the first object laid out inside `space`
+    if (top != SIZE_MAX) {
+        space = chain[top]->GetComponent<Canvas>()->Space();
+        below = top;
+    } else {
+        World& w = object.world();
+        space = {Rect{0, 0, float(w.screenWidth()), float(w.screenHeight())}, Affine2{}};
+        below = n;
+    }
+    for (size_t i = below; i-- > 0;) space = ChildSpace(space, *chain[i]);
+    return space;
 }
 
 RectSpace RectTransform::Space() const {

@@ -52,6 +52,12 @@ UiScreen* UiFrame::GetScreen(const std::string& id, bool window) {
     return Load(id, window);
 }
 
+UiScreen* UiFrame::LoadedScreen(const std::string& id) const {
+    auto it = screens_.find(id);
+    UiScreen* screen = it != screens_.end() ? it->second.Get() : nullptr;
+    return screen && !screen->IsBeingDestroyed() ? screen : nullptr;
+}
+
 UiScreen* UiFrame::Load(const std::string& id, bool window) {
     Transform& layer = Layer(window);
     GameObject* source = nullptr;

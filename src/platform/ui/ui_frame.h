@@ -47,6 +47,8 @@ public:
     // ---- screens ----
     // The screen of an id, loading it (hidden) when it was never used.
     UiScreen* GetScreen(const std::string& id, bool window);
+    // The screen of an id if it was loaded (and is not on its way out), without loading it.
+    UiScreen* LoadedScreen(const std::string& id) const;
     // Hides every panel and closes every window.
     void HideAll(bool animate = true);
 

@@ -20,7 +20,7 @@ GameObject* HandlerFor(GameObject* from) {
     for (GameObject* go = from; go;
          go = go->transform().parent() ? &go->transform().parent()->gameObject() : nullptr) {
         for (auto& c : go->components())
-            if (c->enabled() && !c->IsBeingDestroyed() && dynamic_cast<H*>(c.get())) return go;
+            if (c->enabled() && !c->IsBeingDestroyed() && ComponentCast<H>(c.get())) return go;
     }
     return nullptr;
 }
@@ -32,7 +32,7 @@ void Send(GameObject* go, F f) {
     std::vector<H*> handlers;
     for (auto& c : go->components())
         if (c->enabled() && !c->IsBeingDestroyed())
-            if (auto* h = dynamic_cast<H*>(c.get())) handlers.push_back(h);
+            if (auto* h = ComponentCast<H>(c.get())) handlers.push_back(h);
     for (H* h : handlers) f(*h);
 }
 

@@ -130,7 +130,7 @@ void UIOverlayHP::UpdateItem(UIHPOverlayItem& item, bool always) {
         return;
     }
     bool onScreen =
-        item.rectT && PlaceAtWorldPoint(*item.rectT, u->GetPos() + engine::Vec3(0, 0.5f, 0));
+        item.rectT && PlaceAtWorldPoint(*item.rectT, u->GetPos() + engine::Vec3(0, u->barHeight, 0));
     float hp = u->GetHPRatio(), sh = u->GetSHRatio();
     if (item.slider) item.slider->SetValue(hp);
     if (item.sliderSH) item.sliderSH->SetValue(sh);
