@@ -9,24 +9,34 @@ namespace engine {
 
 // ---- Transform ----
 
-Vec3 Transform::position() const {
-    return parent_ ? parent_->TransformPoint(localPosition_) : localPosition_;
+// The same arithmetic, in the same order, as deriving the pose through the whole chain at
+// every read: a kept pose is bit for bit the one a fresh derivation would give.
+void Transform::Resolve() const {
+    const Vec3 parentPosition = parent_->position();
+    const Quat parentRotation = parent_->rotation();
+    const Vec3 parentScale = parent_->lossyScale();
+    worldPosition_ = parentPosition + parentRotation * Vec3::Scale(parentScale, localPosition_);
+    worldRotation_ = parentRotation * localRotation_;
+    worldScale_ = Vec3::Scale(parentScale, localScale_);
+    worldStale_ = false;
+    parent_->childResolved_ = true;
 }
 
-Quat Transform::rotation() const {
-    return parent_ ? parent_->rotation() * localRotation_ : localRotation_;
-}
-
-Vec3 Transform::lossyScale() const {
-    return parent_ ? Vec3::Scale(parent_->lossyScale(), localScale_) : localScale_;
+void Transform::Changed() {
+    worldStale_ = true;
+    if (!childResolved_) return;
+    childResolved_ = false;
+    for (Transform* child : children_) child->Changed();
 }
 
 void Transform::SetPosition(Vec3 p) {
     localPosition_ = parent_ ? parent_->InverseTransformPoint(p) : p;
+    Changed();
 }
 
 void Transform::SetRotation(Quat q) {
     localRotation_ = parent_ ? (parent_->rotation().Inverse() * q).Normalized() : q.Normalized();
+    Changed();
 }
 
 Vec3 Transform::TransformPoint(Vec3 local) const {
@@ -46,10 +56,12 @@ void Transform::Translate(Vec3 delta, Space space) {
 
 void Transform::Rotate(Vec3 euler, Space space) {
     Quat q = Quat::Euler(euler);
-    if (space == Space::Self)
+    if (space == Space::Self) {
         localRotation_ = (localRotation_ * q).Normalized();
-    else
+        Changed();
+    } else {
         SetRotation(q * rotation());
+    }
 }
 
 void Transform::LookAt(Vec3 target, Vec3 up) {
@@ -71,12 +83,14 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     }
     parent_ = parent;
     if (parent_) parent_->children_.push_back(this);
+    Changed();  // a new chain above
     if (worldPositionStays) {
         SetPosition(pos);
         SetRotation(rot);
         Vec3 ps = parent_ ? parent_->lossyScale() : Vec3::One();
         auto safe = [](float v) { return std::fabs(v) < 1e-12f ? 1e-12f : v; };
         localScale_ = {scale.x / safe(ps.x), scale.y / safe(ps.y), scale.z / safe(ps.z)};
+        Changed();
     }
     if (wasActive != owner_->activeInHierarchy()) owner_->world().OnActiveChanged(*owner_);
 }
