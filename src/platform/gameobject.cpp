@@ -9,16 +9,24 @@ namespace engine {
 
 // ---- Transform ----
 
-Vec3 Transform::position() const {
-    return parent_ ? parent_->TransformPoint(localPosition_) : localPosition_;
+// The same arithmetic, in the same order, as deriving the pose through the whole chain at
+// every read: a kept pose is bit for bit the one a fresh derivation would give.
+void Transform::Resolve() const {
+    const Vec3 parentPosition = parent_->position();
+    const Quat parentRotation = parent_->rotation();
+    const Vec3 parentScale = parent_->lossyScale();
+    worldPosition_ = parentPosition + parentRotation * Vec3::Scale(parentScale, localPosition_);
+    worldRotation_ = parentRotation * localRotation_;
+    worldScale_ = Vec3::Scale(parentScale, localScale_);
+    worldStale_ = false;
+    parent_->childResolved_ = true;
 }
 
-Quat Transform::rotation() const {
-    return parent_ ? parent_->rotation() * localRotation_ : localRotation_;
-}
-
-Vec3 Transform::lossyScale() const {
-    return parent_ ? Vec3::Scale(parent_->lossyScale(), localScale_) : localScale_;
+void Transform::Changed() {
+    worldStale_ = true;
+    if (!childResolved_) return;
+    childResolved_ = false;
+    for (Transform* child : children_) child->Changed();
 }
 
 void Transform::NoteInterfaceChange() const {
@@ -76,6 +84,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     }
     parent_ = parent;
     if (parent_) parent_->children_.push_back(this);
+    Changed();  // a new chain above
     if (worldPositionStays) {
         SetPosition(pos);
         SetRotation(rot);

@@ -1,8 +1,8 @@
 // Every text of the screens a player meets fits its box in each of the twelve languages, laid
 // out with the fonts it is drawn in, each language played from boot: the main panel with the
 // battle bar, the merge bench, the perk screen, the battle with the tower panel open, the
-// stage's tooltip, and the defeat window; and on the screens without a window, no two buttons
-// lie over one another.
+// stage's tooltip, the pause screen and the defeat and victory windows; and on the screens
+// without a window, no two buttons lie over one another.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -21,6 +21,7 @@
 #include "platform/ui/button.h"
 #include "platform/ui/ui_draw_list.h"
 #include "ui/hud/ui_hud.h"
+#include "ui/hud/ui_screens.h"
 #include "ui/hud/ui_tooltip.h"
 #include "ui/input/ui_tower_select.h"
 #include "ui/perk_screen.h"
@@ -129,10 +130,26 @@ TEST_P(ScreenTexts, EveryTextFitsItsBoxAndNoButtonsOverlap) {
     ASSERT_TRUE(UITooltip::IsVisible());
     CheckTexts("stage tooltip");
 
+    auto* hud = &UIHUD::instance->gameObject();
+    Click(CenterOf(*engine::FindChildByName(*hud, "ButtonPause")));
+    Wait(0.5f);
+    ASSERT_TRUE(UIPauseScreen::IsActive());
+    CheckTexts("pause screen");
+    Click(CenterOf(*engine::FindChildByName(*hud, "ButtonResume")));
+    Wait(0.5f);
+
     GameControl::LostLife(GameControl::GetLife());
     Wait(1);
-    ASSERT_TRUE(Frame()->IsWindowOpen(ScreenIds::LosePopup));
+    engine::UiScreen* defeat = Frame()->GetScreen(ScreenIds::LosePopup, true);
+    ASSERT_TRUE(defeat && Frame()->IsWindowOpen(ScreenIds::LosePopup));
     CheckTexts("defeat window");
+    Click(CenterOf(*engine::FindChildByName(defeat->gameObject(), "Claim")));
+    Wait(1);
+    // The victory window's words, as a won battle shows them.
+    Frame()->OpenWindow(ScreenIds::WinPopup);
+    Wait(1);
+    ASSERT_TRUE(Frame()->IsWindowOpen(ScreenIds::WinPopup));
+    CheckTexts("victory window");
 
     std::string list;
     for (const std::string& o : overflows) list += o + "\n";
