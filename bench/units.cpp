@@ -140,13 +140,12 @@ void BM_TowerScan(benchmark::State& state) {
         c->pathDist = float((i * 7919) % 1000);
         creeps.push_back(c);
     }
-    CombatSeams::Get().creepsWithinRange = [&](Unit& centre, float range, int) {
-        std::vector<Unit*> out;
+    CombatSeams::Get().creepsWithinRange = [&](Unit& centre, float range, int,
+                                               std::vector<Unit*>& out) {
         const engine::Vec3 p = centre.GetPos();
         const float r2 = range * range;
         for (Unit* c : creeps)
             if ((c->GetPos() - p).SqrLength() <= r2) out.push_back(c);
-        return out;
     };
     BenchUnit* tower = Make(world, {}, false);
     tower->statsList[0].attackRange = 4;
@@ -176,12 +175,11 @@ void BM_WorldStep(benchmark::State& state) {
         AddFiveEffects(*c);
         creeps.push_back(c);
     }
-    CombatSeams::Get().creepsWithinRange = [&](Unit& centre, float range, int) {
-        std::vector<Unit*> out;
+    CombatSeams::Get().creepsWithinRange = [&](Unit& centre, float range, int,
+                                               std::vector<Unit*>& out) {
         const engine::Vec3 p = centre.GetPos();
         for (Unit* c : creeps)
             if ((c->GetPos() - p).SqrLength() <= range * range) out.push_back(c);
-        return out;
     };
     BenchUnit* tower = Make(world, {}, false);
     tower->statsList[0].attackRange = 4;

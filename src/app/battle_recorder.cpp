@@ -12,6 +12,7 @@
 #include "battle/kestrom.h"
 #include "battle/rsc_manager.h"
 #include "building/tower_manager.h"
+#include "platform/camera.h"
 #include "platform/localization.h"
 #include "platform/scene.h"
 #include "platform/ui/ui_frame.h"
@@ -137,6 +138,14 @@ void BattleRecorder::ReportClearedWaves() {
     }
 }
 
+double BattleRecorder::ViewPixelsPerUnit() const {
+    engine::Camera* camera = world_.mainCamera();
+    if (!camera) return 0;
+    const engine::Vec3 a = camera->WorldToScreenPoint({-0.5f, 0, 0});
+    const engine::Vec3 b = camera->WorldToScreenPoint({0.5f, 0, 0});
+    return engine::Vec2::Distance({a.x, a.y}, {b.x, b.y});
+}
+
 void BattleRecorder::BattleEnded(bool won) {
     if (!inBattle_) return;
     ReportClearedWaves();
@@ -148,6 +157,7 @@ void BattleRecorder::BattleEnded(bool won) {
     FillTowers(current_);
     current_.perkPoints = PerkManager::GetRsc();
     current_.perksOwned = PerkManager::GetPurchasedPerkCount();
+    current_.viewPixelsPerUnit = ViewPixelsPerUnit();
     inBattle_ = false;
     finishPending_ = true;  // the result window pays its reward as it opens
     if (GameManager* gm = GameManager::Instance(world_)) {

@@ -44,6 +44,8 @@ public:
 
 private:
     static int StageShown();
+    // Pixels one world unit at the field's middle covers in the main camera's view now.
+    double ViewPixelsPerUnit() const;
     void BattleStarted();
     void BattleEnded(bool won);
     void ReportClearedWaves();

@@ -52,6 +52,7 @@ std::string RunSummary::ToJson() const {
                            b.stage, Fixed(b.hpScale, 2), Fixed(b.countScale, 2),
                            Fixed(b.firstWaveHP, 1));
         out += fmt::format(",\"hud_stage\":{}", b.hudStage);
+        out += fmt::format(",\"view_px_per_unit\":{}", Fixed(b.viewPixelsPerUnit, 1));
         out += '}';
     }
     out += fmt::format("],\"retries\":{},\"game_seconds\":{},\"wall_seconds\":{}}}", Retries(),

@@ -52,6 +52,9 @@ struct BattleRecord {
     double firstWaveHP = 0;  // mean full hit points of the first wave's creeps
     // The stage the battle bar showed when the battle began (0: it showed none).
     int hudStage = 0;
+    // Pixels one world unit at the middle of the field covered in the view the battle ended
+    // with: how large towers and creeps were drawn.
+    double viewPixelsPerUnit = 0;
 };
 
 struct RunSummary {

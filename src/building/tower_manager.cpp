@@ -47,15 +47,35 @@ std::vector<UnitTower*> TowerManager::GetBuildableList() {
     return m ? game::Live(m->buildableList) : std::vector<UnitTower*>{};
 }
 
-std::vector<UnitTower*> TowerManager::GetActiveTowerList() {
+const std::vector<UnitTower*>& TowerManager::GetActiveTowerList() {
+    static const std::vector<UnitTower*> none;
     TowerManager* m = Live();
-    return m ? game::Live(m->activeTowerList) : std::vector<UnitTower*>{};
+    return m ? m->LiveTowers() : none;
+}
+
+const std::vector<UnitTower*>& TowerManager::LiveTowers() {
+    size_t k = 0;
+    bool same = true;
+    for (const auto& r : activeTowerList) {
+        UnitTower* t = r.Get();
+        if (!t) continue;
+        if (k >= liveTowers_.size() || liveTowers_[k] != t) {
+            same = false;
+            break;
+        }
+        ++k;
+    }
+    if (same && k == liveTowers_.size()) return liveTowers_;
+    liveTowers_.clear();
+    for (const auto& r : activeTowerList)
+        if (UnitTower* t = r.Get()) liveTowers_.push_back(t);
+    towerGrid_.Invalidate();  // its places are places in liveTowers_
+    return liveTowers_;
 }
 
 std::vector<Unit*> TowerManager::GetActiveUnitList() {
-    std::vector<Unit*> out;
-    for (UnitTower* t : GetActiveTowerList()) out.push_back(t);
-    return out;
+    const std::vector<UnitTower*>& towers = GetActiveTowerList();
+    return std::vector<Unit*>(towers.begin(), towers.end());
 }
 
 std::vector<UnitTower*> TowerManager::GetSupportTowerList() {
@@ -81,8 +101,8 @@ void TowerManager::ConnectLinks() {
         auto* t = dynamic_cast<const UnitTower*>(&c);
         return t && t->IsMine();
     };
-    CombatSeams::Get().towersWithinRange = [](Unit& centre, float range) {
-        return GetUnitsWithinRange(centre, range);
+    CombatSeams::Get().towersWithinRange = [](Unit& centre, float range, std::vector<Unit*>& out) {
+        GetUnitsWithinRange(centre.GetPos(), range, out);
     };
     TowerLinks::activeTowers = [] { return GetActiveTowerList(); };
     TowerLinks::supportTowers = [] { return GetSupportTowerList(); };
@@ -377,6 +397,7 @@ void TowerManager::AddTower(UnitTower& tower, BuildPlatform* platform, int nodeI
     if (tower.typeID < 0) tower.typeID = tower.prefabID;  // counted under its type from now on
     m->activeTowerList.emplace_back(&tower);
     if (tower.IsSupport()) m->supportTowerList.emplace_back(&tower);
+    m->towerGrid_.Invalidate();  // a tower is registered where it stands now
     PedestalTurret* pedestal = nullptr;
     if (nodeID >= 0 && platform) {
         tower.SetBuildPoint(platform, nodeID);
@@ -402,6 +423,7 @@ void TowerManager::RemoveTower(UnitTower& tower) {
     if (it == m->activeTowerList.end()) return;  // not registered (or already removed)
     m->activeTowerList.erase(it);
     std::erase(m->supportTowerList, ref);
+    m->towerGrid_.Invalidate();
     UnitTower::RemoveTower(tower);
     m->CountType(tower.GetTypeID(), -1);
     Kestrom::OnNewTower(nullptr);
@@ -473,9 +495,33 @@ std::vector<Unit*> TowerManager::GetUnitsWithinRange(Unit& srcUnit, float range)
 
 std::vector<Unit*> TowerManager::GetUnitsWithinRange(engine::Vec3 pos, float range) {
     std::vector<Unit*> out;
-    for (UnitTower* t : GetActiveTowerList())
-        if ((t->GetPos() - pos).Length() < t->unitRadius + range) out.push_back(t);
+    GetUnitsWithinRange(pos, range, out);
     return out;
+}
+
+void TowerManager::GetUnitsWithinRange(engine::Vec3 pos, float range, std::vector<Unit*>& out) {
+    out.clear();
+    TowerManager* m = Live();
+    if (!m) return;
+    m->RefreshTowerGrid();
+    const std::vector<UnitTower*>& towers = m->liveTowers_;
+    m->towerGrid_.ForEachCandidate(pos, range, [&](int place) {
+        UnitTower* t = towers[size_t(place)];
+        if ((t->GetPos() - pos).Length() < t->unitRadius + range) out.push_back(t);
+    });
+}
+
+void TowerManager::RefreshTowerGrid() {
+    const std::vector<UnitTower*>& towers = LiveTowers();
+    const engine::Time& t = world().time();
+    if (!towerGrid_.Stale(t, towers.size())) return;
+    towerGridPositions_.clear();
+    float maxRadius = 0;
+    for (UnitTower* tower : towers) {
+        towerGridPositions_.push_back(tower->GetPos());
+        maxRadius = std::max(maxRadius, tower->unitRadius);
+    }
+    towerGrid_.Rebuild(t, towerGridPositions_, maxRadius);
 }
 
 // ---- samples ----

@@ -19,6 +19,7 @@
 #include "platform/object.h"
 #include "profile/data_create_player.h"
 #include "units/combat_records.h"
+#include "units/unit_grid.h"
 
 namespace engine {
 class GameObject;
@@ -59,7 +60,10 @@ public:
     static TowerManager* GetInstance() { return instance.Get(); }
     static float GetGridSize();
     static std::vector<UnitTower*> GetBuildableList();
-    static std::vector<UnitTower*> GetActiveTowerList();
+    // The registered towers still alive, in registration order. The list is kept between
+    // calls and changes only when a tower is registered, unregistered or gone: take a copy
+    // before a loop that may build, sell or merge towers.
+    static const std::vector<UnitTower*>& GetActiveTowerList();
     static std::vector<Unit*> GetActiveUnitList();
     static std::vector<UnitTower*> GetSupportTowerList();
     static bool UseFreeFormMode();
@@ -90,6 +94,10 @@ public:
 
     // ---- queries ----
     static SelectInfo GetSelectInfo(engine::Vec3 pointer, int ID, float towerSize);
+    // Registered towers whose distance is strictly below their radius + range, in
+    // registration order. The form with `out` empties and fills it, allocating nothing once
+    // it has grown: the one the combat step uses.
+    static void GetUnitsWithinRange(engine::Vec3 pos, float range, std::vector<Unit*>& out);
     static std::vector<Unit*> GetUnitsWithinRange(Unit& srcUnit, float range);
     static std::vector<Unit*> GetUnitsWithinRange(engine::Vec3 pos, float range);
     UnitTower* GetTower(const UnitTower& tower) const;  // the buildable of the same prefabID
@@ -181,6 +189,10 @@ private:
     void RestoreEntry(int entryIndex);
     void ChooseMainTower();
     void CountType(int typeID, int delta);
+    // liveTowers_ as activeTowerList is now (no allocation when nothing changed).
+    const std::vector<UnitTower*>& LiveTowers();
+    // The tower grid over liveTowers_, filed again once per step or frame or on a change.
+    void RefreshTowerGrid();
     // drag step (tower_manager_dnd.cpp)
     void DragStep();
     void OnDragReleased();
@@ -203,6 +215,9 @@ private:
     bool inert_ = false;           // a second manager in the scene
     bool dragRangeShown_ = false;  // this drag's tower already shows its range ring
     std::vector<UnitTowerIndexData> skippedEntries_;  // saved entries already reported unusable
+    std::vector<UnitTower*> liveTowers_;              // the live entries of activeTowerList
+    UnitGrid towerGrid_;                              // files liveTowers_ by place
+    std::vector<engine::Vec3> towerGridPositions_;    // scratch for the rebuild
 };
 
 }  // namespace game

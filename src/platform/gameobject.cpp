@@ -9,24 +9,36 @@ namespace engine {
 
 // ---- Transform ----
 
-Vec3 Transform::position() const {
-    return parent_ ? parent_->TransformPoint(localPosition_) : localPosition_;
+// The same arithmetic, in the same order, as deriving the pose through the whole chain at
+// every read: a kept pose is bit for bit the one a fresh derivation would give.
+void Transform::Resolve() const {
+    const Vec3 parentPosition = parent_->position();
+    const Quat parentRotation = parent_->rotation();
+    const Vec3 parentScale = parent_->lossyScale();
+    worldPosition_ = parentPosition + parentRotation * Vec3::Scale(parentScale, localPosition_);
+    worldRotation_ = parentRotation * localRotation_;
+    worldScale_ = Vec3::Scale(parentScale, localScale_);
+    worldStale_ = false;
+    parent_->childResolved_ = true;
 }
 
-Quat Transform::rotation() const {
-    return parent_ ? parent_->rotation() * localRotation_ : localRotation_;
+void Transform::Changed() {
+    worldStale_ = true;
+    if (!childResolved_) return;
+    childResolved_ = false;
+    for (Transform* child : children_) child->Changed();
 }
 
-Vec3 Transform::lossyScale() const {
-    return parent_ ? Vec3::Scale(parent_->lossyScale(), localScale_) : localScale_;
+void Transform::NoteInterfaceChange() const {
+    owner_->world().InterfaceChanged();
 }
 
 void Transform::SetPosition(Vec3 p) {
-    localPosition_ = parent_ ? parent_->InverseTransformPoint(p) : p;
+    ChangePosition(parent_ ? parent_->InverseTransformPoint(p) : p);
 }
 
 void Transform::SetRotation(Quat q) {
-    localRotation_ = parent_ ? (parent_->rotation().Inverse() * q).Normalized() : q.Normalized();
+    ChangeRotation(parent_ ? (parent_->rotation().Inverse() * q).Normalized() : q.Normalized());
 }
 
 Vec3 Transform::TransformPoint(Vec3 local) const {
@@ -47,7 +59,7 @@ void Transform::Translate(Vec3 delta, Space space) {
 void Transform::Rotate(Vec3 euler, Space space) {
     Quat q = Quat::Euler(euler);
     if (space == Space::Self)
-        localRotation_ = (localRotation_ * q).Normalized();
+        ChangeRotation((localRotation_ * q).Normalized());
     else
         SetRotation(q * rotation());
 }
@@ -65,19 +77,22 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     Quat rot = rotation();
     Vec3 scale = lossyScale();
     bool wasActive = owner_->activeInHierarchy();
+    bool wasInterface = owner_->InInterface();
     if (parent_) {
         auto& siblings = parent_->children_;
         siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
     }
     parent_ = parent;
     if (parent_) parent_->children_.push_back(this);
+    Changed();  // a new chain above
     if (worldPositionStays) {
         SetPosition(pos);
         SetRotation(rot);
         Vec3 ps = parent_ ? parent_->lossyScale() : Vec3::One();
         auto safe = [](float v) { return std::fabs(v) < 1e-12f ? 1e-12f : v; };
-        localScale_ = {scale.x / safe(ps.x), scale.y / safe(ps.y), scale.z / safe(ps.z)};
+        ChangeScale({scale.x / safe(ps.x), scale.y / safe(ps.y), scale.z / safe(ps.z)});
     }
+    if (wasInterface || owner_->InInterface()) owner_->world().InterfaceChanged();
     if (wasActive != owner_->activeInHierarchy()) owner_->world().OnActiveChanged(*owner_);
 }
 
@@ -114,6 +129,7 @@ void Transform::SetSiblingIndex(int index) {
     s.erase(std::remove(s.begin(), s.end(), this), s.end());
     index = std::clamp(index, 0, int(s.size()));
     s.insert(s.begin() + index, this);
+    owner_->world().InterfaceChangedAt(*owner_);  // drawing order is the pointer's order
 }
 
 void Transform::SetAsLastSibling() {
@@ -145,6 +161,12 @@ void GameObject::SetLayer(int layer) {
     world_->physics().LayerChanged(*this);
 }
 
+bool GameObject::InInterface() const {
+    for (const Transform* t = &transform_; t; t = t->parent_)
+        if (t->interface_) return true;
+    return false;
+}
+
 bool GameObject::activeInHierarchy() const {
     if (isTemplate_) return false;
     for (const Transform* t = &transform_; t; t = t->parent())
@@ -162,6 +184,7 @@ void GameObject::SetActive(bool active) {
 Component* GameObject::AttachComponent(std::unique_ptr<Component> component) {
     Component* raw = component.get();
     raw->owner_ = this;
+    if (raw->AsRectTransform()) transform_.interface_ = true;
     components_.push_back(std::move(component));
     world_->OnComponentAttached(*raw);
     return raw;

@@ -16,7 +16,9 @@ class GameObject;
 
 enum class Space { World, Self };
 
-// Position, rotation and scale relative to the parent; world values are derived on demand.
+// Position, rotation and scale relative to the parent. The world values of a child are derived
+// from its parent's when first read and kept until the pose of the child or of an ancestor
+// changes, so an object read many times per step does not walk its parent chain each time.
 class Transform {
 public:
     explicit Transform(GameObject& owner) : owner_(&owner) {}
@@ -28,15 +30,27 @@ public:
     Quat localRotation() const { return localRotation_; }
     Vec3 localScale() const { return localScale_; }
     Vec3 localEulerAngles() const { return localRotation_.EulerAngles(); }
-    void SetLocalPosition(Vec3 p) { localPosition_ = p; }
-    void SetLocalRotation(Quat q) { localRotation_ = q.Normalized(); }
-    void SetLocalScale(Vec3 s) { localScale_ = s; }
+    void SetLocalPosition(Vec3 p) { ChangePosition(p); }
+    void SetLocalRotation(Quat q) { ChangeRotation(q.Normalized()); }
+    void SetLocalScale(Vec3 s) { ChangeScale(s); }
     void SetLocalEulerAngles(Vec3 e) { SetLocalRotation(Quat::Euler(e)); }
 
     // ---- world pose ----
-    Vec3 position() const;
-    Quat rotation() const;
-    Vec3 lossyScale() const;
+    Vec3 position() const {
+        if (!parent_) return localPosition_;
+        if (worldStale_) Resolve();
+        return worldPosition_;
+    }
+    Quat rotation() const {
+        if (!parent_) return localRotation_;
+        if (worldStale_) Resolve();
+        return worldRotation_;
+    }
+    Vec3 lossyScale() const {
+        if (!parent_) return localScale_;
+        if (worldStale_) Resolve();
+        return worldScale_;
+    }
     Vec3 eulerAngles() const { return rotation().EulerAngles(); }
     void SetPosition(Vec3 p);
     void SetRotation(Quat q);
@@ -74,12 +88,48 @@ private:
     friend class World;
     friend class GameObject;
 
+    // Every change of the local pose goes through these: the world pose is derived again when
+    // next read, and the pose of an interface element is part of the interface's layout
+    // (World::interfaceVersion).
+    void ChangePosition(Vec3 p) {
+        if (interface_ && !(p == localPosition_)) NoteInterfaceChange();
+        localPosition_ = p;
+        Changed();
+    }
+    void ChangeRotation(Quat q) {
+        const Quat& r = localRotation_;
+        if (interface_ && !(q.x == r.x && q.y == r.y && q.z == r.z && q.w == r.w))
+            NoteInterfaceChange();
+        localRotation_ = q;
+        Changed();
+    }
+    void ChangeScale(Vec3 s) {
+        if (interface_ && !(s == localScale_)) NoteInterfaceChange();
+        localScale_ = s;
+        Changed();
+    }
+    void NoteInterfaceChange() const;
+    // The local pose or the parent changed: this world pose and every descendant's are
+    // derived again when next read.
+    void Changed();
+    // Derives the world pose from the parent's (which resolves first when it is stale).
+    void Resolve() const;
+
     GameObject* owner_;
     Transform* parent_ = nullptr;
+    bool interface_ = false;            // the object carries a RectTransform
     std::vector<Transform*> children_;  // sibling order
     Vec3 localPosition_;
     Quat localRotation_;
     Vec3 localScale_ = Vec3::One();
+    // The world pose of a child as last derived; a root's is its local pose.
+    mutable Vec3 worldPosition_;
+    mutable Quat worldRotation_;
+    mutable Vec3 worldScale_ = Vec3::One();
+    mutable bool worldStale_ = true;  // the world pose must be derived again
+    // Some child holds a derived pose: a change here must reach the children. False means
+    // every descendant is stale already, so a change stops here.
+    mutable bool childResolved_ = false;
 };
 
 class GameObject final : public Object {
@@ -98,6 +148,9 @@ public:
     bool isTemplate() const { return isTemplate_; }
     // True for a root marked to survive scene loads (World::DontDestroyOnLoad).
     bool dontDestroyOnLoad() const { return dontDestroyOnLoad_; }
+
+    // True when this object or one above it is an interface element (carries a RectTransform).
+    bool InInterface() const;
 
     // ---- activation ----
     bool activeSelf() const { return activeSelf_; }

@@ -13,6 +13,7 @@
 #include "platform/input.h"
 #include "platform/log.h"
 #include "platform/physics.h"
+#include "platform/scratch.h"
 #include "platform/world.h"
 #include "powers/ability_db.h"
 #include "runtime/live_instance.h"
@@ -362,28 +363,33 @@ engine::Routine AbilityManager::EffectRoutine(Ability ability, engine::Vec3 pos)
     co_await engine::NextFrame();
 }
 
-std::vector<Unit*> AbilityManager::CollectTargets(const Ability& ability, engine::Vec3 pos) const {
-    std::vector<Unit*> units;
+void AbilityManager::CollectTargets(const Ability& ability, engine::Vec3 pos,
+                                    std::vector<Unit*>& units) const {
+    units.clear();
     float range = ability.GetAOERange();
     bool aimed = ability.requireTargetSelection;
     if (ability.targetType != Ability::_TargetType::Friendly) {
         if (aimed) {
-            units = SpawnManager::GetUnitsWithinRange(pos, range, SpawnManager::TargetAll);
+            SpawnManager::GetUnitsWithinRange(pos, range, SpawnManager::TargetAll, units);
         } else {
             for (const auto& ref : SpawnManager::GetActiveUnitList())
                 if (Unit* u = ref.Get()) units.push_back(u);
         }
     }
     if (ability.targetType != Ability::_TargetType::Hostile) {
-        std::vector<Unit*> towers = aimed ? TowerManager::GetUnitsWithinRange(pos, range)
-                                          : TowerManager::GetActiveUnitList();
-        units.insert(units.end(), towers.begin(), towers.end());
+        engine::Scratch<Unit*> towers;
+        if (aimed)
+            TowerManager::GetUnitsWithinRange(pos, range, *towers);
+        else
+            for (UnitTower* t : TowerManager::GetActiveTowerList()) towers->push_back(t);
+        units.insert(units.end(), towers->begin(), towers->end());
     }
-    return units;
 }
 
 int AbilityManager::ApplyEffect(const Ability& ability, engine::Vec3 pos) {
-    std::vector<Unit*> units = CollectTargets(ability, pos);
+    engine::Scratch<Unit*> targets;
+    CollectTargets(ability, pos, *targets);
+    const std::vector<Unit*>& units = *targets;
     if (units.empty()) return 0;
     AbilityAttackSource source = ability.AttackSource(world());
     int hits = 0;

@@ -85,7 +85,8 @@ public:
     // Hits every unit an ability reaches at pos now; returns how many were hit.
     int ApplyEffect(const Ability& ability, engine::Vec3 pos);
     // The units the ability reaches at pos, creeps first.
-    std::vector<Unit*> CollectTargets(const Ability& ability, engine::Vec3 pos) const;
+    // The units the ability's effect reaches from pos, into `units` (emptied first).
+    void CollectTargets(const Ability& ability, engine::Vec3 pos, std::vector<Unit*>& units) const;
     // Starts every ability afresh for a battle: fills the energy when startWithFullRsc.
     void BeginBattle();
 

@@ -24,9 +24,10 @@ enum class OnHitKind : uint8_t { Standard, AOE, Support, Mine };
 
 struct CombatSeams {
     // ---- SpawnManager and TowerManager ----
-    // Creeps of a target group within range of a unit (SpawnManager::GetUnitsWithinRange).
-    std::function<std::vector<Unit*>(Unit& centre, float range, int targetGroup)>
-        creepsWithinRange;                 // unset: none
+    // Creeps of a target group within range of a unit (SpawnManager::GetUnitsWithinRange),
+    // written into `out` (emptied first), which the caller owns and reuses. Unset: none.
+    std::function<void(Unit& centre, float range, int targetGroup, std::vector<Unit*>& out)>
+        creepsWithinRange;
     std::function<bool()> isBetweenWaves;  // SpawnManager::IsBetweenWaves; unset: false
 
     // ---- SpawnManager: what a creep reports to the spawner that owns it ----
@@ -39,8 +40,9 @@ struct CombatSeams {
     // Held by a creep while it arrives or is destroyed (SpawnManager::CreepStepScope): a
     // clearing of the field asked for meanwhile waits until it is released. Unset: nothing held.
     std::function<std::shared_ptr<void>()> holdCreepStep;
-    // Registered towers within range of a unit (TowerManager::GetUnitsWithinRange).
-    std::function<std::vector<Unit*>(Unit& centre, float range)> towersWithinRange;  // unset: none
+    // Registered towers within range of a unit (TowerManager::GetUnitsWithinRange), written
+    // into `out` (emptied first), which the caller owns. Unset: none.
+    std::function<void(Unit& centre, float range, std::vector<Unit*>& out)> towersWithinRange;
 
     // ---- AbilityManager ----
     // A unit's damage over time (its effects' hpRate) has just destroyed it; its effects are
@@ -74,6 +76,10 @@ struct CombatSeams {
     // Disconnects every hook (between tests and when a battle scene unloads).
     static void Reset();
 };
+
+// The range hooks with their fallback: `out` is emptied, then filled when the hook is set.
+void CreepsWithinRange(Unit& centre, float range, int targetGroup, std::vector<Unit*>& out);
+void TowersWithinRange(Unit& centre, float range, std::vector<Unit*>& out);
 
 // Plays a clip by path through the hook; an empty path plays nothing.
 void PlaySound(const std::string& clip, engine::Vec3 pos);

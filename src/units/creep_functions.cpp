@@ -4,19 +4,12 @@
 #include <limits>
 
 #include "battle/game_control.h"
+#include "platform/scratch.h"
 #include "platform/world.h"
 #include "units/combat_seams.h"
 #include "units/unit_creep.h"
 
 namespace game {
-
-namespace {
-// Every creep within range of a unit, whatever it walks or flies on.
-std::vector<Unit*> CreepsWithinRange(Unit& centre, float range) {
-    auto& find = CombatSeams::Get().creepsWithinRange;
-    return find ? find(centre, range, 0) : std::vector<Unit*>{};
-}
-}  // namespace
 
 // ---- per step ----
 
@@ -81,14 +74,14 @@ void UnitCreep::CreepFunctions() {
 }
 
 void UnitCreep::PulseAOE() {
-    auto& around = CombatSeams::Get().towersWithinRange;
-    std::vector<Unit*> towers = around ? around(*this, GetAttackRange_AOE()) : std::vector<Unit*>{};
-    if (towers.empty()) {
+    engine::Scratch<Unit*> towers;
+    TowersWithinRange(*this, GetAttackRange_AOE(), *towers);
+    if (towers->empty()) {
         cooldown = 0.1f;
         return;
     }
     cooldown = GetCooldown();
-    for (Unit* tower : towers)
+    for (Unit* tower : *towers)
         if (tower) tower->ApplyAttack(AttackInfo(this, tower, 1, true));
 }
 
@@ -109,7 +102,9 @@ void UnitCreep::SupportStep() {
     supportTgtList = std::move(keep);
     for (UnitCreep* t : dropped) ClearBuffOnTarget(*t);
 
-    for (Unit* u : CreepsWithinRange(*this, range)) {
+    engine::Scratch<Unit*> around;  // every creep, whatever it walks or flies on
+    CreepsWithinRange(*this, range, 0, *around);
+    for (Unit* u : *around) {
         UnitCreep* c = u ? u->GetCreep() : nullptr;
         if (!c || c == this || c->IsSupport() || c->GetPhase() != _Phase::Walking) continue;
         bool listed = std::any_of(supportTgtList.begin(), supportTgtList.end(),

@@ -9,6 +9,7 @@
 #include "battle/kestrom.h"
 #include "battle/rsc_db.h"
 #include "battle/rsc_manager.h"
+#include "platform/scratch.h"
 #include "platform/world.h"
 #include "runtime/object_pool.h"
 #include "units/combat_seams.h"
@@ -62,6 +63,7 @@ void Unit::Awake() {
     const bool checkHit = IsTurret() || IsAOE() || IsMine();
     if (statsList.empty()) statsList.emplace_back();
     for (Stats& stats : statsList) stats.VerifyBaseStats(true, checkCD, checkHit);
+    takesPerks_ = !IsCreep();
     level = std::clamp(level, 0, int(statsList.size()) - 1);
 
     std::erase_if(shootPoint, [](const auto& p) { return !p; });
@@ -207,12 +209,14 @@ const Unit::PerkFold& Unit::PerkFoldOf(UnitStat stat) const {
 
 float Unit::GetStatMod(UnitStat stat) const {
     float mod = activeEffectMod.stats.*InfoOf(stat).field;
+    if (!takesPerks_) return mod;
     if (const PerkFold& fold = PerkFoldOf(stat); fold.hasMod) mod += fold.mod;
     return mod;
 }
 
 float Unit::GetStatMul(UnitStat stat) const {
     float mul = activeEffectMul.stats.*InfoOf(stat).field;
+    if (!takesPerks_) return mul;
     if (const PerkFold& fold = PerkFoldOf(stat); fold.hasMul) mul *= fold.mul;
     return mul;
 }
@@ -260,9 +264,9 @@ std::string Unit::GetStatsDescription() const {
 void Unit::ApplyAttack(AttackInfo aInfo) {
     // Splash first, whatever becomes of this unit.
     if (aInfo.aoeRange > 0 && aInfo.SourceIsTower()) {
-        auto& around = CombatSeams::Get().creepsWithinRange;
-        std::vector<Unit*> units = around ? around(*this, aInfo.aoeRange, 0) : std::vector<Unit*>{};
-        for (Unit* u : units) {
+        engine::Scratch<Unit*> units;
+        CreepsWithinRange(*this, aInfo.aoeRange, 0, *units);
+        for (Unit* u : *units) {
             if (u == this || !u) continue;
             if (Unit* src = aInfo.srcUnit.Get())
                 u->ApplyAttack(AttackInfo(src, u, 0, false));

@@ -203,6 +203,13 @@ public:
     float cooldown = 0, cooldownAOE = 0, cooldownMine = 0, cooldownRsc = 0;  // seconds left
     int level = 0;                                                           // index into statsList
     std::vector<Stats> statsList{Stats{}};
+
+private:
+    // False for a unit that takes no perks (a creep, known once it wakes): its stat reads skip
+    // the perk folds. Kept beside the stat blocks, which every stat read touches anyway.
+    bool takesPerks_ = true;
+
+public:
     std::vector<int> effectImmunityList;  // effect template ids ignored
     std::vector<engine::Ref<Unit>> attackTargetList;
     engine::Ref<ShootObject> shootObject;                     // projectile template
@@ -246,7 +253,8 @@ private:
     engine::Routine InitTowerNextFrame();
     engine::Routine ResetAimRoutine();
     void PruneTargets();
-    std::vector<Unit*> FindCandidates();
+    // The units in attack range not yet targeted, into `found`.
+    void FindCandidates(std::vector<Unit*>& found);
     void PickTargets(std::vector<Unit*>& candidates, int needed);
     bool InFieldOfView(const Unit& candidate) const;
     void StepShieldAndHP(float dt);

@@ -4,6 +4,7 @@
 
 #include "battle/kestrom.h"
 #include "platform/physics.h"
+#include "platform/scratch.h"
 #include "platform/world.h"
 #include "units/combat_seams.h"
 #include "units/unit.h"
@@ -44,22 +45,17 @@ void Unit::PruneTargets() {
     });
 }
 
-std::vector<Unit*> Unit::FindCandidates() {
-    auto& seams = CombatSeams::Get();
+void Unit::FindCandidates(std::vector<Unit*>& found) {
     const float range = GetAttackRange();
-    std::vector<Unit*> found;
-    if (GetUnitType() == _UnitType::Tower) {
-        if (seams.creepsWithinRange)
-            found = seams.creepsWithinRange(*this, range, GetTargetGroup());
-    } else if (seams.towersWithinRange) {
-        found = seams.towersWithinRange(*this, range);
-    }
+    if (GetUnitType() == _UnitType::Tower)
+        CreepsWithinRange(*this, range, GetTargetGroup(), found);
+    else
+        TowersWithinRange(*this, range, found);
     std::erase_if(found, [&](Unit* u) {
         if (!u || !u->canBeTargeted) return true;
         return std::any_of(attackTargetList.begin(), attackTargetList.end(),
                            [u](const engine::Ref<Unit>& t) { return t.Get() == u; });
     });
-    return found;
 }
 
 bool Unit::InFieldOfView(const Unit& candidate) const {
@@ -74,19 +70,20 @@ void Unit::ScanForTarget() {
     PruneTargets();
     if (int(attackTargetList.size()) >= targetCountPerAttack || CreepIsOnAttackCD()) return;
 
-    std::vector<Unit*> candidates = FindCandidates();
+    engine::Scratch<Unit*> candidates;
+    FindCandidates(*candidates);
     if (UseDirectionalTargeting())
-        std::erase_if(candidates, [&](Unit* u) { return !InFieldOfView(*u); });
-    if (candidates.empty()) return;
+        std::erase_if(*candidates, [&](Unit* u) { return !InFieldOfView(*u); });
+    if (candidates->empty()) return;
     if (useLOSTargeting) {
-        std::erase_if(candidates, [&](Unit* u) { return !CheckTargetLOS(*u); });
-        if (candidates.empty()) return;
+        std::erase_if(*candidates, [&](Unit* u) { return !CheckTargetLOS(*u); });
+        if (candidates->empty()) return;
     }
     // Creeps have no notion of a tower's distance to the destination.
     if (IsCreep() && targetMode == _TargetMode::NearestToDestination)
         targetMode = _TargetMode::Random;
 
-    PickTargets(candidates, targetCountPerAttack - int(attackTargetList.size()));
+    PickTargets(*candidates, targetCountPerAttack - int(attackTargetList.size()));
     if (snapAiming) Aim();
 }
 
@@ -108,7 +105,9 @@ void Unit::PickTargets(std::vector<Unit*>& candidates, int needed) {
         for (Unit* u : candidates) attackTargetList.emplace_back(u);
         return;
     }
-    std::vector<bool> picked(size_t(count), false);
+    engine::Scratch<char> pickedList;
+    std::vector<char>& picked = *pickedList;
+    picked.assign(size_t(count), 0);
     const engine::Vec3 pos = GetPos();
     for (int n = 0; n < needed; ++n) {
         int best = -1;
@@ -145,7 +144,7 @@ void Unit::PickTargets(std::vector<Unit*>& candidates, int needed) {
                 if (better) best = i;
             }
         }
-        picked[size_t(best)] = true;
+        picked[size_t(best)] = 1;
         attackTargetList.emplace_back(candidates[size_t(best)]);
     }
 }

@@ -9,6 +9,7 @@
 #include "grid/build_platform.h"
 #include "grid/building_links.h"
 #include "platform/log.h"
+#include "platform/scratch.h"
 #include "platform/world.h"
 #include "runtime/audio_manager.h"
 #include "units/level_display.h"
@@ -278,32 +279,35 @@ void UnitTower::TowerFunctions() {
     if (IsMine() && cooldownMine <= 0) TriggerMine();
 }
 
-std::vector<Unit*> UnitTower::CreepsInRange(float range) {
-    auto& find = CombatSeams::Get().creepsWithinRange;
-    return find ? find(*this, range, int(targetGroup)) : std::vector<Unit*>{};
+void UnitTower::CreepsInRange(float range, std::vector<Unit*>& out) {
+    CreepsWithinRange(*this, range, int(targetGroup), out);
 }
 
 void UnitTower::PulseAOE() {
-    std::vector<Unit*> creeps = CreepsInRange(GetAttackRange_AOE());
-    if (creeps.empty()) {
+    engine::Scratch<Unit*> creeps;
+    CreepsInRange(GetAttackRange_AOE(), *creeps);
+    if (creeps->empty()) {
         cooldownAOE = 0.1f;
         return;
     }
     FireMiscEffect(shootEffObj_AOE);
     cooldownAOE = GetCooldown_AOE();
-    std::vector<engine::Ref<Unit>> targets(creeps.begin(), creeps.end());
-    for (auto& t : targets)
+    // Held by reference: an object deleted meanwhile is skipped.
+    engine::Scratch<engine::Ref<Unit>> targets;
+    targets->assign(creeps->begin(), creeps->end());
+    for (auto& t : *targets)
         if (Unit* creep = t.Get()) creep->ApplyAttack(AttackInfo(this, creep, 1, true));
 }
 
 void UnitTower::TriggerMine() {
-    std::vector<Unit*> creeps = CreepsInRange(GridSize() * 0.25f);
-    if (creeps.empty()) {
+    engine::Scratch<Unit*> creeps;
+    CreepsInRange(GridSize() * 0.25f, *creeps);
+    if (creeps->empty()) {
         cooldownMine = 0.1f;
         return;
     }
     FireMiscEffect(shootEffObj_Mine);
-    Unit* creep = creeps.front();
+    Unit* creep = creeps->front();
     creep->ApplyAttack(AttackInfo(this, creep, 2, true));
     cooldownMine = GetCooldown_Mine();
     if (destroyOnTrigger) {

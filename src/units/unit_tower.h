@@ -137,7 +137,7 @@ private:
     void TriggerMine();
     void FireMiscEffect(const VisualObject& vObj);
     engine::Routine FireMiscEffectRoutine(VisualObject vObj);
-    std::vector<Unit*> CreepsInRange(float range);
+    void CreepsInRange(float range, std::vector<Unit*>& out);
     void ShowLevel();
     std::vector<float> ApplyCostPerks(std::vector<float> cost) const;
 

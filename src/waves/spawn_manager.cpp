@@ -48,8 +48,8 @@ void SpawnManager::ConnectSeams() {
     combat.creepMoved = [](UnitCreep& c) {
         if (SpawnManager* sm = Live()) sm->CreepMoved(c);
     };
-    combat.creepsWithinRange = [](Unit& centre, float range, int group) {
-        return GetUnitsWithinRange(centre, range, group);
+    combat.creepsWithinRange = [](Unit& centre, float range, int group, std::vector<Unit*>& out) {
+        GetUnitsWithinRange(centre.GetPos(), range, group, out);
     };
     combat.isBetweenWaves = [] { return IsBetweenWaves(); };
     combat.subCreepSpawned = [](UnitCreep& c) { SubUnitSpawned(c); };
@@ -488,7 +488,7 @@ void SpawnManager::AddActiveUnit(Unit& unit) {
     if (SpawnManager* sm = Live()) {
         unit.activeListSlot = sm->activeUnitList.size();
         sm->activeUnitList.emplace_back(&unit);
-        sm->rangeGridValid_ = false;
+        sm->rangeGrid_.Invalidate();
     }
 }
 
@@ -523,63 +523,58 @@ void SpawnManager::CloseActiveGaps() {
     }
     activeUnitList.resize(out);
     activeGaps_ = 0;
-    rangeGridValid_ = false;  // the grid's items are places in the list
+    rangeGrid_.Invalidate();  // the grid's items are places in the list
 }
 
 std::vector<Unit*> SpawnManager::GetUnitsWithinRange(Unit& srcUnit, float range, int tgtGroup) {
     return GetUnitsWithinRange(srcUnit.GetPos(), range, tgtGroup);
 }
 
-// The grid only narrows the search: every candidate gets the exact test, in list order, so the
-// answer is the same as a walk over the whole list.
 std::vector<Unit*> SpawnManager::GetUnitsWithinRange(engine::Vec3 pos, float range, int tgtGroup) {
     std::vector<Unit*> out;
-    SpawnManager* sm = Live();
-    if (!sm) return out;
-    sm->RefreshRangeGrid();
-    std::vector<int>& found = sm->rangeGridFound_;
-    found.clear();
-    const float reachMax = range + sm->rangeGridMaxRadius_;
-    if (!(reachMax > 0)) return out;
-    sm->rangeGrid_.ForEachNear(pos, reachMax, [&](int item) { found.push_back(item); });
-    std::sort(found.begin(), found.end());
-    for (int item : found) {
-        Unit* u = sm->activeUnitList[size_t(item)].Get();
-        if (!u) continue;
-        float reach = u->GetRadius() + range;
-        if (reach <= 0 || (u->GetPos() - pos).SqrLength() >= reach * reach) continue;
-        if (tgtGroup == TargetGround && u->IsFlying()) continue;
-        if (tgtGroup == TargetAir && !u->IsFlying()) continue;
-        out.push_back(u);
-    }
+    GetUnitsWithinRange(pos, range, tgtGroup, out);
     return out;
+}
+
+// The grid only narrows the search: every candidate gets the exact test, in list order, so the
+// answer is the same as a walk over the whole list.
+void SpawnManager::GetUnitsWithinRange(engine::Vec3 pos, float range, int tgtGroup,
+                                       std::vector<Unit*>& out) {
+    out.clear();
+    SpawnManager* sm = Live();
+    if (!sm) return;
+    sm->RefreshRangeGrid();
+    sm->rangeGrid_.ForEachCandidate(pos, range, [&](int place) {
+        Unit* u = sm->activeUnitList[size_t(place)].Get();
+        if (!u) return;
+        float reach = u->GetRadius() + range;
+        if (reach <= 0 || (u->GetPos() - pos).SqrLength() >= reach * reach) return;
+        if (tgtGroup == TargetGround && u->IsFlying()) return;
+        if (tgtGroup == TargetAir && !u->IsFlying()) return;
+        out.push_back(u);
+    });
 }
 
 void SpawnManager::RefreshRangeGrid() {
     const engine::Time& t = world().time();
-    if (rangeGridValid_ && rangeGridStep_ == t.fixedTime && rangeGridFrame_ == t.frameCount &&
-        size_t(rangeGrid_.itemCount()) == activeUnitList.size())
-        return;
+    if (!rangeGrid_.Stale(t, activeUnitList.size())) return;
     CloseActiveGaps();
     rangeGridPositions_.clear();
-    rangeGridMaxRadius_ = 0;
+    float maxRadius = 0;
     for (size_t i = 0; i < activeUnitList.size(); ++i) {
         Unit* u = activeUnitList[i].Get();
         rangeGridPositions_.push_back(u ? u->GetPos() : engine::Vec3{});
         if (!u) continue;
-        rangeGridMaxRadius_ = std::max(rangeGridMaxRadius_, u->GetRadius());
+        maxRadius = std::max(maxRadius, u->GetRadius());
         if (UnitCreep* c = u->GetCreep()) c->rangeGridIndex = int(i);
     }
-    rangeGrid_.Rebuild(rangeGridPositions_);
-    rangeGridValid_ = true;
-    rangeGridStep_ = t.fixedTime;
-    rangeGridFrame_ = t.frameCount;
+    rangeGrid_.Rebuild(t, rangeGridPositions_, maxRadius);
 }
 
 void SpawnManager::CreepMoved(UnitCreep& creep) {
     // The index was given at the last rebuild; any change of the list since then has made the
     // grid invalid, so a valid grid's index still names this creep.
-    if (rangeGridValid_) rangeGrid_.Move(creep.rangeGridIndex, creep.GetPos());
+    rangeGrid_.Move(creep.rangeGridIndex, creep.GetPos());
 }
 
 // ---- tools ----

@@ -18,7 +18,7 @@
 #include "platform/math.h"
 #include "platform/object.h"
 #include "platform/routine.h"
-#include "platform/spatial_grid.h"
+#include "units/unit_grid.h"
 #include "waves/spawn_generator.h"
 #include "waves/stage_scaling.h"
 #include "waves/wave.h"
@@ -71,7 +71,11 @@ public:
     static const std::vector<engine::Ref<Unit>>& GetActiveUnitList();
     static void AddActiveUnit(Unit& unit);
     static void RemoveActiveUnit(Unit& unit);
-    // Creeps of the target group whose distance is strictly below their radius + range.
+    // Creeps of the target group whose distance is strictly below their radius + range, in
+    // the order of the list. The form with `out` empties it and fills it, allocating nothing
+    // once it has grown: the one the combat step uses.
+    static void GetUnitsWithinRange(engine::Vec3 pos, float range, int tgtGroup,
+                                    std::vector<Unit*>& out);
     static std::vector<Unit*> GetUnitsWithinRange(Unit& srcUnit, float range, int tgtGroup);
     static std::vector<Unit*> GetUnitsWithinRange(engine::Vec3 pos, float range, int tgtGroup);
     // True while ClearAllCreep runs: creeps destroyed by it spawn nothing.
@@ -174,13 +178,8 @@ private:
     size_t activeGaps_ = 0;  // cleared places in activeUnitList
 
     // range queries (RefreshRangeGrid)
-    engine::SpatialGrid rangeGrid_;
-    bool rangeGridValid_ = false;                   // the grid files activeUnitList as it is now
-    double rangeGridStep_ = -1;                     // fixed-step time it was built in
-    int64_t rangeGridFrame_ = -1;                   // frame it was built in
-    float rangeGridMaxRadius_ = 0;                  // largest creep radius filed
+    UnitGrid rangeGrid_;                            // files activeUnitList by place
     std::vector<engine::Vec3> rangeGridPositions_;  // scratch for the rebuild
-    std::vector<int> rangeGridFound_;               // scratch for a query
 };
 
 }  // namespace game

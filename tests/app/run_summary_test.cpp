@@ -37,6 +37,7 @@ TEST(RunSummaryTest, JsonKeepsKeyOrderAndRounds) {
     b.countScale = 1.2;
     b.firstWaveHP = 24.56;
     b.hudStage = 3;
+    b.viewPixelsPerUnit = 44.27;
     s.bot = "idle";
     b.reward = 30;
     b.retried = true;
@@ -60,7 +61,8 @@ TEST(RunSummaryTest, JsonKeepsKeyOrderAndRounds) {
               "\"sells\":1,\"perk_points\":4,\"perks_owned\":2,\"saved\":true,\"reward\":30,"
               "\"retried\":true,\"guide_done\":true,\"guide_skipped\":false,"
               "\"guide_steps\":[\"edit\",\"buy\"],\"towers_targeting_strongest\":1,\"stage\":3,"
-              "\"hp_scale\":1.44,\"count_scale\":1.20,\"first_wave_hp\":24.6,\"hud_stage\":3},{\"won\":false,"
+              "\"hp_scale\":1.44,\"count_scale\":1.20,\"first_wave_hp\":24.6,\"hud_stage\":3,"
+              "\"view_px_per_unit\":44.3},{\"won\":false,"
               "\"waves_cleared\":0,\"waves_total\":0,\"life\":0,"
               "\"creeps_destroyed\":0,\"creeps_arrived\":0,\"towers\":0,\"highest_tower_level\":0,"
               "\"game_seconds\":0.0,\"gold\":0,\"buys\":0,\"tower_kinds\":0,\"abilities_used\":0,"
@@ -69,7 +71,8 @@ TEST(RunSummaryTest, JsonKeepsKeyOrderAndRounds) {
               "\"coins_spent\":0,\"upgrades\":0,\"sells\":0,\"perk_points\":0,\"perks_owned\":0,"
               "\"saved\":false,\"reward\":0,\"retried\":false,\"guide_done\":false,"
               "\"guide_skipped\":false,\"guide_steps\":[],\"towers_targeting_strongest\":0,"
-              "\"stage\":1,\"hp_scale\":1.00,\"count_scale\":1.00,\"first_wave_hp\":0.0,\"hud_stage\":0}],"
+              "\"stage\":1,\"hp_scale\":1.00,\"count_scale\":1.00,\"first_wave_hp\":0.0,\"hud_stage\":0,"
+              "\"view_px_per_unit\":0.0}],"
               "\"retries\":1,"
               "\"game_seconds\":412.3,\"wall_seconds\":0.21}");
 }

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <vector>
+
 #include "platform/gameobject.h"
 #include "platform/world.h"
 
@@ -102,6 +105,108 @@ TEST(Transform, WorldPoseThroughParentsAndReparenting) {
     // A cycle is refused.
     parent->transform().SetParent(&child->transform());
     EXPECT_EQ(parent->transform().parent(), nullptr);
+}
+
+// The pose derived through the whole chain from the local poses, as a fresh read would give it.
+struct Pose {
+    Vec3 position, scale;
+    Quat rotation;
+};
+Pose FreshPose(const Transform& t) {
+    if (!t.parent()) return {t.localPosition(), t.localScale(), t.localRotation()};
+    const Pose p = FreshPose(*t.parent());
+    return {p.position + p.rotation * Vec3::Scale(p.scale, t.localPosition()),
+            Vec3::Scale(p.scale, t.localScale()), p.rotation * t.localRotation()};
+}
+
+// Kept world poses are exactly the derived ones after every kind of change at any depth, read
+// leaf first or root first.
+TEST(Transform, KeptWorldPosesFollowEveryChangeAboveThem) {
+    World world;
+    GameObject* root = world.CreateObject("root");
+    GameObject* a = world.CreateObject("a", &root->transform());
+    GameObject* b = world.CreateObject("b", &a->transform());
+    GameObject* c = world.CreateObject("c", &b->transform());
+    GameObject* other = world.CreateObject("other");
+    root->transform().SetLocalScale({2, 1, 3});
+    a->transform().SetLocalPosition({1, 2, 3});
+    b->transform().SetLocalEulerAngles({10, 40, 0});
+    c->transform().SetLocalPosition({0, 0, 2});
+    other->transform().SetPosition({-4, 1, 0});
+    Transform& rt = root->transform();
+    Transform& at = a->transform();
+    Transform& bt = b->transform();
+    Transform& ct = c->transform();
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+    };
+    const std::vector<Step> steps = {
+        {"root moves",
+         [&] {
+             rt.SetLocalPosition({3, 0, -1});
+         }},
+        {"root turns", [&] { rt.SetRotation(Quat::Euler(0, 30, 0)); }},
+        {"root scales",
+         [&] {
+             rt.SetLocalScale({1, 2, 1});
+         }},
+        {"a placed in the world",
+         [&] {
+             at.SetPosition({5, 5, 5});
+         }},
+        {"a turns about itself",
+         [&] {
+             at.Rotate({0, 15, 0});
+         }},
+        {"a turns in the world",
+         [&] {
+             at.Rotate({5, 0, 0}, Space::World);
+         }},
+        {"b translated",
+         [&] {
+             bt.Translate({0, 1, 0});
+         }},
+        {"b looks at a point",
+         [&] {
+             bt.LookAt({10, 0, 10});
+         }},
+        {"b turned by angles",
+         [&] {
+             bt.SetEulerAngles({0, -60, 0});
+         }},
+        {"b under other, world kept", [&] { bt.SetParent(&other->transform(), true); }},
+        {"other moves",
+         [&] {
+             other->transform().SetLocalPosition({0, 3, 0});
+         }},
+        {"b back under a, local kept", [&] { bt.SetParent(&at, false); }},
+        {"c taken out", [&] { ct.SetParent(nullptr); }},
+        {"c under root again", [&] { ct.SetParent(&rt); }},
+        {"root rescaled",
+         [&] {
+             rt.SetLocalScale({0.5f, 0.5f, 0.5f});
+         }},
+    };
+    const std::vector<Transform*> nodes = {&rt, &at, &bt, &ct, &other->transform()};
+    for (size_t i = 0; i < steps.size(); ++i) {
+        SCOPED_TRACE(steps[i].what);
+        for (Transform* t : nodes) t->position();  // every pose kept before the change
+        steps[i].change();
+        for (size_t k = 0; k < nodes.size(); ++k) {
+            const Transform& t = *nodes[i % 2 ? k : nodes.size() - 1 - k];
+            const Pose want = FreshPose(t);
+            const Vec3 p = t.position(), s = t.lossyScale();
+            const Quat r = t.rotation();
+            EXPECT_TRUE(p.x == want.position.x && p.y == want.position.y && p.z == want.position.z)
+                << t.gameObject().name();
+            EXPECT_TRUE(s.x == want.scale.x && s.y == want.scale.y && s.z == want.scale.z)
+                << t.gameObject().name();
+            EXPECT_TRUE(r.x == want.rotation.x && r.y == want.rotation.y &&
+                        r.z == want.rotation.z && r.w == want.rotation.w)
+                << t.gameObject().name();
+        }
+    }
 }
 
 TEST(Transform, ActiveFollowsTheParentChain) {

@@ -120,6 +120,83 @@ TEST_F(PainterTest, PolygonsSharingAnEdgeNeitherOverlapNorLeaveAGap) {
     EXPECT_NEAR(At(5, 5).r, 1.f, 0.01f);
 }
 
+// The painter draws a lit ball from one picture and a bar in one pass; each must look like
+// the pieces it stands for, drawn one after the other, on a patterned ground (so translucent
+// colours show what lies under them), also where it runs off the picture.
+class PieceByPieceTest : public PainterTest {
+protected:
+    PieceByPieceTest() : reference(100, 80) { reference.painter().Clear(kPaper); }
+    void Ground() {
+        for (Painter* p : {&painter(), &reference.painter()})
+            for (int i = 0; i < 10; ++i)
+                p->FillRect({float(i) * 10, 0, 10, 80},
+                            i % 2 ? Color{0.8f, 0.6f, 0.2f, 1} : Color{0.2f, 0.3f, 0.7f, 1});
+    }
+    // Pixels whose colour differs by more than `eps` in a channel between the two pictures.
+    int Differing(float eps) const {
+        int n = 0;
+        for (int y = 0; y < 80; ++y)
+            for (int x = 0; x < 100; ++x)
+                n += !Near(target.ReadPixel(x, y), reference.ReadPixel(x, y), eps);
+        return n;
+    }
+    OffscreenTarget reference;
+};
+
+TEST_F(PieceByPieceTest, ABallFromOnePictureLooksLikeItsThreeDiscs) {
+    struct Case {
+        Vec2 centre;
+        float radius;
+        Color rim, body, light;
+    };
+    const Color red{0.5f, 0.1f, 0.1f, 1}, redBody{0.8f, 0.2f, 0.2f, 1}, redLight{1, 0.8f, 0.8f, 1};
+    for (Case c : {Case{{50, 40}, 20, red, redBody, redLight},
+                   Case{{47.3f, 38.6f}, 6.4f, red, redBody, redLight},
+                   Case{{4, 76}, 12, red, redBody, redLight},  // over the corner
+                   Case{{50, 40},
+                        15,
+                        red.WithAlpha(0.5f),
+                        redBody.WithAlpha(0.5f),
+                        redLight.WithAlpha(0.5f)}}) {
+        SCOPED_TRACE(testing::Message() << "radius " << c.radius << " alpha " << c.rim.a);
+        Ground();
+        painter().FillBall(c.centre, c.radius, c.rim, c.body, c.light);
+        Painter& r = reference.painter();
+        r.FillCircle(c.centre, c.radius, c.rim);
+        r.FillCircle(c.centre + Vec2{-0.12f, 0.12f} * c.radius, c.radius * 0.82f, c.body);
+        r.FillCircle(c.centre + Vec2{-0.35f, 0.35f} * c.radius, c.radius * 0.3f, c.light);
+        // Each disc of the reference lands on its own whole pixels, so only their edges may
+        // differ, by a pixel.
+        EXPECT_LE(Differing(0.06f), int(8 * c.radius) + 8);
+        const int x = int(c.centre.x), y = int(c.centre.y);  // in the body, off the highlight
+        EXPECT_TRUE(Near(At(x, y), reference.ReadScreenPixel(x, y), 0.02f)) << "the body";
+    }
+}
+
+TEST_F(PieceByPieceTest, ABarInOnePassLooksLikeItsBackFillAndFrame) {
+    struct Case {
+        ScreenRect rect;
+        float fill;
+        Color fillColor, back, border;
+    };
+    const Color green{0.2f, 0.85f, 0.25f, 1}, shade{0, 0, 0, 0.6f}, frame{0, 0, 0, 0.9f};
+    for (Case c : {Case{{20.4f, 30.7f, 30, 5}, 0.37f, green, shade, frame},
+                   Case{{20, 30, 30, 5}, 0, green, shade, frame},
+                   Case{{20, 30, 30, 5}, 1, green, shade, frame},
+                   Case{{20, 30, 30, 6}, 0.5f, green.WithAlpha(0.5f), shade, Color::Clear()},
+                   Case{{20, 30, 30, 2}, 0.5f, green, shade, frame},  // all frame
+                   Case{{85, 76, 30, 8}, 0.8f, green, Color::Red(), Color::White()}}) {
+        SCOPED_TRACE(testing::Message() << "fill " << c.fill << " at " << c.rect.x);
+        Ground();
+        painter().FillBar(c.rect, c.fill, c.fillColor, c.back, c.border);
+        Painter& r = reference.painter();
+        r.FillRect(c.rect, c.back);
+        if (c.fill > 0) r.FillRect({c.rect.x, c.rect.y, c.rect.w * c.fill, c.rect.h}, c.fillColor);
+        if (c.border.a > 0) r.DrawRect(c.rect, c.border, 1);
+        EXPECT_EQ(Differing(0.02f), 0);
+    }
+}
+
 TEST_F(PainterTest, TextDrawsPixelsAndMeasuresItsSize) {
     Vec2 size = painter().MeasureText("Score 3", 20);
     EXPECT_GT(size.x, 30);

@@ -141,6 +141,33 @@ TEST_F(WorldDrawing, LineRendererDrawsItsWidthBetweenItsPoints) {
     EXPECT_TRUE(Near(At(int(above.x), int(above.y)), kBackground));
 }
 
+// A ring of translucent pieces, like the range ring: every pixel it covers is blended once,
+// so no darker (here: lighter) seam shows where two pieces meet.
+TEST_F(WorldDrawing, ATranslucentRingShowsNoSeamsBetweenItsPieces) {
+    camera->transform().SetPosition({0, 8, -6});
+    camera->transform().LookAt({0, 0, 0});
+    auto* line = world.CreateObject("Ring")->AddComponent<LineRenderer>();
+    std::vector<Vec3> points;
+    for (int k = 0; k <= 50; ++k) {
+        const float a = float(k) / 50 * 2 * kPi;
+        points.push_back({std::sin(a) * 3.5f, 0, std::cos(a) * 3.5f});
+    }
+    line->SetPositions(std::move(points));
+    line->SetWidth(1, 1);
+    line->SetColors(Color::White().WithAlpha(0.5f), Color::White().WithAlpha(0.5f));
+    Draw();
+    const float once = kBackground.r * 0.5f + 0.5f;  // white at half over the background
+    int covered = 0, twice = 0;
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x) {
+            const float r = target.ReadPixel(x, y).r;
+            covered += r > kBackground.r + 0.05f;
+            twice += r > once + 0.05f;
+        }
+    EXPECT_GT(covered, 1000) << "the ring is drawn";
+    EXPECT_EQ(twice, 0) << "pixels blended twice where pieces meet";
+}
+
 TEST_F(WorldDrawing, LineColoursRunFromStartToEndAndLocalPointsFollowTheObject) {
     GameObject* go = world.CreateObject("Line");
     go->transform().SetPosition({0, 2, 0});

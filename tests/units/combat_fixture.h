@@ -65,10 +65,12 @@ protected:
                 overlays.push_back({msg, pos, kind});
             });
         auto& s = CombatSeams::Get();
-        s.creepsWithinRange = [this](Unit& c, float range, int) {
-            return Within(creeps, c, range);
+        s.creepsWithinRange = [this](Unit& c, float range, int, std::vector<Unit*>& out) {
+            out = Within(creeps, c, range);
         };
-        s.towersWithinRange = [this](Unit& c, float range) { return Within(towers, c, range); };
+        s.towersWithinRange = [this](Unit& c, float range, std::vector<Unit*>& out) {
+            out = Within(towers, c, range);
+        };
     }
     ~CombatTest() override {
         CombatSeams::Reset();

@@ -46,12 +46,11 @@ protected:
     }
     // The tower manager's range query, over the given towers.
     void TowersInRange(std::vector<TestTower*> towers) {
-        game::CombatSeams::Get().towersWithinRange = [towers](game::Unit& c, float range) {
-            std::vector<game::Unit*> out;
+        game::CombatSeams::Get().towersWithinRange = [towers](game::Unit& c, float range,
+                                                              std::vector<game::Unit*>& out) {
             for (TestTower* t : towers)
                 if (engine::Vec3::Distance(t->GetPos(), c.GetPos()) < t->GetRadius() + range)
                     out.push_back(t);
-            return out;
         };
     }
 };

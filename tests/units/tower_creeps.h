@@ -17,12 +17,11 @@ public:
 class CreepField : public TowerField {
 protected:
     explicit CreepField(std::string dataDir) : TowerField(std::move(dataDir)) {
-        CombatSeams::Get().creepsWithinRange = [this](Unit& centre, float range, int) {
-            std::vector<Unit*> found;
+        CombatSeams::Get().creepsWithinRange = [this](Unit& centre, float range, int,
+                                                      std::vector<Unit*>& found) {
             for (auto& c : creeps)
                 if (c && !c->IsDestroyed() && (c->GetPos() - centre.GetPos()).Length() < range)
                     found.push_back(c.Get());
-            return found;
         };
         CombatSeams::Get().isBetweenWaves = [this] { return betweenWaves; };
     }

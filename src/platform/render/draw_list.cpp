@@ -151,6 +151,24 @@ void DrawList::Ring(Vec2 center, float radius, float thickness, Color color) {
     item.colorA = color;
 }
 
+void DrawList::Ball(Vec2 center, float radius, Color color, float shading) {
+    Item& item = Add(Kind::Ball);
+    item.a = center;
+    item.widthA = radius;
+    item.widthB = shading;
+    item.colorA = color;
+}
+
+void DrawList::Bar(const ScreenRect& rect, float fill, Color fillColor, Color back, Color border) {
+    Item& item = Add(Kind::Bar);
+    item.a = {rect.x, rect.y};
+    item.b = {rect.w, rect.h};
+    item.widthA = fill;
+    item.colorA = fillColor;
+    item.colorB = back;
+    item.colorC = border;
+}
+
 void DrawList::Sprite(const std::string* name, const ScreenRect& rect, Color tint, float degrees,
                       bool flipX) {
     Item& item = Add(Kind::Sprite);
@@ -254,6 +272,20 @@ void DrawList::PaintItem(Painter& painter, const Item& item) {
             break;
         case Kind::Text:
             painter.DrawText(*item.name, item.a, styles_[item.first]);
+            break;
+        case Kind::Ball: {
+            // The body faces the viewer and a little up; the rim is what turns away.
+            static const Vec3 kBodyNormal = Vec3{0, 0.4f, -0.9f}.Normalized();
+            const Color base = item.colorA;
+            const float shading = item.widthB;
+            painter.FillBall(item.a, item.widthA, Shade(base, Vec3::Down(), shading),
+                             Shade(base, kBodyNormal, shading),
+                             Color::Lerp(base, Color::White().WithAlpha(base.a), 0.8f * shading));
+            break;
+        }
+        case Kind::Bar:
+            painter.FillBar({item.a.x, item.a.y, item.b.x, item.b.y}, item.widthA, item.colorA,
+                            item.colorB, item.colorC);
             break;
     }
 }

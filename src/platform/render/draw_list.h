@@ -70,11 +70,17 @@ public:
     void Line(Vec2 a, Vec2 b, float widthA, float widthB, Color colorA, Color colorB);
     void Disc(Vec2 center, float radius, Color color);
     void Ring(Vec2 center, float radius, float thickness, Color color);
+    // A lit ball of `color`: a darker rim, the lit body and a highlight towards the light, as
+    // `shading` (0 flat .. 1 full contrast) asks.
+    void Ball(Vec2 center, float radius, Color color, float shading);
     // `name` must stay alive until Paint (the renderer's own field).
     void Sprite(const std::string* name, const ScreenRect& rect, Color tint, float degrees = 0,
                 bool flipX = false);
     void Rect(const ScreenRect& rect, Color color);
     void RectOutline(const ScreenRect& rect, Color color, float thickness);
+    // A bar: `back` with `fillColor` over its left `fill` share (0..1) and a one-pixel frame of
+    // `border` (alpha 0: none), laid in that order.
+    void Bar(const ScreenRect& rect, float fill, Color fillColor, Color back, Color border);
     void Text(const std::string* text, Vec2 position, const TextStyle& style);
 
     // ---- painting ----
@@ -93,7 +99,9 @@ private:
         Sprite,
         Rect,
         RectOutline,
-        Text
+        Text,
+        Ball,
+        Bar
     };
     struct Item {
         Kind kind;
@@ -104,7 +112,7 @@ private:
         uint32_t first = 0, count = 0;  // corners (Polygon, Outline); style (Text); flip (Sprite)
         Vec2 a, b;                      // line ends; centre; rect corner and size
         float widthA = 0, widthB = 0;   // widths; radius and thickness; sprite angle
-        Color colorA, colorB;
+        Color colorA, colorB, colorC;   // colorC: a bar's frame
         const std::string* name = nullptr;  // sprite name or text
     };
     Item& Add(Kind kind);

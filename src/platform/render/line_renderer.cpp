@@ -39,6 +39,64 @@ void AddPiece(const WorldView& view, DrawList& list, int order, StrokePoint a, S
     if (joint && wb > 3.f) list.Disc(b2, wb * 0.5f, b.color);
 }
 
+// A stroke of one colour whose pieces turn gently is laid as one strip of quads that share
+// their edges exactly, so a translucent one shows no darker seam where pieces and their round
+// joins would overlap. False (nothing added) when the stroke does not qualify.
+bool CollectJoinedStroke(const WorldView& view, DrawList& list, int order,
+                         std::span<const Vec3> points, std::span<const float> along,
+                         const StrokeStyle& style) {
+    constexpr float kGentlestTurn = 0.5f;  // cosine of the sharpest turn a strip takes
+    const size_t n = points.size();
+    if (style.startColor != style.endColor || n < 2) return false;
+    std::vector<Vec2> screen(n);
+    std::vector<float> depth(n), half(n);
+    for (size_t i = 0; i < n; ++i) {
+        Vec3 s;
+        if (!view.Project(points[i], s)) return false;
+        screen[i] = {s.x, s.y};
+        depth[i] = s.z;
+        const float width =
+            LerpUnclamped(style.startWidth, style.endWidth, along[i] / along.back());
+        half[i] = std::max(width * view.PixelsPerUnit(points[i]), 1.f) * 0.5f;
+    }
+    std::vector<Vec2> dir(n - 1);
+    for (size_t i = 0; i + 1 < n; ++i) {
+        const Vec2 d = screen[i + 1] - screen[i];
+        const float length = d.Length();
+        if (length < 1e-3f) return false;
+        dir[i] = d / length;
+    }
+    const bool closed = Vec3::Distance(points.front(), points.back()) < 1e-4f;
+    auto normal = [](Vec2 d) { return Vec2{-d.y, d.x}; };
+    // Offset of each point's two strip corners from it: along the bisector of its pieces.
+    auto offset = [&](size_t i) {
+        const bool first = i == 0, last = i + 1 == n;
+        if ((first || last) && !closed) return normal(dir[first ? 0 : n - 2]) * half[i];
+        const Vec2 in = dir[first ? n - 2 : i - 1], out = dir[last ? 0 : i];
+        const Vec2 bisector = (normal(in) + normal(out)).Normalized();
+        return bisector * (half[i] / std::max(Vec2::Dot(bisector, normal(out)), kGentlestTurn));
+    };
+    for (size_t i = 0; i + 2 < n; ++i)
+        if (Vec2::Dot(dir[i], dir[i + 1]) < kGentlestTurn) return false;
+    if (closed && n > 2 && Vec2::Dot(dir[n - 2], dir[0]) < kGentlestTurn) return false;
+    Vec2 from = offset(0);
+    for (size_t i = 0; i + 1 < n; ++i) {
+        const Vec2 to = offset(i + 1);
+        const Vec2 quad[4] = {screen[i] + from, screen[i] - from, screen[i + 1] - to,
+                              screen[i + 1] + to};
+        from = to;
+        Vec2 min = quad[0], max = quad[0];
+        for (Vec2 q : quad) {
+            min = {std::min(min.x, q.x), std::min(min.y, q.y)};
+            max = {std::max(max.x, q.x), std::max(max.y, q.y)};
+        }
+        if (!view.OnScreen(min, max)) continue;
+        list.Begin(order, (depth[i] + depth[i + 1]) * 0.5f);
+        list.Polygon(quad, style.startColor);
+    }
+    return true;
+}
+
 }  // namespace
 
 void CollectStroke(const WorldView& view, DrawList& list, int order, std::span<const Vec3> points,
@@ -51,6 +109,7 @@ void CollectStroke(const WorldView& view, DrawList& list, int order, std::span<c
     if (total <= 0) return;
     float pattern = style.dashLength + style.gapLength;
     bool dashed = style.dashLength > 0 && style.gapLength > 0 && total / pattern < kMaxDashes;
+    if (!dashed && CollectJoinedStroke(view, list, order, points, along, style)) return;
     for (size_t i = 0; i + 1 < points.size(); ++i) {
         float s0 = along[i], s1 = along[i + 1];
         if (s1 <= s0) continue;

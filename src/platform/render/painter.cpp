@@ -126,6 +126,24 @@ void Painter::DrawRect(const ScreenRect& r, Color color, float t) {
     FillRect({r.x + r.w - t, r.y + t, t, r.h - 2 * t}, color);
 }
 
+void Painter::FillBar(const ScreenRect& rect, float fill, Color fillColor, Color back,
+                      Color border) {
+    if (rect.w <= 0 || rect.h <= 0) return;
+    fill = std::clamp(fill, 0.f, 1.f);
+    if (!surface_) {
+        FillRect(rect, back);
+        if (fill > 0) FillRect({rect.x, rect.y, rect.w * fill, rect.h}, fillColor);
+        if (border.a > 0) DrawRect(rect, border, 1);
+        return;
+    }
+    // The same pixels as the three rectangles: truncated corner, at least one pixel.
+    SDL_FRect r = ToSdl(rect);
+    SDL_Rect area{int(r.x), int(r.y), std::max(int(r.w), 1), std::max(int(r.h), 1)};
+    int filled = fill > 0 ? std::max(int(rect.w * fill), 1) : 0;
+    SDL_RenderFlush(renderer_);
+    FillBarArgb(surface_, area, ClipArea(), filled, fillColor, back, border);
+}
+
 void Painter::FillCircle(Vec2 center, float radius, Color color) {
     if (radius <= 0 || color.a <= 0) return;
     if (software_ && radius <= kSmallDisc && DrawDisc(center, radius, color)) return;

@@ -70,6 +70,14 @@ public:
     void FillRect(const ScreenRect& rect, Color color);
     void DrawRect(const ScreenRect& rect, Color color, float thickness = 1);
     void FillCircle(Vec2 center, float radius, Color color);
+    // A ball: a disc of `rim`, the body (0.82 of it, towards the upper left) and the highlight
+    // (0.3 of it, further up left) over it. Drawn from one picture per size and colours when
+    // the painter writes into its picture itself.
+    void FillBall(Vec2 center, float radius, Color rim, Color body, Color light);
+    // `back` over `rect`, `fillColor` over its left `fill` share and a one-pixel frame of
+    // `border` (alpha 0: none), each laid over the last; one pass over the pixels when the
+    // painter writes into its picture itself.
+    void FillBar(const ScreenRect& rect, float fill, Color fillColor, Color back, Color border);
     void DrawCircle(Vec2 center, float radius, Color color, float thickness = 1);
     // A convex polygon (corners in order, either winding).
     void FillPolygon(std::span<const Vec2> corners, Color color);
@@ -129,8 +137,18 @@ private:
     bool clipped_ = false;
     std::unordered_map<std::string, SDL_Texture*> scaledSprites_;  // key: name, size
     std::unordered_map<std::string, SurfacePtr> scaledImages_;     // the same, for direct copies
-    bool blending_ = false;                                        // current draw blend mode
-    int width_ = 0, height_ = 0;                                   // target size; height flips y
+    struct BallKey {
+        int size;                   // pixels across
+        uint32_t rim, body, light;  // ARGB colours
+        bool operator==(const BallKey&) const = default;
+    };
+    struct BallKeyHash {
+        size_t operator()(const BallKey& k) const;
+    };
+    // Ball pictures in final ARGB colours (straight alpha), size x size pixels.
+    std::unordered_map<BallKey, std::vector<uint32_t>, BallKeyHash> balls_;
+    bool blending_ = false;       // current draw blend mode
+    int width_ = 0, height_ = 0;  // target size; height flips y
     std::map<std::string, SDL_Texture*, std::less<>> spriteTextures_;
     uint64_t spriteGeneration_ = 0;                         // library version the textures match
     std::set<std::string, std::less<>> missingSprites_;     // warned about once each

@@ -227,6 +227,82 @@ bool Painter::DrawDisc(Vec2 center, float radius, Color color) {
                       color);
 }
 
+size_t Painter::BallKeyHash::operator()(const BallKey& k) const {
+    uint64_t h = uint64_t(k.size) * 0x9E3779B97F4A7C15ull;
+    for (uint32_t c : {k.rim, k.body, k.light}) h = (h ^ c) * 0x100000001B3ull;
+    return size_t(h ^ (h >> 29));
+}
+
+namespace {
+
+uint32_t Argb(Color c) {
+    return (uint32_t(c.A8()) << 24) | (uint32_t(c.R8()) << 16) | (uint32_t(c.G8()) << 8) | c.B8();
+}
+
+// The ball's three discs laid over one another at `size` pixels, with the edges smoothed
+// the way the disc pictures are (4 x 4 samples a pixel).
+std::vector<uint32_t> RenderBall(int size, Color rim, Color body, Color light) {
+    struct Layer {
+        float cx, cy, r;  // in units of the ball's radius, picture y down
+        Color c;
+    };
+    const Layer layers[3] = {
+        {0, 0, 1, rim}, {-0.12f, -0.12f, 0.82f, body}, {-0.35f, -0.35f, 0.3f, light}};
+    constexpr int kSamples = 4;
+    std::vector<uint32_t> out(size_t(size) * size_t(size));
+    const float half = float(size) * 0.5f;
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x) {
+            float pr = 0, pg = 0, pb = 0, pa = 0;  // premultiplied sum of the samples
+            for (int sy = 0; sy < kSamples; ++sy)
+                for (int sx = 0; sx < kSamples; ++sx) {
+                    const float u = (float(x) + (float(sx) + 0.5f) / kSamples) / half - 1.f;
+                    const float v = (float(y) + (float(sy) + 0.5f) / kSamples) / half - 1.f;
+                    float r = 0, g = 0, b = 0, a = 0;
+                    for (const Layer& l : layers) {
+                        const float du = u - l.cx, dv = v - l.cy;
+                        if (du * du + dv * dv > l.r * l.r) continue;
+                        // This disc over what lies under it.
+                        r = l.c.r * l.c.a + r * (1 - l.c.a);
+                        g = l.c.g * l.c.a + g * (1 - l.c.a);
+                        b = l.c.b * l.c.a + b * (1 - l.c.a);
+                        a = l.c.a + a * (1 - l.c.a);
+                    }
+                    pr += r, pg += g, pb += b, pa += a;
+                }
+            constexpr float kCount = kSamples * kSamples;
+            pa /= kCount;
+            out[size_t(y) * size_t(size) + size_t(x)] =
+                pa <= 0 ? 0u : Argb({pr / kCount / pa, pg / kCount / pa, pb / kCount / pa, pa});
+        }
+    return out;
+}
+
+}  // namespace
+
+void Painter::FillBall(Vec2 center, float radius, Color rim, Color body, Color light) {
+    if (radius <= 0) return;
+    if (!surface_ || radius > kScaledSpriteSize / 2) {
+        FillCircle(center, radius, rim);
+        FillCircle(center + Vec2{-0.12f, 0.12f} * radius, radius * 0.82f, body);
+        FillCircle(center + Vec2{-0.35f, 0.35f} * radius, radius * 0.3f, light);
+        return;
+    }
+    // Placed and sized like the disc picture of the rim.
+    SDL_FRect f = ToSdl({center.x - radius, center.y - radius, radius * 2, radius * 2});
+    const int size = int(std::lround(f.w));
+    if (size <= 0) return;
+    const BallKey key{size, Argb(rim), Argb(body), Argb(light)};
+    auto it = balls_.find(key);
+    if (it == balls_.end()) {
+        if (balls_.size() >= kScaledSpriteLimit) balls_.clear();
+        it = balls_.emplace(key, RenderBall(size, rim, body, light)).first;
+    }
+    SDL_RenderFlush(renderer_);
+    BlitArgb(surface_, {int(std::lround(f.x)), int(std::lround(f.y))}, ClipArea(),
+             it->second.data(), size, size);
+}
+
 void Painter::DrawSprite(std::string_view name, const ScreenRect& rect, Color tint, float degrees,
                          bool flipX) {
     if (rect.w <= 0 || rect.h <= 0 || tint.a <= 0) return;

@@ -164,12 +164,7 @@ void ShapeRenderer::CollectSphere(const WorldView& view, DrawList& list, const P
     if (radius <= 0 || !view.OnScreen({s.x - radius, s.y - radius}, {s.x + radius, s.y + radius}))
         return;
     Vec2 c{s.x, s.y};
-    // A darker rim, the lit body, and a highlight towards the light (upper left on screen).
-    list.Disc(c, radius, Shade(color, Vec3::Down(), shading));
-    list.Disc(c + Vec2{-0.12f, 0.12f} * radius, radius * 0.82f,
-              Shade(color, Vec3{0, 0.4f, -0.9f}.Normalized(), shading));
-    Color light = Color::Lerp(color, Color::White().WithAlpha(color.a), 0.8f * shading);
-    list.Disc(c + Vec2{-0.35f, 0.35f} * radius, radius * 0.3f, light);
+    list.Ball(c, radius, color, shading);
     if (outline) list.Ring(c, radius, outlineWidth, outlineColor);
 }
 

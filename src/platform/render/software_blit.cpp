@@ -144,4 +144,83 @@ void BlitTintedArgb(SDL_Surface* target, SDL_Rect dest, const SDL_Rect& clip,
     }
 }
 
+void BlitArgb(SDL_Surface* target, SDL_Point dest, const SDL_Rect& clip, const uint32_t* image,
+              int width, int height) {
+    SDL_Rect area{dest.x, dest.y, width, height};
+    if (!Visible(target, clip, area)) return;
+    for (int y = area.y; y < area.y + area.h; ++y) {
+        uint32_t* p = Row(target, y);
+        const uint32_t* src = image + (y - dest.y) * width - dest.x;
+        for (int x = area.x; x < area.x + area.w; ++x) {
+            const uint32_t s = src[x];
+            const uint32_t a = s >> 24;
+            if (a == 255) {
+                p[x] = s;
+            } else if (a != 0) {
+                p[x] = Blend(p[x], (s >> 16) & 0xFFu, (s >> 8) & 0xFFu, s & 0xFFu, a);
+            }
+        }
+    }
+}
+
+namespace {
+
+// `top` laid over `under` (both straight alpha), as one colour: what the two blends in turn
+// leave on any picture, up to rounding.
+Color Over(Color top, Color under) {
+    float a = top.a + under.a * (1 - top.a);
+    if (a <= 0) return Color::Clear();
+    auto mix = [&](float t, float u) { return (t * top.a + u * under.a * (1 - top.a)) / a; };
+    return {mix(top.r, under.r), mix(top.g, under.g), mix(top.b, under.b), a};
+}
+
+// Fills `count` pixels from `p` with a colour: stores when opaque, blends otherwise.
+void Span(uint32_t* p, int count, Color c) {
+    uint32_t a = c.A8(), r = c.R8(), g = c.G8(), b = c.B8();
+    if (a == 0 || count <= 0) return;
+    if (a == 255) {
+        std::fill(p, p + count, (a << 24) | (r << 16) | (g << 8) | b);
+        return;
+    }
+    for (int i = 0; i < count; ++i) p[i] = Blend(p[i], r, g, b, a);
+}
+
+}  // namespace
+
+void FillBarArgb(SDL_Surface* target, SDL_Rect area, const SDL_Rect& clip, int filled, Color fill,
+                 Color back, Color border) {
+    const SDL_Rect whole = area;
+    if (!Visible(target, clip, area)) return;
+    filled = std::clamp(filled, 0, whole.w);
+    const Color inside = fill.a >= 1 ? fill : Over(fill, back);
+    const Color frameOverFill = Over(border, inside), frameOverBack = Over(border, back);
+    // A bar two pixels thin or less is all frame.
+    const bool allFrame = border.a > 0 && (whole.w <= 2 || whole.h <= 2);
+    const bool framed = border.a > 0 && !allFrame;
+    const int fillEnd = whole.x + filled;  // first pixel of the back
+    for (int y = area.y; y < area.y + area.h; ++y) {
+        uint32_t* row = Row(target, y);
+        const bool edgeRow = allFrame || (framed && (y == whole.y || y == whole.y + whole.h - 1));
+        // Runs along the row: [x0, x1) of one colour each.
+        auto run = [&](int from, int to, Color c) {
+            from = std::max(from, area.x);
+            to = std::min(to, area.x + area.w);
+            if (to > from) Span(row + from, to - from, c);
+        };
+        if (edgeRow) {
+            run(whole.x, fillEnd, frameOverFill);
+            run(fillEnd, whole.x + whole.w, frameOverBack);
+            continue;
+        }
+        const int left = framed ? whole.x + 1 : whole.x;
+        const int right = framed ? whole.x + whole.w - 1 : whole.x + whole.w;
+        if (framed) {
+            run(whole.x, whole.x + 1, filled > 0 ? frameOverFill : frameOverBack);
+            run(right, right + 1, filled >= whole.w ? frameOverFill : frameOverBack);
+        }
+        run(left, std::max(left, std::min(fillEnd, right)), inside);
+        run(std::max(left, fillEnd), right, back);
+    }
+}
+
 }  // namespace engine

@@ -25,9 +25,7 @@ void WorldBar::Collect(const WorldView& view, DrawList& list) {
                     size.x, size.y};
     if (!view.OnScreen({back.x, back.y}, {back.x + back.w, back.y + back.h})) return;
     list.Begin(sortingOrder, s.z, true);
-    list.Rect(back, backColor);
-    if (f > 0) list.Rect({back.x, back.y, back.w * f, back.h}, fillColor);
-    if (borderColor.a > 0) list.RectOutline(back, borderColor, 1);
+    list.Bar(back, f, fillColor, backColor, borderColor);
 }
 
 void WorldText::Fields(FieldVisitor& v) {
