@@ -23,6 +23,7 @@
 #include "platform/render/window_target.h"
 #include "platform/resources.h"
 #include "platform/scene.h"
+#include "platform/ui/ui_system.h"
 #include "platform/world.h"
 #include "ui/hud/ui_overlays.h"
 #include "units/tower_db.h"
@@ -110,6 +111,10 @@ int GameSession::Run() {
     if (options_.headless && !std::getenv("SDL_AUDIODRIVER")) engine::AudioDevice::KeepClosed();
     // Headless, the console shows warnings and errors only, unless RINGHOLD_LOG=info asks
     // for every line.
+    // RINGHOLD_CHECK_ROUTES=1 has the interface check that every pointer routing it skips
+    // would have found the same (a test of the change signal; it costs speed).
+    if (const char* check = std::getenv("RINGHOLD_CHECK_ROUTES"))
+        engine::UiSystem::checkSkippedRoutes = std::string_view(check) == "1";
     const char* level = std::getenv("RINGHOLD_LOG");
     bool verbose = level && std::string_view(level) == "info";
     // The JSON summary owns stdout; warnings and errors still go to stderr.

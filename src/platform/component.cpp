@@ -32,6 +32,10 @@ Physics& Component::physics() const {
     return world().physics();
 }
 
+void Component::NoteInterfaceChange() const {
+    if (owner_) owner_->world().InterfaceChanged();
+}
+
 void Component::SetEnabled(bool enabled) {
     if (enabled_ == enabled) return;
     enabled_ = enabled;

@@ -104,6 +104,9 @@ public:
 protected:
     // Call in the constructor: the per-step callbacks this component wants.
     void SetTicks(unsigned mask) { ticks_ = mask; }
+    // Tells the world that the interface's layout or pointer hit may have changed (a field
+    // setter of an interface element calls it when the value really changed).
+    void NoteInterfaceChange() const;
 
 private:
     friend class World;

@@ -29,14 +29,16 @@ void Transform::Changed() {
     for (Transform* child : children_) child->Changed();
 }
 
+void Transform::NoteInterfaceChange() const {
+    owner_->world().InterfaceChanged();
+}
+
 void Transform::SetPosition(Vec3 p) {
-    localPosition_ = parent_ ? parent_->InverseTransformPoint(p) : p;
-    Changed();
+    ChangePosition(parent_ ? parent_->InverseTransformPoint(p) : p);
 }
 
 void Transform::SetRotation(Quat q) {
-    localRotation_ = parent_ ? (parent_->rotation().Inverse() * q).Normalized() : q.Normalized();
-    Changed();
+    ChangeRotation(parent_ ? (parent_->rotation().Inverse() * q).Normalized() : q.Normalized());
 }
 
 Vec3 Transform::TransformPoint(Vec3 local) const {
@@ -56,12 +58,10 @@ void Transform::Translate(Vec3 delta, Space space) {
 
 void Transform::Rotate(Vec3 euler, Space space) {
     Quat q = Quat::Euler(euler);
-    if (space == Space::Self) {
-        localRotation_ = (localRotation_ * q).Normalized();
-        Changed();
-    } else {
+    if (space == Space::Self)
+        ChangeRotation((localRotation_ * q).Normalized());
+    else
         SetRotation(q * rotation());
-    }
 }
 
 void Transform::LookAt(Vec3 target, Vec3 up) {
@@ -77,6 +77,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     Quat rot = rotation();
     Vec3 scale = lossyScale();
     bool wasActive = owner_->activeInHierarchy();
+    bool wasInterface = owner_->InInterface();
     if (parent_) {
         auto& siblings = parent_->children_;
         siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
@@ -89,9 +90,9 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
         SetRotation(rot);
         Vec3 ps = parent_ ? parent_->lossyScale() : Vec3::One();
         auto safe = [](float v) { return std::fabs(v) < 1e-12f ? 1e-12f : v; };
-        localScale_ = {scale.x / safe(ps.x), scale.y / safe(ps.y), scale.z / safe(ps.z)};
-        Changed();
+        ChangeScale({scale.x / safe(ps.x), scale.y / safe(ps.y), scale.z / safe(ps.z)});
     }
+    if (wasInterface || owner_->InInterface()) owner_->world().InterfaceChanged();
     if (wasActive != owner_->activeInHierarchy()) owner_->world().OnActiveChanged(*owner_);
 }
 
@@ -128,6 +129,7 @@ void Transform::SetSiblingIndex(int index) {
     s.erase(std::remove(s.begin(), s.end(), this), s.end());
     index = std::clamp(index, 0, int(s.size()));
     s.insert(s.begin() + index, this);
+    owner_->world().InterfaceChangedAt(*owner_);  // drawing order is the pointer's order
 }
 
 void Transform::SetAsLastSibling() {
@@ -159,6 +161,12 @@ void GameObject::SetLayer(int layer) {
     world_->physics().LayerChanged(*this);
 }
 
+bool GameObject::InInterface() const {
+    for (const Transform* t = &transform_; t; t = t->parent_)
+        if (t->interface_) return true;
+    return false;
+}
+
 bool GameObject::activeInHierarchy() const {
     if (isTemplate_) return false;
     for (const Transform* t = &transform_; t; t = t->parent())
@@ -176,6 +184,7 @@ void GameObject::SetActive(bool active) {
 Component* GameObject::AttachComponent(std::unique_ptr<Component> component) {
     Component* raw = component.get();
     raw->owner_ = this;
+    if (raw->AsRectTransform()) transform_.interface_ = true;
     components_.push_back(std::move(component));
     world_->OnComponentAttached(*raw);
     return raw;

@@ -30,18 +30,9 @@ public:
     Quat localRotation() const { return localRotation_; }
     Vec3 localScale() const { return localScale_; }
     Vec3 localEulerAngles() const { return localRotation_.EulerAngles(); }
-    void SetLocalPosition(Vec3 p) {
-        localPosition_ = p;
-        Changed();
-    }
-    void SetLocalRotation(Quat q) {
-        localRotation_ = q.Normalized();
-        Changed();
-    }
-    void SetLocalScale(Vec3 s) {
-        localScale_ = s;
-        Changed();
-    }
+    void SetLocalPosition(Vec3 p) { ChangePosition(p); }
+    void SetLocalRotation(Quat q) { ChangeRotation(q.Normalized()); }
+    void SetLocalScale(Vec3 s) { ChangeScale(s); }
     void SetLocalEulerAngles(Vec3 e) { SetLocalRotation(Quat::Euler(e)); }
 
     // ---- world pose ----
@@ -97,6 +88,27 @@ private:
     friend class World;
     friend class GameObject;
 
+    // Every change of the local pose goes through these: the world pose is derived again when
+    // next read, and the pose of an interface element is part of the interface's layout
+    // (World::interfaceVersion).
+    void ChangePosition(Vec3 p) {
+        if (interface_ && !(p == localPosition_)) NoteInterfaceChange();
+        localPosition_ = p;
+        Changed();
+    }
+    void ChangeRotation(Quat q) {
+        const Quat& r = localRotation_;
+        if (interface_ && !(q.x == r.x && q.y == r.y && q.z == r.z && q.w == r.w))
+            NoteInterfaceChange();
+        localRotation_ = q;
+        Changed();
+    }
+    void ChangeScale(Vec3 s) {
+        if (interface_ && !(s == localScale_)) NoteInterfaceChange();
+        localScale_ = s;
+        Changed();
+    }
+    void NoteInterfaceChange() const;
     // The local pose or the parent changed: this world pose and every descendant's are
     // derived again when next read.
     void Changed();
@@ -105,6 +117,7 @@ private:
 
     GameObject* owner_;
     Transform* parent_ = nullptr;
+    bool interface_ = false;            // the object carries a RectTransform
     std::vector<Transform*> children_;  // sibling order
     Vec3 localPosition_;
     Quat localRotation_;
@@ -135,6 +148,9 @@ public:
     bool isTemplate() const { return isTemplate_; }
     // True for a root marked to survive scene loads (World::DontDestroyOnLoad).
     bool dontDestroyOnLoad() const { return dontDestroyOnLoad_; }
+
+    // True when this object or one above it is an interface element (carries a RectTransform).
+    bool InInterface() const;
 
     // ---- activation ----
     bool activeSelf() const { return activeSelf_; }

@@ -273,6 +273,7 @@ GameObject* World::CreateObject(std::string name, Transform* parent) {
         o->isTemplate_ = parent->gameObject().isTemplate_;
         o->transform_.parent_ = parent;
         parent->children_.push_back(&o->transform_);
+        InterfaceChangedAt(*o);
     }
     return o;
 }
@@ -331,6 +332,7 @@ GameObject* World::Instantiate(const GameObject& original, Transform* parent, bo
             if (c->IsBeingDestroyed()) continue;
             auto clone = c->Clone();
             clone->owner_ = o;
+            if (clone->AsRectTransform()) o->transform_.interface_ = true;
             map[c.get()] = clone.get();
             copies.push_back(clone.get());
             o->components_.push_back(std::move(clone));
@@ -341,6 +343,7 @@ GameObject* World::Instantiate(const GameObject& original, Transform* parent, bo
     };
     GameObject* root = copy(original, parent);
     root->activeSelf_ = activate;
+    InterfaceChangedAt(*root);
     RefRemapper remap(map);
     for (Component* c : copies) c->Fields(remap);
     if (root->activeInHierarchy()) Activate(*root);
@@ -385,8 +388,15 @@ void World::SetMainCamera(Camera* camera) {
 }
 
 void World::SetScreenSize(int width, int height) {
-    screenWidth_ = std::max(1, width);
-    screenHeight_ = std::max(1, height);
+    width = std::max(1, width);
+    height = std::max(1, height);
+    if (width != screenWidth_ || height != screenHeight_) InterfaceChanged();
+    screenWidth_ = width;
+    screenHeight_ = height;
+}
+
+void World::InterfaceChangedAt(const GameObject& object) {
+    if (object.InInterface()) InterfaceChanged();
 }
 
 void World::AddPointerLayer(PointerLayer* layer) {
@@ -411,6 +421,7 @@ void World::RemoveFrameService(FrameService* service) {
 
 void World::OnComponentAttached(Component& c) {
     GameObject& o = c.gameObject();
+    InterfaceChangedAt(o);
     if (!o.activeInHierarchy()) return;  // wakes when the object is first activated
     c.awoken_ = true;
     c.Awake();
@@ -418,6 +429,7 @@ void World::OnComponentAttached(Component& c) {
 }
 
 void World::OnComponentEnabledChanged(Component& c) {
+    InterfaceChangedAt(c.gameObject());
     if (!c.awoken_ || !c.gameObject().activeInHierarchy()) return;
     if (c.enabled_ && !c.enabledNotified_)
         EnableComponent(c);
@@ -426,6 +438,7 @@ void World::OnComponentEnabledChanged(Component& c) {
 }
 
 void World::OnActiveChanged(GameObject& object) {
+    InterfaceChangedAt(object);
     if (object.activeInHierarchy())
         Activate(object);
     else
@@ -504,6 +517,7 @@ void World::Destroy(GameObject* object, float delay) {
         return;
     }
     MarkDestroyed(*object);
+    InterfaceChangedAt(*object);
     impl_->destroyQueue.emplace_back(object);
 }
 
@@ -514,6 +528,7 @@ void World::Destroy(Component* component, float delay) {
         return;
     }
     component->beingDestroyed_ = true;
+    InterfaceChangedAt(component->gameObject());
     impl_->componentDestroyQueue.emplace_back(component);
 }
 
@@ -566,17 +581,22 @@ void World::RemoveComponentNow(Component& c) {
     if (c.enabledNotified_) DisableComponent(c);
     if (c.awoken_) c.OnDestroy();
     RemoveFromTicks(c);
+    InterfaceChangedAt(o);
     auto& list = o.components_;
     for (size_t i = 0; i < list.size(); ++i)
         if (list[i].get() == &c) {
             list.erase(list.begin() + long(i));
             break;
         }
+    o.transform_.interface_ = false;
+    for (auto& left : list)
+        if (left->AsRectTransform()) o.transform_.interface_ = true;
 }
 
 void World::RemoveNow(GameObject& object) {
     // Leaves its slot in objects_ empty; callers compact the list.
     object.beingDestroyed_ = true;
+    InterfaceChangedAt(object);
     if (object.activeInHierarchy()) Deactivate(object);
     while (!object.transform_.children_.empty()) {
         Transform* last = object.transform_.children_.back();

@@ -134,6 +134,18 @@ public:
     int screenHeight() const { return screenHeight_; }
     void SetScreenSize(int width, int height);
 
+    // ---- interface changes ----
+    // Goes up whenever something that an interface tree's layout or pointer hit depends on may
+    // have changed: an element's rectangle or pose, activation, components coming, going or
+    // being switched on or off under an interface element, the hierarchy, the screen size, and
+    // the fields changed through their setters (RectTransform, CanvasGroup, Graphic). The
+    // interface routes the pointer and lays itself out again only when it moved (or the pointer
+    // did). Objects outside interface trees never count, so a battle's creeps cost nothing here.
+    uint64_t interfaceVersion() const { return interfaceVersion_; }
+    void InterfaceChanged() { ++interfaceVersion_; }
+    // InterfaceChanged when `object` is an interface element or lies inside one.
+    void InterfaceChangedAt(const GameObject& object);
+
     // ---- seams for the renderer, the interface and frame services ----
     void SetFrameDrawer(FrameDrawer* drawer) { drawer_ = drawer; }
     void AddPointerLayer(PointerLayer* layer);
@@ -179,6 +191,7 @@ private:
     double accumulator_ = 0;
     bool quitting_ = false;
     int screenWidth_ = 1280, screenHeight_ = 720;
+    uint64_t interfaceVersion_ = 0;
     Random random_;
     std::vector<std::unique_ptr<GameObject>> objects_;
     std::unique_ptr<Input> input_;

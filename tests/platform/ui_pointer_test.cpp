@@ -2,6 +2,7 @@
 // the colliders, draw order as hit order, faders, buttons, sliders and drops.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,7 @@
 #include "platform/physics.h"
 #include "platform/ui/button.h"
 #include "platform/ui/canvas_group.h"
+#include "platform/ui/layout_group.h"
 #include "platform/ui/pointer_events.h"
 #include "platform/ui/slider.h"
 #include "platform/ui/ui_system.h"
@@ -295,6 +297,232 @@ TEST_F(UiSliderTest, NotInteractableIgnoresThePointerButStillBlocksIt) {
     Release({590, 300});
     EXPECT_FLOAT_EQ(slider->value(), 5);
     EXPECT_EQ(log, Log{});
+}
+
+// ---- routing only on change ----
+
+// A layout group that counts how often it is laid out.
+struct CountingGroup : ComponentOf<CountingGroup, LayoutGroup> {
+    int applied = 0;
+    void Apply() override { ++applied; }
+};
+
+TEST_F(UiPointerTest, UnderAStillPointerEveryKindOfChangeMovesTheHover) {
+    using Change = std::function<void()>;
+    struct Case {
+        const char* what;
+        // Builds what the pointer rests on under `root`; returns the change to make.
+        std::function<Change(GameObject* root)> build;
+        Log expected;  // what the frame after the change reports
+    };
+    auto target = [this](GameObject* root, Vec2 at, Vec2 size = {100, 100}) {
+        return &MakeButton("Target", at, size, root)->gameObject();
+    };
+    auto cover = [this](GameObject* root) {
+        return &Panel("Cover", {0, 0}, {200, 200}, root)->gameObject();
+    };
+    auto rect = [](GameObject* go) { return go->GetComponent<RectTransform>(); };
+    const std::vector<Case> cases = {
+        {"slides under",
+         [&](GameObject* root) -> Change {
+             GameObject* go = target(root, {300, 0});
+             return [=] { rect(go)->SetAnchoredPosition({0, 0}); };
+         },
+         {"Target enter"}},
+        {"slides away",
+         [&](GameObject* root) -> Change {
+             GameObject* go = target(root, {0, 0});
+             return [=] { rect(go)->SetAnchoredPosition({300, 0}); };
+         },
+         {"Target exit"}},
+        {"grows",
+         [&](GameObject* root) -> Change {
+             GameObject* go = target(root, {100, 0}, {50, 50});
+             return [=] { rect(go)->SetSizeDelta({300, 300}); };
+         },
+         {"Target enter"}},
+        {"new pivot",
+         [&](GameObject* root) -> Change {
+             GameObject* go = target(root, {0, 0});
+             return [=] { rect(go)->SetPivot({1.5f, 0.5f}); };
+         },
+         {"Target exit"}},
+        {"new anchors",
+         [&](GameObject* root) -> Change {
+             GameObject* go = target(root, {0, 0});
+             return [=] { rect(go)->SetAnchors({0, 0}, {0, 0}); };
+         },
+         {"Target exit"}},
+        {"scaled",
+         [&](GameObject* root) -> Change {
+             GameObject* go = target(root, {100, 0}, {50, 50});
+             return [=] { go->transform().SetLocalScale({5, 5, 1}); };
+         },
+         {"Target enter"}},
+        {"shown",
+         [&](GameObject* root) -> Change {
+             GameObject* go = target(root, {0, 0});
+             go->SetActive(false);
+             return [=] { go->SetActive(true); };
+         },
+         {"Target enter"}},
+        {"covered",
+         [&](GameObject* root) -> Change {
+             target(root, {0, 0});
+             GameObject* c = cover(root);
+             c->SetActive(false);
+             return [=] { c->SetActive(true); };
+         },
+         {"Target exit"}},
+        {"uncovered by a destroy",
+         [&](GameObject* root) -> Change {
+             target(root, {0, 0});
+             GameObject* c = cover(root);
+             return [this, c] { world.Destroy(c); };
+         },
+         {"Target enter"}},
+        {"drawn on top",
+         [&](GameObject* root) -> Change {
+             GameObject* go = target(root, {0, 0});
+             cover(root);
+             return [=] { go->transform().SetAsLastSibling(); };
+         },
+         {"Target enter"}},
+        {"moved into the canvas",
+         [&](GameObject* root) -> Change {
+             GameObject* box = world.CreateObject("Box");
+             GameObject* go = target(root, {0, 0});
+             go->transform().SetParent(&box->transform(), false);
+             return [=] {
+                 go->transform().SetParent(&root->transform(), false);
+                 world.Destroy(box);
+             };
+         },
+         {"Target enter"}},
+        {"stops taking the pointer",
+         [&](GameObject* root) -> Change {
+             GameObject* go = target(root, {0, 0});
+             return [=] { go->GetComponent<Image>()->SetRaycastTarget(false); };
+         },
+         {"Target exit"}},
+        {"image switched off",
+         [&](GameObject* root) -> Change {
+             GameObject* go = target(root, {0, 0});
+             return [=] { go->GetComponent<Image>()->SetEnabled(false); };
+         },
+         {"Target exit"}},
+        {"image added",
+         [&](GameObject* root) -> Change {
+             GameObject* go = target(root, {0, 0});
+             go->GetComponent<Image>()->SetRaycastTarget(false);
+             return [=] { go->AddComponent<Image>(); };
+         },
+         {"Target enter"}},
+        {"its group stops blocking",
+         [&](GameObject* root) -> Change {
+             GameObject* go = target(root, {0, 0});
+             auto* group = go->AddComponent<CanvasGroup>();
+             return [=] { group->SetBlocksRaycasts(false); };
+         },
+         {"Target exit"}},
+        {"the screen grows",
+         [&](GameObject* root) -> Change {
+             // Anchored at the lower left, short of the centre at 800x600; at 1000x750 the
+             // canvas scales by 1.25 and the element reaches it.
+             GameObject* go = target(root, {0, 0});
+             rect(go)->SetAnchors({0, 0}, {0, 0});
+             rect(go)->SetAnchoredPosition({340, 240});
+             return [this] { world.SetScreenSize(1000, 750); };
+         },
+         {"Target enter"}},
+    };
+    UiSystem::checkSkippedRoutes = true;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        RectTransform* root = Element("Case", {0, 0}, {0, 0}, nullptr, {0, 0}, {1, 1});
+        Change change = c.build(&root->gameObject());
+        MoveTo(centre);
+        Frame();  // a still pointer over an unchanged interface
+        log.clear();
+        change();
+        Frame();
+        EXPECT_EQ(log, c.expected);
+        Frame();
+        EXPECT_EQ(log, c.expected) << "nothing more happens on the next still frame";
+        world.Destroy(&root->gameObject());
+        world.SetScreenSize(800, 600);
+        MoveTo({1, 1});
+        log.clear();
+    }
+    UiSystem::checkSkippedRoutes = false;
+    EXPECT_EQ(ui().missedChanges(), 0);
+}
+
+TEST_F(UiPointerTest, WhatAHandlerChangesCountsForTheNextStillFrame) {
+    Button* button = MakeButton("Button", {0, 0}, {100, 100});
+    RectTransform* cover = Panel("Cover", {0, 0}, {200, 200});
+    cover->gameObject().SetActive(false);
+    button->onClick.AddListener([cover] { cover->gameObject().SetActive(true); });
+    UiSystem::checkSkippedRoutes = true;
+    Click(centre);
+    Frame();  // the pointer rests where it clicked
+    UiSystem::checkSkippedRoutes = false;
+    EXPECT_EQ(log,
+              (Log{"Button enter", "Button down", "Button up", "Button click", "Button exit"}));
+    EXPECT_EQ(ui().missedChanges(), 0);
+}
+
+TEST_F(UiPointerTest, AStillPointerOverAnUnchangedInterfaceLaysNothingOutAgain) {
+    RectTransform* bar = Element("Bar", {0, 0}, {400, 100});
+    auto* group = bar->gameObject().AddComponent<CountingGroup>();
+    MakeButton("Button", {0, 0}, {50, 50}, &bar->gameObject());
+    MoveTo(centre);
+    Frame();
+    int before = group->applied;
+    for (int i = 0; i < 10; ++i) Frame();
+    EXPECT_EQ(group->applied, before);
+    MoveTo(centre + Vec2{1, 0});  // the pointer moved
+    EXPECT_EQ(group->applied, before + 1);
+    bar->SetSizeDelta({500, 100});  // the layout changed
+    Frame();
+    EXPECT_EQ(group->applied, before + 2);
+    Frame();
+    EXPECT_EQ(group->applied, before + 2);
+    EXPECT_EQ(log, (Log{"Button enter"}));
+}
+
+TEST_F(UiPointerTest, ABarFillingAwayFromThePointerLeavesTheRoutingAlone) {
+    RectTransform* track = Element("Track", {0, -200}, {300, 20});
+    RectTransform* fill = Panel("Fill", {0, 0}, {0, 0}, &track->gameObject());
+    fill->SetAnchors({0, 0}, {0.2f, 1});
+    RectTransform* row = Element("Row", {0, 200}, {300, 20});
+    row->gameObject().AddComponent<CountingGroup>();
+    RectTransform* cell = Panel("Cell", {0, 0}, {20, 20}, &row->gameObject());
+    MakeButton("Button", {0, 0}, {50, 50});
+    MoveTo(centre);
+    uint64_t version = world.interfaceVersion();
+    fill->SetAnchors({0, 0}, {0.6f, 1});  // a leaf, not laid out, away from the pointer
+    EXPECT_EQ(world.interfaceVersion(), version);
+    cell->SetSizeDelta({40, 20});  // a leaf its parent lays out
+    EXPECT_GT(world.interfaceVersion(), version);
+    version = world.interfaceVersion();
+    track->SetSizeDelta({320, 20});  // it has a child
+    EXPECT_GT(world.interfaceVersion(), version);
+    version = world.interfaceVersion();
+    fill->SetAnchors({0, 0}, {1, 1});
+    fill->SetSizeDelta({0, 500});  // now reaching the pointer
+    EXPECT_GT(world.interfaceVersion(), version);
+}
+
+TEST_F(UiPointerTest, TheCheckCatchesAFieldWrittenBehindTheInterfacesBack) {
+    Button* b = MakeButton("Target", {0, 0}, {100, 100});
+    UiSystem::checkSkippedRoutes = true;
+    MoveTo(centre);
+    Frame();
+    b->gameObject().GetComponent<Image>()->raycastTarget = false;  // no setter: no signal
+    Frame();
+    UiSystem::checkSkippedRoutes = false;
+    EXPECT_EQ(ui().missedChanges(), 1);
 }
 
 }  // namespace

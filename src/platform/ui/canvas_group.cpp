@@ -13,6 +13,18 @@ void CanvasGroup::Fields(FieldVisitor& v) {
     v("ignoreParentGroups", ignoreParentGroups);
 }
 
+void CanvasGroup::SetBlocksRaycasts(bool blocks) {
+    if (blocks == blocksRaycasts) return;
+    blocksRaycasts = blocks;
+    NoteInterfaceChange();
+}
+
+void CanvasGroup::SetIgnoreParentGroups(bool ignore) {
+    if (ignore == ignoreParentGroups) return;
+    ignoreParentGroups = ignore;
+    NoteInterfaceChange();
+}
+
 GroupState GroupState::Child(const GameObject& child) const {
     GroupState s = *this;
     for (auto& c : child.components()) {

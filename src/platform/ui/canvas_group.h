@@ -11,10 +11,14 @@ public:
     const CanvasGroup* AsCanvasGroup() const override { return this; }
     float alpha = 1;
     bool interactable = true;
+    // Set these two through their setters once the group is live: they decide what takes the
+    // pointer, which the interface works out again only when told of a change.
     bool blocksRaycasts = true;
     bool ignoreParentGroups = false;
 
     void Fields(FieldVisitor& v) override;
+    void SetBlocksRaycasts(bool blocks);
+    void SetIgnoreParentGroups(bool ignore);
 };
 
 // The combined effect of every group fader from an object up to its root.

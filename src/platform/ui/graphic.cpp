@@ -6,6 +6,12 @@
 
 namespace engine {
 
+void Graphic::SetRaycastTarget(bool takes) {
+    if (takes == raycastTarget) return;
+    raycastTarget = takes;
+    NoteInterfaceChange();
+}
+
 void Graphic::Fields(FieldVisitor& v) {
     v("color", color);
     v("raycastTarget", raycastTarget);

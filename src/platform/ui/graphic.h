@@ -13,9 +13,10 @@ class Graphic : public Component {
 public:
     const Graphic* AsGraphic() const override { return this; }
     Color color = Color::White();
-    bool raycastTarget = true;
+    bool raycastTarget = true;  // once live, set through SetRaycastTarget (see CanvasGroup)
 
     void Fields(FieldVisitor& v) override;
+    void SetRaycastTarget(bool takes);
 
     // Colour multiplied by the tint of the control that drives this graphic and by the
     // opacity of the group faders above it: what the renderer draws.

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/gameobject.h"
+#include "platform/ui/canvas.h"
 #include "platform/ui/ui_system.h"
 
 namespace engine {
@@ -39,7 +40,10 @@ std::vector<RectTransform*> LayoutGroup::LayoutChildren() const {
 }
 
 Rect LayoutGroup::ContentArea() const {
-    Rect r = RectTransform::SpaceOf(gameObject()).rect;
+    return ContentArea(RectTransform::SpaceOf(gameObject()).rect);
+}
+
+Rect LayoutGroup::ContentArea(const Rect& r) const {
     return {r.x + padding.left, r.y + padding.bottom, r.width - padding.left - padding.right,
             r.height - padding.top - padding.bottom};
 }
@@ -67,8 +71,9 @@ void LinearLayoutGroup::Fields(FieldVisitor& v) {
 void LinearLayoutGroup::Apply() {
     auto children = LayoutChildren();
     if (children.empty()) return;
-    Rect own = RectTransform::SpaceOf(gameObject()).rect;
-    Rect area = ContentArea();
+    RectSpace space = RectTransform::SpaceOf(gameObject());
+    const Rect& own = space.rect;
+    Rect area = ContentArea(own);
     int n = int(children.size());
     // Main axis: along the row or column; cross axis: across it.
     float mainLength = horizontal_ ? area.width : area.height;
@@ -81,7 +86,10 @@ void LinearLayoutGroup::Apply() {
     std::vector<Vec2> sizes;  // (main, cross)
     float total = spacing * float(n - 1);
     for (RectTransform* c : children) {
-        Vec2 s = c->size();
+        // Laid out inside this element (a canvas of its own may span the screen instead).
+        Vec2 s = c->gameObject().GetComponent<Canvas>()
+                     ? c->size()
+                     : RectTransform::ChildSpace(space, c->gameObject()).rect.size();
         float main = horizontal_ ? s.x : s.y, cross = horizontal_ ? s.y : s.x;
         if (controlMain && expandMain) main = std::max(0.f, share);
         if (controlCross) cross = crossLength;

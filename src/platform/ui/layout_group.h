@@ -39,8 +39,9 @@ public:
 protected:
     // Active children that take part in the layout, in sibling order.
     std::vector<RectTransform*> LayoutChildren() const;
-    // The area inside the padding, in this element's rectangle space.
+    // The area inside the padding, in this element's rectangle space (`own` is that rectangle).
     Rect ContentArea() const;
+    Rect ContentArea(const Rect& own) const;
     // Where a block of `size` goes inside `area` by childAlignment.
     Vec2 AlignedOrigin(const Rect& area, Vec2 size) const;
 };

@@ -6,6 +6,8 @@
 
 #include "platform/gameobject.h"
 #include "platform/ui/canvas.h"
+#include "platform/ui/layout_group.h"
+#include "platform/ui/ui_system.h"
 #include "platform/world.h"
 
 namespace engine {
@@ -85,16 +87,59 @@ void RectTransform::SetAnchoredPosition(Vec2 p) {
     transform().SetLocalPosition({p.x, p.y, old.z});
 }
 
+namespace {
+
+bool LaidOutByParent(const GameObject& object) {
+    const Transform* parent = object.transform().parent();
+    if (!parent) return false;
+    for (const auto& c : parent->gameObject().components())
+        if (ComponentCast<LayoutGroup>(c.get()) && c->enabled()) return true;
+    return false;
+}
+
+// Applies `change` to the element's rectangle and tells the interface, unless the change
+// cannot matter to it: an element without children that no layout group places, away from
+// the pointer before and after, changes neither the layout nor what is under the pointer.
+// Bars that fill a little every frame are such elements.
+template <class F>
+void ChangeRect(const RectTransform& rt, F change) {
+    const GameObject& go = rt.gameObject();
+    UiSystem* ui = UiSystem::Find(go.world());
+    bool mayMatter = !ui || go.transform().childCount() > 0 || LaidOutByParent(go) ||
+                     rt.ContainsScreenPoint(ui->pointer().position);
+    change();
+    if (mayMatter || rt.ContainsScreenPoint(ui->pointer().position)) go.world().InterfaceChanged();
+}
+
+}  // namespace
+
+void RectTransform::SetAnchors(Vec2 min, Vec2 max) {
+    if (min == anchorMin && max == anchorMax) return;
+    ChangeRect(*this, [&] {
+        anchorMin = min;
+        anchorMax = max;
+    });
+}
+
+void RectTransform::SetPivot(Vec2 p) {
+    if (p == pivot) return;
+    ChangeRect(*this, [&] { pivot = p; });
+}
+
+void RectTransform::SetSizeDelta(Vec2 size) {
+    if (size == sizeDelta) return;
+    ChangeRect(*this, [&] { sizeDelta = size; });
+}
+
 void RectTransform::Stretch(float left, float right, float bottom, float top) {
-    anchorMin = {0, 0};
-    anchorMax = {1, 1};
-    sizeDelta = {-(left + right), -(bottom + top)};
+    SetAnchors({0, 0}, {1, 1});
+    SetSizeDelta({-(left + right), -(bottom + top)});
     SetAnchoredPosition({left - pivot.x * (left + right), bottom - pivot.y * (bottom + top)});
 }
 
 void RectTransform::SetRectInParent(const Rect& parentRect, const Rect& r) {
     auto [lo, hi] = AnchorPoints(*this, parentRect);
-    sizeDelta = {r.width - (hi.x - lo.x), r.height - (hi.y - lo.y)};
+    SetSizeDelta({r.width - (hi.x - lo.x), r.height - (hi.y - lo.y)});
     Vec2 pivotPos{r.x + pivot.x * r.width, r.y + pivot.y * r.height};
     SetAnchoredPosition(pivotPos - AnchorReference(*this, parentRect));
 }
@@ -102,7 +147,7 @@ void RectTransform::SetRectInParent(const Rect& parentRect, const Rect& r) {
 void RectTransform::SetSize(Vec2 size) {
     Rect p = ParentSpace(gameObject()).rect;
     auto [lo, hi] = AnchorPoints(*this, p);
-    sizeDelta = {size.x - (hi.x - lo.x), size.y - (hi.y - lo.y)};
+    SetSizeDelta({size.x - (hi.x - lo.x), size.y - (hi.y - lo.y)});
 }
 
 RectSpace RectTransform::ChildSpace(const RectSpace& parent, const GameObject& child) {

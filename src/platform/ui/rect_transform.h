@@ -53,6 +53,9 @@ struct RectSpace {
 class RectTransform : public ComponentOf<RectTransform> {
 public:
     const RectTransform* AsRectTransform() const override { return this; }
+    // Set these through SetAnchors, SetPivot and SetSizeDelta once the element is live: the
+    // setters tell the interface that its layout changed (World::interfaceVersion); writing the
+    // fields is for building an element before it is shown.
     Vec2 anchorMin{0.5f, 0.5f};
     Vec2 anchorMax{0.5f, 0.5f};
     Vec2 pivot{0.5f, 0.5f};
@@ -63,8 +66,10 @@ public:
     // ---- placement ----
     Vec2 anchoredPosition() const;
     void SetAnchoredPosition(Vec2 p);
-    // Anchors at one point and a fixed size, keeping the anchored position.
-    void SetAnchors(Vec2 min, Vec2 max) { anchorMin = min, anchorMax = max; }
+    // New anchors, keeping the anchored position and sizeDelta.
+    void SetAnchors(Vec2 min, Vec2 max);
+    void SetPivot(Vec2 p);
+    void SetSizeDelta(Vec2 size);
     // Stretches over the whole parent rectangle with the given margins.
     void Stretch(float left = 0, float right = 0, float bottom = 0, float top = 0);
     // Makes the element occupy `r`, given in the space of the parent's rectangle

@@ -79,16 +79,14 @@ void Slider::UpdateVisuals() {
             set(lo, 1 - t);
         else
             set(hi, t);
-        fill->anchorMin = lo;
-        fill->anchorMax = hi;
+        fill->SetAnchors(lo, hi);
     }
     if (RectTransform* handle = handleRect.Get()) {
         Vec2 lo{0, 0}, hi{1, 1};
         float at = reversed ? 1 - t : t;
         set(lo, at);
         set(hi, at);
-        handle->anchorMin = lo;
-        handle->anchorMax = hi;
+        handle->SetAnchors(lo, hi);
     }
 }
 

@@ -17,7 +17,7 @@ void UiScreen::Show(bool animate) {
     visible_ = true;
     CanvasGroup& g = group();
     g.interactable = true;
-    g.blocksRaycasts = true;
+    g.SetBlocksRaycasts(true);
     if (!gameObject().activeSelf()) {
         if (animate) g.alpha = 0;
         gameObject().SetActive(true);
@@ -40,7 +40,7 @@ void UiScreen::Hide(bool animate) {
     if (UiFrame* f = frame(); f && isWindow_) std::erase(f->windowStack_, screenId_);
     CanvasGroup& g = group();
     g.interactable = false;
-    g.blocksRaycasts = false;
+    g.SetBlocksRaycasts(false);
     if (!animate || fadeDuration <= 0 || !gameObject().activeInHierarchy()) {
         g.alpha = 0;
         gameObject().SetActive(false);

@@ -4,6 +4,7 @@
 
 #include "platform/gameobject.h"
 #include "platform/input.h"
+#include "platform/log.h"
 #include "platform/resources.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/canvas_group.h"
@@ -91,11 +92,13 @@ UiAssets& UiSystem::assets() {
 // ---- canvases ----
 
 void UiSystem::AddCanvas(Canvas* canvas) {
+    NoteInterfaceChange();
     if (std::find(canvases_.begin(), canvases_.end(), canvas) == canvases_.end())
         canvases_.emplace_back(canvas);
 }
 
 void UiSystem::RemoveCanvas(Canvas* canvas) {
+    NoteInterfaceChange();
     std::erase_if(canvases_, [canvas](const Ref<Canvas>& c) { return !c || c.Get() == canvas; });
 }
 
@@ -116,11 +119,13 @@ std::vector<Canvas*> UiSystem::Canvases() const {
 }
 
 void UiSystem::AddLayoutGroup(LayoutGroup* group) {
+    NoteInterfaceChange();
     if (std::find(layoutGroups_.begin(), layoutGroups_.end(), group) == layoutGroups_.end())
         layoutGroups_.emplace_back(group);
 }
 
 void UiSystem::RemoveLayoutGroup(LayoutGroup* group) {
+    NoteInterfaceChange();
     std::erase_if(layoutGroups_,
                   [group](const Ref<LayoutGroup>& g) { return !g || g.Get() == group; });
 }
@@ -151,9 +156,15 @@ GameObject* UiSystem::Raycast(Vec2 screen) const {
 // ---- pointer ----
 
 bool UiSystem::RoutePointer(World& world) {
-    UpdateLayout();
     Pointer in = world.input().pointer();
-    GameObject* hit = Raycast(in.position);
+    bool unchanged = routed_ && routedVersion_ == world.interfaceVersion() && !in.down && !in.up &&
+                     in.position == pointer_.position && in.id == pointer_.pointerId;
+    if (unchanged && checkSkippedRoutes) CheckSkipped(world, in.position);
+    if (!unchanged) UpdateLayout();
+    GameObject* hit = unchanged ? hit_.Get() : Raycast(in.position);
+    // What the handlers below change (a click that hides its window, an enter that shows a
+    // tooltip) is after this look under the pointer: it must count for the next frame.
+    routedVersion_ = world.interfaceVersion();
     pointer_.delta = in.position - pointer_.position;
     pointer_.position = in.position;
     pointer_.pointerId = in.id;
@@ -161,11 +172,25 @@ bool UiSystem::RoutePointer(World& world) {
     pointer_.pointerPress = pressTarget_.Get();
     pointer_.pointerDrag = dragSource_.Get();
     hit_ = hit;
-    UpdateHover(hit);
+    if (!unchanged) UpdateHover(hit);  // the same element as last frame: no enter, no exit
     if (in.down) Press(hit);
     if (pressing_ && (in.held || in.up)) Drag();
     if (in.up) Release(hit);
+    routed_ = true;
     return hit != nullptr;
+}
+
+void UiSystem::CheckSkipped(World& world, Vec2 at) {
+    uint64_t before = world.interfaceVersion();
+    UpdateLayout();
+    GameObject* fresh = Raycast(at);
+    if (fresh == hit_.Get() && world.interfaceVersion() == before) return;
+    ++missedChanges_;
+    log::Errorf(
+        "UI: a change went unsignalled: frame {} kept {} under the pointer, the interface "
+        "now has {}{}",
+        world.time().frameCount, hit_ ? hit_->name() : "nothing", fresh ? fresh->name() : "nothing",
+        world.interfaceVersion() == before ? "" : " and its layout moved");
 }
 
 bool UiSystem::IsPointerOver(World&) const {

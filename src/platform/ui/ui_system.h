@@ -9,7 +9,10 @@
 // inside its rectangle, with every group fader above it blocking raycasts.
 //
 // Each frame (World step "input"): layout is brought up to date, the element under the pointer
-// is found, enter/exit go to the hovered chain, then down, drag, up, click and drop.
+// is found, enter/exit go to the hovered chain, then down, drag, up, click and drop. When the
+// pointer neither moved nor pressed or released and nothing in the interface changed since the
+// last frame (World::interfaceVersion), the layout and the element under the pointer are as
+// they were, so that work is skipped and the answers of the last frame stand.
 // A drop goes to the drop handler under the pointer when a press that moved past the drag
 // threshold is released; its pointerDrag names the object the press began on (nullptr when
 // the press began outside the interface, e.g. on a collider).
@@ -60,12 +63,17 @@ public:
     GameObject* Raycast(Vec2 screen) const;
     // Movement (screen pixels) after which a press becomes a drag.
     float dragThreshold = 5;
+    // A check for the change signal itself: frames that skip the routing still lay out and look
+    // under the pointer, and an answer that differs is logged as an error and counted.
+    static inline bool checkSkippedRoutes = false;
+    int missedChanges() const { return missedChanges_; }
     const PointerEventData& pointer() const { return pointer_; }
 
     // ---- assets ----
     UiAssets& assets();
 
 private:
+    void CheckSkipped(World& world, Vec2 at);
     void UpdateHover(GameObject* hit);
     void Press(GameObject* hit);
     void Drag();
@@ -83,6 +91,9 @@ private:
     Ref<GameObject> dragTarget_;            // gets drag events
     bool pressing_ = false;                 // a press is under way
     bool registered_ = false;
+    bool routed_ = false;         // a frame was routed
+    uint64_t routedVersion_ = 0;  // the interface version after the last routing
+    int missedChanges_ = 0;
 };
 
 }  // namespace engine

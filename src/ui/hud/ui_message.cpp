@@ -32,7 +32,7 @@ UIMessageItem UIMessage::MakeItem(engine::GameObject* obj) const {
     item.rectT = obj->GetComponent<engine::RectTransform>();
     item.canvasG = GroupOf(*obj);
     item.canvasG->interactable = false;
-    item.canvasG->blocksRaycasts = false;
+    item.canvasG->SetBlocksRaycasts(false);
     item.label = obj->GetComponentInChildren<engine::Label>(true);
     return item;
 }
@@ -42,7 +42,7 @@ void UIMessage::Awake() {
     engine::CanvasGroup* g = GroupOf(gameObject());
     g->alpha = 1;
     g->interactable = false;
-    g->blocksRaycasts = false;
+    g->SetBlocksRaycasts(false);
     if (!messageObj) return;
     messageObj->SetActive(false);
     msgList.push_back(MakeItem(messageObj.Get()));

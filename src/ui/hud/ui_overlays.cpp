@@ -26,7 +26,7 @@ engine::CanvasGroup* GroupOf(engine::GameObject& obj) {
 void PassPointer(engine::GameObject& obj) {
     engine::CanvasGroup* g = GroupOf(obj);
     g->interactable = false;
-    g->blocksRaycasts = false;
+    g->SetBlocksRaycasts(false);
 }
 
 // The template item and clones of it up to `count`, all hidden.

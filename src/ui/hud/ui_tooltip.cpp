@@ -71,7 +71,7 @@ void UITooltip::Awake() {
     engine::CanvasGroup& g = Group();
     g.alpha = 0;
     g.interactable = false;
-    g.blocksRaycasts = false;
+    g.SetBlocksRaycasts(false);
 }
 
 void UITooltip::Start() {
@@ -103,7 +103,7 @@ void UITooltip::Show(UnitTower* tower) {
     UITooltip* t = LiveInstance(instance);
     if (!t) return;
     if (auto* rt = t->gameObject().GetComponent<engine::RectTransform>()) {
-        rt->pivot = UI::CornerPivot(0);
+        rt->SetPivot(UI::CornerPivot(0));
         rt->SetAnchoredPosition({10, 10});
         t->Present(TowerInfo(tower, TowerForm::Tower), rt->screenPosition(), 0, {});
     }
@@ -145,7 +145,7 @@ void UITooltip::Present(const TooltipInfo& info, engine::Vec2 pos, int pivotCorn
                         engine::Vec2 offset) {
     BuildCostItems();
     auto* rt = gameObject().GetComponent<engine::RectTransform>();
-    if (rt) rt->pivot = UI::CornerPivot(pivotCorner);
+    if (rt) rt->SetPivot(UI::CornerPivot(pivotCorner));
     if (labelName) labelName->SetText(info.name);
     if (labelDesp) labelDesp->SetText(info.desp);
     for (size_t i = 0; i < costItems_.size(); ++i) {

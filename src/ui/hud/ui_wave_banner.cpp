@@ -31,7 +31,7 @@ engine::CanvasGroup* UIWaveBanner::Group() {
 void UIWaveBanner::Awake() {
     engine::CanvasGroup* g = Group();
     g->interactable = false;
-    g->blocksRaycasts = false;
+    g->SetBlocksRaycasts(false);
     Clear();
 }
 

@@ -296,7 +296,7 @@ void UIAbilityButton::FollowBattle() {
     engine::CanvasGroup& g = group();
     g.alpha = inBattle ? 1.f : 0.f;
     g.interactable = inBattle;
-    g.blocksRaycasts = inBattle;
+    g.SetBlocksRaycasts(inBattle);
     if (!inBattle) DoClearSelect();
 }
 
