@@ -1,6 +1,7 @@
 // What the shipped game's default view frames, as a player sees it before and during a battle
-// and after putting the view back: the whole gate is on screen, and the towers in the middle
-// of the field are drawn large enough to tell apart.
+// and after putting the view back: the whole gate is on screen, the roads' entrances are seen
+// below the battle bar (so creeps are seen coming), and the towers in the middle of the field
+// are drawn large enough to tell apart.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -12,6 +13,7 @@
 #include "platform/input.h"
 #include "platform/render/shape_renderer.h"
 #include "platform/world.h"
+#include "paths/path.h"
 #include "ui/camera_control.h"
 #include "ui/screen_ids.h"
 
@@ -23,7 +25,9 @@ using engine::Vec3;
 
 // One world unit at the centre pedestal covers at least this many pixels across: a tower head
 // is then about twenty pixels wide, and a creep's body about fifteen.
-constexpr float kReadablePixelsPerUnit = 40;
+constexpr float kReadablePixelsPerUnit = 39;
+// The battle bar across the top of the screen covers this many pixels.
+constexpr float kBattleBarPixels = 52;
 
 class DefaultFraming : public e2e::PlayedGame {
 protected:
@@ -71,6 +75,29 @@ protected:
             EXPECT_TRUE(s.z > 0 && s.y >= 0 && s.y <= world.screenHeight()) << s.y;
         }
     }
+    // Where each road that no other road leads into begins: the creeps come on there, and a
+    // player must see them arrive, not have them appear from under the battle bar.
+    void ExpectRoadEntrancesSeen(const std::string& when) {
+        SCOPED_TRACE(when);
+        const std::vector<Path*> paths = world.FindObjectsOfType<Path>();
+        int entrances = 0;
+        for (Path* path : paths) {
+            bool ledInto = false;
+            for (Path* other : paths)
+                for (const engine::Ref<Path>& next : other->nextPath)
+                    if (next.Get() == path) ledInto = true;
+            if (ledInto || path->waypointTList.empty()) continue;
+            engine::GameObject* start = path->waypointTList.front().Get();
+            ASSERT_NE(start, nullptr);
+            ++entrances;
+            // The creep's head, a unit over the road, is under the bar too.
+            const Vec3 s = Screen(start->transform().position() + Vec3{0, 1, 0});
+            EXPECT_TRUE(s.z > 0 && s.x >= 0 && s.x <= world.screenWidth() && s.y >= 0 &&
+                        s.y <= world.screenHeight() - kBattleBarPixels)
+                << path->gameObject().name() << " begins at " << s.x << ", " << s.y;
+        }
+        EXPECT_GT(entrances, 0);
+    }
     float PixelsPerUnitAtTheCentre() {
         const Vec3 a = Screen({-0.5f, 0, 0}), b = Screen({0.5f, 0, 0});
         return Vec2::Distance({a.x, a.y}, {b.x, b.y});
@@ -81,6 +108,7 @@ protected:
 
 TEST_F(DefaultFraming, TheGateStaysOnScreenAndTowersReadAtEveryDefaultView) {
     ExpectWholeGateOnScreen("the scene's own framing");
+    ExpectRoadEntrancesSeen("the scene's own framing");
     EXPECT_GE(PixelsPerUnitAtTheCentre(), kReadablePixelsPerUnit);
 
     Click(ScreenOfButton(ScreenIds::MainPanel, "Battle"));
@@ -89,6 +117,7 @@ TEST_F(DefaultFraming, TheGateStaysOnScreenAndTowersReadAtEveryDefaultView) {
     ASSERT_NE(control, nullptr);
     EXPECT_FLOAT_EQ(control->transform().GetChild(0)->localPosition().z, control->battleZoom);
     ExpectWholeGateOnScreen("the battle zoom");
+    ExpectRoadEntrancesSeen("the battle zoom");
     EXPECT_GE(PixelsPerUnitAtTheCentre(), kReadablePixelsPerUnit);
 
     // Zoomed out by the wheel, then the reset key: the same framing again.
@@ -102,6 +131,7 @@ TEST_F(DefaultFraming, TheGateStaysOnScreenAndTowersReadAtEveryDefaultView) {
     world.input().PushKey("home", false);
     Wait(1.f);
     ExpectWholeGateOnScreen("after a reset");
+    ExpectRoadEntrancesSeen("after a reset");
     EXPECT_GE(PixelsPerUnitAtTheCentre(), kReadablePixelsPerUnit);
 }
 

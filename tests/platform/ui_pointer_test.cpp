@@ -393,7 +393,7 @@ TEST_F(UiPointerTest, UnderAStillPointerEveryKindOfChangeMovesTheHover) {
              GameObject* box = world.CreateObject("Box");
              GameObject* go = target(root, {0, 0});
              go->transform().SetParent(&box->transform(), false);
-             return [=] {
+             return [=, this] {
                  go->transform().SetParent(&root->transform(), false);
                  world.Destroy(box);
              };
