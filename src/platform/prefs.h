@@ -61,7 +61,7 @@ private:
 
     std::string path_;
     sqlite3* db_ = nullptr;
-    bool persistent_ = false;  // false when working in memory only
+    bool persistent_ = false;                 // false when working in memory only
     std::unique_ptr<Statements> statements_;  // prepared at the first Save
     std::map<std::string, Value, std::less<>> values_;
     std::set<std::string, std::less<>> changed_;  // keys to write (or remove) on Save
