@@ -11,6 +11,7 @@
 //
 // Per frame (Update): the drag step, then: no tower registered while a battle runs loses it;
 // a tap on layer 9 picks the main tower's target.
+#include <functional>
 #include <vector>
 
 #include "building/select_info.h"
@@ -199,6 +200,15 @@ private:
     bool DropFreeForm();
     bool TryMergeOnPedestal();
     bool PlaceOnPedestal(PedestalTurret& pedestal);
+    // Where a dropped tower stands: a platform and its node.
+    struct DropSpot {
+        BuildPlatform* platform;
+        int node;
+    };
+    // Pays `cost` and stands the dragged tower where `stand` puts it; short of coins, says so
+    // and sends the tower back instead. True when the tower stands.
+    bool StandDragged(const std::vector<float>& cost,
+                      const std::function<DropSpot(UnitTower&)>& stand);
     void SendBack();
     void DiscardDragged();
     void EndDrag();
