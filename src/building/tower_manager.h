@@ -19,6 +19,7 @@
 #include "platform/math.h"
 #include "platform/object.h"
 #include "profile/data_create_player.h"
+#include "runtime/hook_owner.h"
 #include "units/combat_records.h"
 #include "units/unit_grid.h"
 
@@ -69,8 +70,10 @@ public:
     static std::vector<UnitTower*> GetSupportTowerList();
     static bool UseFreeFormMode();
     static bool RaycastForTerrain();
-    // Connects the hooks by which combat, building and battle control reach the manager.
+    // Connects the hooks by which combat, building and battle control reach the manager; the
+    // manager that holds them takes them down when it goes.
     static void ConnectLinks();
+    static void DisconnectLinks();
 
     // ---- set-up ----
     static void Init(engine::World& world);
@@ -222,8 +225,9 @@ private:
     void BattleStep();
     void PickMainTowerTarget();
 
-    bool inert_ = false;           // a second manager in the scene
-    bool dragRangeShown_ = false;  // this drag's tower already shows its range ring
+    static inline HookOwner<TowerManager> links_;  // the manager whose links are connected
+    bool inert_ = false;                           // a second manager in the scene
+    bool dragRangeShown_ = false;                  // this drag's tower already shows its range ring
     std::vector<UnitTowerIndexData> skippedEntries_;  // saved entries already reported unusable
     std::vector<UnitTower*> liveTowers_;              // the live entries of activeTowerList
     UnitGrid towerGrid_;                              // files liveTowers_ by place
