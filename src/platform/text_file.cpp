@@ -2,7 +2,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 
 namespace engine {
 
@@ -17,7 +16,17 @@ std::optional<std::string> ReadTextFile(const std::string& file, size_t maxBytes
     }
     std::ifstream in(file, std::ios::binary);
     if (!in) return std::nullopt;
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // In blocks rather than a character at a time; a file that grows past the limit while it
+    // is read is still refused.
+    std::string text;
+    char block[1 << 16];
+    while (in.read(block, sizeof block) || in.gcount() > 0) {
+        text.append(block, size_t(in.gcount()));
+        if (text.size() > maxBytes) {
+            tooLarge = true;
+            return std::nullopt;
+        }
+    }
     if (in.bad()) return std::nullopt;
     return text;
 }
