@@ -5,6 +5,7 @@
 
 #include "platform/localization.h"
 #include "platform/log.h"
+#include "platform/render/libraries.h"
 
 namespace engine {
 namespace {
@@ -47,14 +48,19 @@ uint32_t NextCodepoint(std::string_view text, size_t& i) {
 }
 
 FontLibrary::FontLibrary(FontOptions options) : options_(std::move(options)) {
-    ttfReady_ = TTF_Init() == 0;
-    if (!ttfReady_) log::Warningf("render: text library failed to start ({})", TTF_GetError());
+    if (!Ttf().missing.empty()) {
+        log::Warningf("render: no text library ({}); text uses the built-in bitmap font",
+                      Ttf().missing);
+        return;
+    }
+    ttfReady_ = Ttf().Init() == 0;
+    if (!ttfReady_) log::Warningf("render: text library failed to start ({})", SDL_GetError());
 }
 
 FontLibrary::~FontLibrary() {
     for (auto& [key, face] : faces_)
-        for (auto& [size, font] : face.sizes) TTF_CloseFont(font);
-    if (ttfReady_) TTF_Quit();
+        for (auto& [size, font] : face.sizes) Ttf().CloseFont(font);
+    if (ttfReady_) Ttf().Quit();
 }
 
 Script FontLibrary::ScriptOf(std::string_view text) {
@@ -103,11 +109,11 @@ FontLibrary::Face* FontLibrary::Resolve(Script script, std::string_view culture)
 
 TTF_Font* FontLibrary::Open(Face& face, int pixelSize) {
     if (auto it = face.sizes.find(pixelSize); it != face.sizes.end()) return it->second;
-    TTF_Font* font = TTF_OpenFontIndex(face.path.c_str(), pixelSize, 0);
+    TTF_Font* font = Ttf().OpenFontIndex(face.path.c_str(), pixelSize, 0);
     if (!font) {
         log::Warningf(
             "render: font {} could not be opened ({}); text uses the built-in bitmap font",
-            face.path, TTF_GetError());
+            face.path, SDL_GetError());
         face.path.clear();  // one warning: the face counts as missing from now on
         return nullptr;
     }
@@ -131,7 +137,7 @@ std::string FontLibrary::Drawable(TTF_Font* font, std::string_view text) {
     for (size_t i = 0; i < text.size();) {
         size_t at = i;
         uint32_t c = NextCodepoint(text, i);
-        if (c < 0x20 || TTF_GlyphIsProvided32(font, c)) {
+        if (c < 0x20 || Ttf().GlyphIsProvided32(font, c)) {
             out.append(text.substr(at, i - at));
             continue;
         }

@@ -1,10 +1,9 @@
 #include "platform/render/offscreen_target.h"
 
-#include <SDL_image.h>
-
 #include <algorithm>
 
 #include "platform/log.h"
+#include "platform/render/libraries.h"
 
 namespace engine {
 
@@ -62,8 +61,12 @@ bool OffscreenTarget::SavePng(const std::string& path) const {
         return false;
     }
     SDL_RenderFlush(renderer_);
-    if (IMG_SavePNG(surface_, path.c_str()) != 0) {
-        log::Errorf("render: could not write {} ({})", path, IMG_GetError());
+    if (!Img().missing.empty()) {
+        log::Errorf("render: could not write {} (no picture library: {})", path, Img().missing);
+        return false;
+    }
+    if (Img().SavePNG(surface_, path.c_str()) != 0) {
+        log::Errorf("render: could not write {} ({})", path, SDL_GetError());
         return false;
     }
     return true;

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "platform/log.h"
+#include "platform/render/libraries.h"
 #include "platform/render/painter.h"
 #include "platform/render/software_blit.h"
 
@@ -36,8 +37,9 @@ const Painter::TextEntry* Painter::TextTexture(std::string_view text, int pixelS
     std::string copy = fonts_.Drawable(font, text);
     SDL_Surface* surface =
         copy.find('\n') == std::string::npos
-            ? TTF_RenderUTF8_Blended(font, copy.c_str(), SDL_Color{255, 255, 255, 255})
-            : TTF_RenderUTF8_Blended_Wrapped(font, copy.c_str(), SDL_Color{255, 255, 255, 255}, 0);
+            ? Ttf().RenderUTF8_Blended(font, copy.c_str(), SDL_Color{255, 255, 255, 255})
+            : Ttf().RenderUTF8_Blended_Wrapped(font, copy.c_str(), SDL_Color{255, 255, 255, 255},
+                                               0);
     if (!surface) return nullptr;
     TextEntry entry;
     entry.width = surface->w;
@@ -79,7 +81,7 @@ Vec2 Painter::MeasureText(std::string_view text, float size) {
 float Painter::TextDescent(std::string_view text, float size) {
     TTF_Font* font = fonts_.FontFor(text, std::max(1, int(size + 0.5f)));
     if (!font) return float(FontLibrary::BitmapScale(size));  // one dot row under the glyphs
-    return float(-TTF_FontDescent(font));
+    return float(-Ttf().FontDescent(font));
 }
 
 void Painter::DrawTextTexture(const TextEntry& entry, Vec2 topLeft, Color color) {

@@ -1,11 +1,10 @@
 #include "platform/render/sprites.h"
 
-#include <SDL_image.h>
-
 #include <algorithm>
 #include <cmath>
 
 #include "platform/math.h"
+#include "platform/render/libraries.h"
 
 namespace engine {
 namespace {
@@ -63,8 +62,8 @@ SDL_Surface* SpriteLibrary::LoadPicture(std::string_view name) const {
     SurfacePtr loaded;
     if (inside) {
         const std::string path = pictureFolder_ + "/" + std::string(name) + ".png";
-        if (SurfacePtr raw{IMG_Load(path.c_str())})
-            loaded.reset(SDL_ConvertSurfaceFormat(raw.get(), SDL_PIXELFORMAT_RGBA32, 0));
+        SurfacePtr raw{Img().missing.empty() ? Img().Load(path.c_str()) : nullptr};
+        if (raw) loaded.reset(SDL_ConvertSurfaceFormat(raw.get(), SDL_PIXELFORMAT_RGBA32, 0));
     }
     if (!loaded) {
         pictureMissing_.emplace(std::string(name), true);
