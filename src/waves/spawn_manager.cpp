@@ -282,7 +282,7 @@ UnitCreep* SpawnManager::SpawnUnit(UnitCreep& prefab, int waveIdx, Path& path,
 }
 
 void SpawnManager::ApplyOverrides(UnitCreep& creep, const SubWave* s) const {
-    const Stats& base = creep.statsList.front();
+    const Stats& base = creep.statsList().front();
     float hp = -1, sh = -1, speed = -1;   // -1: the template's own
     std::optional<std::vector<int>> rsc;  // empty: the template's own
     if (s && s->IsOverrideMultiplier()) {
