@@ -45,9 +45,10 @@ void SpawnManager::Awake() {
 void SpawnManager::ConnectSeams() {
     GameControl::seams.initSpawner = [](engine::World& w) { Init(w); };
     CombatSeams& combat = CombatSeams::Get();
-    combat.creepMoved = [](UnitCreep& c) {
-        if (SpawnManager* sm = Live()) sm->CreepMoved(c);
-    };
+    // The index a creep holds was given at the last rebuild; any change of the list since
+    // then has made the grid invalid, so a valid grid's index still names that creep.
+    SpawnManager* live = Live();
+    combat.creepGrid = live ? &live->rangeGrid_ : nullptr;
     combat.creepsWithinRange = [](Unit& centre, float range, int group, std::vector<Unit*>& out) {
         GetUnitsWithinRange(centre.GetPos(), range, group, out);
     };
@@ -63,6 +64,7 @@ void SpawnManager::ConnectSeams() {
 
 void SpawnManager::OnDestroy() {
     if (instance.Get() == this) instance = nullptr;
+    if (CombatSeams::Get().creepGrid == &rangeGrid_) CombatSeams::Get().creepGrid = nullptr;
 }
 
 void SpawnManager::Init(engine::World& world) {
@@ -569,12 +571,6 @@ void SpawnManager::RefreshRangeGrid() {
         if (UnitCreep* c = u->GetCreep()) c->rangeGridIndex = int(i);
     }
     rangeGrid_.Rebuild(t, rangeGridPositions_, maxRadius);
-}
-
-void SpawnManager::CreepMoved(UnitCreep& creep) {
-    // The index was given at the last rebuild; any change of the list since then has made the
-    // grid invalid, so a valid grid's index still names this creep.
-    rangeGrid_.Move(creep.rangeGridIndex, creep.GetPos());
 }
 
 // ---- tools ----
