@@ -72,7 +72,7 @@ public:
     Transform* parent() const { return parent_; }
     // Keeps the world pose by default; with worldPositionStays false the local pose is kept.
     void SetParent(Transform* parent, bool worldPositionStays = true);
-    int childCount() const { return int(children_.size()); }
+    int childCount() const { return int(children_.size() - childGaps_); }
     Transform* GetChild(int index) const;
     // Direct child by name, or a path of names separated by '/'; nullptr when absent.
     Transform* Find(std::string_view path) const;
@@ -82,7 +82,11 @@ public:
     void SetAsLastSibling();
     bool IsChildOf(const Transform* ancestor) const;
     Transform* root();
-    const std::vector<Transform*>& children() const { return children_; }
+    // In sibling order, without the places of children that left since the last read.
+    const std::vector<Transform*>& children() const {
+        if (childGaps_) CloseChildGaps();
+        return children_;
+    }
 
 private:
     friend class World;
@@ -115,10 +119,20 @@ private:
     // Derives the world pose from the parent's (which resolves first when it is stale).
     void Resolve() const;
 
+    // A child leaving takes constant time however many siblings it has (a pool's node holds
+    // thousands): the last one is popped, any other leaves a gap, and the gaps are closed up,
+    // in order, when the children are next read by place or when more than half are gaps.
+    void AddChild(Transform& child);
+    void RemoveChild(Transform& child);
+    void CloseChildGaps() const;
+
     GameObject* owner_;
     Transform* parent_ = nullptr;
-    bool interface_ = false;            // the object carries a RectTransform
-    std::vector<Transform*> children_;  // sibling order
+    bool interface_ = false;  // the object carries a RectTransform
+    // Sibling order; a null entry is a gap left by a child that went (never the last entry).
+    mutable std::vector<Transform*> children_;
+    mutable size_t childGaps_ = 0;
+    size_t siblingSlot_ = 0;  // this transform's place in its parent's children_
     Vec3 localPosition_;
     Quat localRotation_;
     Vec3 localScale_ = Vec3::One();
@@ -154,7 +168,8 @@ public:
 
     // ---- activation ----
     bool activeSelf() const { return activeSelf_; }
-    bool activeInHierarchy() const;
+    // False for templates; otherwise whether this object and every one above it is active.
+    bool activeInHierarchy() const { return !isTemplate_ && chainActive_; }
     void SetActive(bool active);
 
     // ---- components ----
@@ -204,6 +219,8 @@ private:
     friend class World;
     friend class Transform;
     GameObject(World& world, std::string name);
+    // Derives chainActive_ again for this object and, where it changed, for the objects below.
+    void RefreshChainActive();
 
     // The subtree walks below start at an object known to be active (or asked to include
     // inactive ones), so each child only needs its own flag.
@@ -233,6 +250,9 @@ private:
     std::vector<std::unique_ptr<Component>> components_;
     int layer_ = 0;
     bool activeSelf_ = true;
+    // activeSelf_ of this object and of every one above it, kept up to date by SetActive and
+    // SetParent, so that asking costs no walk up the parent chain.
+    bool chainActive_ = true;
     bool isTemplate_ = false;
     bool dontDestroyOnLoad_ = false;
     size_t slot_ = 0;  // index in the world's object list

@@ -7,6 +7,7 @@
 // Each spawn gets a serial number. A timed return belongs to the spawn it was made for: if the
 // instance came back and went out again to someone else meanwhile, the timed return does nothing.
 #include <cstdint>
+#include <deque>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -43,7 +44,8 @@ public:
     bool Holds(const engine::GameObject& obj) const;
 
     engine::Ref<engine::GameObject> prefab;
-    std::vector<engine::Ref<engine::GameObject>> inactiveList;  // parked, under the manager's node
+    // Parked, under the manager's node; the longest parked goes out first.
+    std::deque<engine::Ref<engine::GameObject>> inactiveList;
     std::vector<Active> activeList;  // handed out, in no particular order
     int cap = 1000;                  // largest count a pre-warm request may fill
 
