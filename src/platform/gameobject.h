@@ -131,8 +131,6 @@ private:
     bool interface_ = false;  // the object carries a RectTransform
     // Sibling order; a null entry is a gap left by a child that went (never the last entry).
     mutable std::vector<Transform*> children_;
-    mutable size_t childGaps_ = 0;
-    size_t siblingSlot_ = 0;  // this transform's place in its parent's children_
     Vec3 localPosition_;
     Quat localRotation_;
     Vec3 localScale_ = Vec3::One();
@@ -144,6 +142,9 @@ private:
     // Some child holds a derived pose: a change here must reach the children. False means
     // every descendant is stale already, so a change stops here.
     mutable bool childResolved_ = false;
+    // Kept after the pose, which is what a step reads.
+    mutable size_t childGaps_ = 0;
+    size_t siblingSlot_ = 0;  // this transform's place in its parent's children_
 };
 
 class GameObject final : public Object {

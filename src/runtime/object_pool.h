@@ -30,6 +30,10 @@ public:
     };
 
     Pool(engine::GameObject& prefab, ObjectPoolManager& manager);
+    // Moved, never copied, when the manager's list of pools grows (a deque's move may
+    // allocate, which would otherwise make the list copy every pool and its lookups).
+    Pool(Pool&&) noexcept = default;
+    Pool& operator=(Pool&&) noexcept = default;
 
     engine::GameObject* Spawn(engine::Vec3 pos, engine::Quat rot, uint64_t serial);
     // True when the object belongs to this pool (parked now, or already parked).
