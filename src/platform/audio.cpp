@@ -83,29 +83,47 @@ void AudioDevice::ReleaseChannel(int channel) {
 // ---- AudioClip ----
 
 AudioClip::AudioClip(std::string name, std::vector<float> samples, int sampleRate)
-    : name_(std::move(name)), samples_(std::move(samples)), sampleRate_(std::max(1, sampleRate)) {}
+    : name_(std::move(name)),
+      sampleCount_(samples.size()),
+      samples_(std::move(samples)),
+      sampleRate_(std::max(1, sampleRate)) {}
+
+AudioClip::AudioClip(std::string name, size_t sampleCount, int sampleRate, Generator generate)
+    : name_(std::move(name)),
+      sampleCount_(sampleCount),
+      generate_(std::move(generate)),
+      sampleRate_(std::max(1, sampleRate)) {}
+
+const std::vector<float>& AudioClip::samples() const {
+    if (generate_) {
+        samples_ = generate_();
+        generate_ = nullptr;
+    }
+    return samples_;
+}
 
 AudioClip::~AudioClip() {
     if (chunk_) Mix_FreeChunk(chunk_);
 }
 
 float AudioClip::length() const {
-    return float(samples_.size()) / float(sampleRate_);
+    return float(sampleCount_) / float(sampleRate_);
 }
 
 Mix_Chunk* AudioClip::Chunk() {
-    if (chunk_ || samples_.empty()) return chunk_;
+    if (chunk_ || sampleCount_ == 0) return chunk_;
     AudioDevice& device = AudioDevice::Get();
     if (!device.isOpen()) return nullptr;
+    const std::vector<float>& samples = this->samples();
     SDL_AudioCVT cvt;
     if (SDL_BuildAudioCVT(&cvt, AUDIO_F32SYS, 1, sampleRate_, device.format(),
                           Uint8(device.channels()), device.frequency()) < 0) {
         log::Warningf("Audio: cannot convert clip {} ({})", name_, SDL_GetError());
         return nullptr;
     }
-    size_t bytes = samples_.size() * sizeof(float);
+    size_t bytes = samples.size() * sizeof(float);
     converted_.assign(bytes * size_t(std::max(1, cvt.len_mult)), 0);
-    std::memcpy(converted_.data(), samples_.data(), bytes);
+    std::memcpy(converted_.data(), samples.data(), bytes);
     cvt.buf = converted_.data();
     cvt.len = int(bytes);
     if (cvt.needed && SDL_ConvertAudio(&cvt) != 0) {
@@ -162,10 +180,9 @@ float Envelope(const ToneRecipe& s, float t, float length) {
 
 }  // namespace
 
-std::shared_ptr<AudioClip> Synthesize(std::string name, const ToneRecipe& recipe) {
-    int rate = std::clamp(recipe.sampleRate, 8000, 96000);
-    size_t perNote = size_t(std::max(0.f, recipe.noteSeconds) * float(rate));
-    size_t perGap = size_t(std::max(0.f, recipe.gap) * float(rate));
+namespace {
+
+std::vector<float> Render(const ToneRecipe& recipe, int rate, size_t perNote, size_t perGap) {
     float volume = ClampVolume(recipe.volume);
     float noise = Clamp01(recipe.noise);
     std::vector<float> out;
@@ -185,7 +202,20 @@ std::shared_ptr<AudioClip> Synthesize(std::string name, const ToneRecipe& recipe
             out.push_back(mixed * Envelope(recipe, t, recipe.noteSeconds) * volume);
         }
     }
-    return std::make_shared<AudioClip>(std::move(name), std::move(out), rate);
+    return out;
+}
+
+}  // namespace
+
+std::shared_ptr<AudioClip> Synthesize(std::string name, const ToneRecipe& recipe) {
+    int rate = std::clamp(recipe.sampleRate, 8000, 96000);
+    size_t perNote = size_t(std::max(0.f, recipe.noteSeconds) * float(rate));
+    size_t perGap = size_t(std::max(0.f, recipe.gap) * float(rate));
+    size_t notes = recipe.notes.size();
+    size_t count = notes * perNote + (notes > 0 ? notes - 1 : 0) * perGap;
+    return std::make_shared<AudioClip>(
+        std::move(name), count, rate,
+        [recipe, rate, perNote, perGap] { return Render(recipe, rate, perNote, perGap); });
 }
 
 // ---- AudioSource ----
