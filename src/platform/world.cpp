@@ -221,7 +221,7 @@ void World::RunFixedSteps() {
 
 void World::RunTickList(int list) {
     auto& ticks = impl_->ticks[list];
-    size_t n = ticks.size();  // components added during the pass start ticking next pass
+    size_t n = ticks.size();      // components added during the pass start ticking next pass
     constexpr size_t kAhead = 4;  // components are scattered on the heap: fetch ahead
     for (size_t i = 0; i < n; ++i) {
         if (i + kAhead < n) __builtin_prefetch(ticks[i + kAhead]);
