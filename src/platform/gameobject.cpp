@@ -24,9 +24,16 @@ void Transform::Resolve() const {
 
 void Transform::Changed() {
     worldStale_ = true;
+    if (poseWatch_ != -1) NotePoseChange();
     if (!childResolved_) return;
     childResolved_ = false;
     for (Transform* child : children_) child->Changed();
+}
+
+void Transform::NotePoseChange() {
+    const int watch = poseWatch_;
+    poseWatch_ = -1;
+    owner_->world().physics().PoseChanged(*owner_, watch);
 }
 
 void Transform::NoteInterfaceChange() const {
