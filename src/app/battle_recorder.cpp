@@ -17,7 +17,6 @@
 #include "platform/scene.h"
 #include "platform/ui/ui_frame.h"
 #include "platform/world.h"
-#include "powers/ability_manager.h"
 #include "powers/perk_manager.h"
 #include "services/resources_util.h"
 #include "ui/guide/first_battle_guide.h"
@@ -40,15 +39,15 @@ BattleRecorder::BattleRecorder(engine::World& world, LineSink lines)
         [this](const std::vector<int>& list) { CountSpending(list); });
     constructToken_ =
         Kestrom::onTowerConstructingE.Subscribe([this](UnitTower* t) { CountConstruction(t); });
-    SpawnManager::onCreepLeft = [this](UnitCreep& creep, bool reachDest) {
-        CreepLeft(reachDest, SpawnManager::IsClearingField(), creep.waveIdx, creep.GetFullHP());
-    };
+    leftToken_ = Kestrom::onCreepLeftE.Subscribe([this](UnitCreep* creep, bool reachDest) {
+        CreepLeft(reachDest, SpawnManager::IsClearingField(), creep->waveIdx, creep->GetFullHP());
+    });
     abilityToken_ = Kestrom::onActivateAbilityE.Subscribe([this](Ability*) {
         if (inBattle_) ++current_.abilitiesUsed;
     });
-    AbilityManager::onCreepDestroyed = [this](Ability&, Unit&) {
+    abilityKillToken_ = Kestrom::onAbilityKillE.Subscribe([this](Ability*, Unit*) {
         if (inBattle_) ++current_.creepsDestroyedByAbilities;
-    };
+    });
 }
 
 BattleRecorder::~BattleRecorder() {
@@ -56,9 +55,9 @@ BattleRecorder::~BattleRecorder() {
     Kestrom::onGameOverE.Unsubscribe(overToken_);
     Kestrom::onRscChangedE.Unsubscribe(rscToken_);
     Kestrom::onTowerConstructingE.Unsubscribe(constructToken_);
-    SpawnManager::onCreepLeft = nullptr;
+    Kestrom::onCreepLeftE.Unsubscribe(leftToken_);
     Kestrom::onActivateAbilityE.Unsubscribe(abilityToken_);
-    AbilityManager::onCreepDestroyed = nullptr;
+    Kestrom::onAbilityKillE.Unsubscribe(abilityKillToken_);
 }
 
 // The number on the battle bar's stage element, as a player reads it; 0 while it is hidden.

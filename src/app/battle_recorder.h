@@ -81,7 +81,8 @@ private:
     size_t guideStepsRecorded_ = 0;
     std::vector<int> lastResources_;  // the amounts at the last change, to see what was paid
     mutable engine::Ref<engine::UiFrame> frame_;
-    HubToken waveToken_ = 0, overToken_ = 0, abilityToken_ = 0, rscToken_ = 0, constructToken_ = 0;
+    HubToken waveToken_ = 0, overToken_ = 0, abilityToken_ = 0, rscToken_ = 0, constructToken_ = 0,
+             leftToken_ = 0, abilityKillToken_ = 0;
 };
 
 }  // namespace game

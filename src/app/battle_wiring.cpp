@@ -42,19 +42,10 @@ void StartingLife::Restore() {
     Kestrom::OnLifeChanged(gc->life);
 }
 
-void ConnectBattleSeams(engine::World& world) {
+void ConnectBattleSeams(engine::World& /*world*/) {
     GameControl::seams.initPaths = [](engine::World& w) { Path::Init(w); };
     SpawnManager::ConnectSeams();
 
-    engine::World* w = &world;
-    TowerLinks::profile = [w]() -> DataCreatePlayer* {
-        GameManager* gm = GameManager::Instance(*w);
-        return gm ? &gm->dataCreatePlayer : nullptr;
-    };
-    TowerLinks::saveProfile = [w] {
-        GameManager* gm = GameManager::Instance(*w);
-        return gm && gm->SaveDataCreatePlayer();
-    };
     auto startingLife = std::make_shared<StartingLife>();
     TowerLinks::spawn = [startingLife] {
         if (!GameControl::HasGameStarted()) startingLife->Restore();
@@ -64,7 +55,27 @@ void ConnectBattleSeams(engine::World& world) {
     Kestrom::onBattleResetE.Subscribe([startingLife] { startingLife->Restore(); });
     TowerLinks::clearAllCreep = [] { SpawnManager::ClearAllCreep(); };
     ConnectHud();
-    ConnectPerkHud(world);
+    ConnectPerkHud();
+}
+
+void ConnectManagerHooks(engine::World& world) {
+    // Through Instance, not the manager itself: once the app quits it gives nothing.
+    engine::World* w = &world;
+    TowerLinks::profile = [w]() -> DataCreatePlayer* {
+        GameManager* gm = GameManager::Instance(*w);
+        return gm ? &gm->dataCreatePlayer : nullptr;
+    };
+    TowerLinks::saveProfile = [w] {
+        GameManager* gm = GameManager::Instance(*w);
+        return gm && gm->SaveDataCreatePlayer();
+    };
+    GetHudSeams().openPerkScreen = [w] { UIPerkScreen::Show(*w); };
+}
+
+void DisconnectManagerHooks() {
+    TowerLinks::profile = nullptr;
+    TowerLinks::saveProfile = nullptr;
+    GetHudSeams().openPerkScreen = nullptr;
 }
 
 void ConnectHud() {
@@ -92,7 +103,7 @@ void ConnectAbilityInput() {
     s.newAbility = [](Ability* a) { UIAbilityButton::NewAbility(a); };
 }
 
-void ConnectPerkHud(engine::World& world) {
+void ConnectPerkHud() {
     HudSeams& h = GetHudSeams();
     h.usesPerkRsc = [] { return PerkManager::IsEnabled() && !PerkManager::UseRscManagerForCost(); };
     h.perkRsc = [] { return PerkManager::GetRsc(); };
@@ -102,8 +113,6 @@ void ConnectPerkHud(engine::World& world) {
         return db ? db->rscIcon : std::string();
     };
     h.perksCostBattleRsc = [] { return PerkManager::UseRscManagerForCost(); };
-    engine::World* w = &world;
-    h.openPerkScreen = [w] { UIPerkScreen::Show(*w); };
 }
 
 void ConnectAbilityHud() {

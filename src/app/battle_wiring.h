@@ -29,8 +29,13 @@ void ConnectHud();
 void ConnectAbilityHud();
 // What the battle input asks of the abilities and of the ability bar.
 void ConnectAbilityInput();
-// What the battle HUD asks of the perks (the points, the perk button).
-void ConnectPerkHud(engine::World& world);
+// What the battle HUD asks of the perks (the points).
+void ConnectPerkHud();
+// The hooks that reach the World through its game manager: the profile, saving it, and the perk
+// screen the HUD's perk button opens. The manager that holds the service hooks connects them when
+// it wakes and takes them down when it goes, so none outlives the World it names.
+void ConnectManagerHooks(engine::World& world);
+void DisconnectManagerHooks();
 // Disconnects everything ConnectBattleSeams connected (a World going away).
 void DisconnectBattleSeams();
 

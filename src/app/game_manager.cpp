@@ -2,6 +2,7 @@
 
 #include <limits>
 
+#include "app/battle_wiring.h"
 #include "app/scene_load_data.h"
 #include "battle/kestrom.h"
 #include "building/tower_manager.h"
@@ -56,14 +57,15 @@ void GameManager::Init() {
     systemLanguages = LanguageTable();
 }
 
-// The services ask the manager through process-wide hooks. They are the manager's for as long as
-// it lives: connected by the first manager to wake and taken down when it goes, so that a later
-// World in the same process (the next run of a batch, the next test) never has a manager of its
-// own built from a template its registry may not know.
+// The services, the towers and the HUD ask the manager through process-wide hooks. They are the
+// manager's for as long as it lives: connected by the first manager to wake and taken down when
+// it goes, so that a later World in the same process (the next run of a batch, the next test)
+// never has a manager of its own built from a template its registry may not know, nor asks a
+// World that is gone for its profile.
 void GameManager::Awake() {
     SingletonMonoDontDestroy<GameManager>::Awake();
-    if (serviceHooksOwner_) return;
-    serviceHooksOwner_ = this;
+    if (!serviceHooks_.Claim(*this)) return;
+    ConnectManagerHooks(world());
     AdsManager::isTestMode = [](engine::World& w) {
         GameManager* gm = GameManager::Instance(w);
         return gm && gm->isTest;
@@ -168,8 +170,8 @@ void GameManager::OnApplicationQuit() {
 
 void GameManager::OnDestroy() {
     SingletonMonoDontDestroy::OnDestroy();
-    if (serviceHooksOwner_ != this) return;
-    serviceHooksOwner_.Reset();
+    if (!serviceHooks_.Release(*this)) return;
+    DisconnectManagerHooks();
     AdsManager::isTestMode = nullptr;
     AdsManager::profile = nullptr;
     BaseTracking::isEditor = nullptr;

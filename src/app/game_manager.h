@@ -12,6 +12,7 @@
 #include "platform/localization.h"
 #include "platform/object.h"
 #include "profile/data_create_player.h"
+#include "runtime/hook_owner.h"
 #include "runtime/singleton.h"
 
 namespace game {
@@ -76,7 +77,7 @@ private:
     int saves_ = 0;
     int failedSaves_ = 0;
     // The manager whose service hooks are connected (see Awake).
-    static inline engine::Ref<GameManager> serviceHooksOwner_;
+    static inline HookOwner<GameManager> serviceHooks_;
 };
 
 }  // namespace game

@@ -26,6 +26,8 @@ void Kestrom::ClearAll() {
     onTowerPlacedE.Clear();
     onTowerMergedE.Clear();
     onCreepPaidE.Clear();
+    onCreepLeftE.Clear();
+    onAbilityKillE.Clear();
 }
 
 engine::Vec3 Kestrom::GetWorldScale(const engine::Transform& transform) {

@@ -15,6 +15,7 @@
 namespace game {
 
 class Unit;
+class UnitCreep;
 class UnitTower;
 class Ability;
 
@@ -72,6 +73,10 @@ public:
     static inline HubEvent<int, int> onTowerMergedE;
     // A destroyed creep paid coins: where it fell (world), and how many it paid.
     static inline HubEvent<engine::Vec3, int> onCreepPaidE;
+    // For run statistics: a creep left the field (arrived: it reached its goal rather than
+    // being destroyed), and an ability destroyed a creep (the ability, the creep).
+    static inline HubEvent<UnitCreep*, bool> onCreepLeftE;
+    static inline HubEvent<Ability*, Unit*> onAbilityKillE;
 
     // ---- raising ----
     static void PopupMessage(const std::string& msg) { onPopupMessageE.Raise(msg); }
@@ -102,6 +107,10 @@ public:
     static void OnTowerPlaced(UnitTower* tower) { onTowerPlacedE.Raise(tower); }
     static void OnTowerMerged(int prefabID, int level) { onTowerMergedE.Raise(prefabID, level); }
     static void OnCreepPaid(engine::Vec3 pos, int coins) { onCreepPaidE.Raise(pos, coins); }
+    static void OnCreepLeft(UnitCreep* creep, bool arrived) { onCreepLeftE.Raise(creep, arrived); }
+    static void OnAbilityKill(Ability* ability, Unit* creep) {
+        onAbilityKillE.Raise(ability, creep);
+    }
 
     // Drops every subscription of every event (a new World in the same process).
     static void ClearAll();

@@ -116,6 +116,18 @@ void TowerManager::ConnectLinks() {
     };
 }
 
+void TowerManager::DisconnectLinks() {
+    GameControl::seams.initTowerManager = nullptr;
+    BuildingLinks::gridSize = nullptr;
+    BuildingLinks::formatPlatform = nullptr;
+    BuildingLinks::towerIsMine = nullptr;
+    CombatSeams::Get().towersWithinRange = nullptr;
+    TowerLinks::activeTowers = TowerLinks::supportTowers = nullptr;
+    TowerLinks::preBuildTower = TowerLinks::removeTower = TowerLinks::towerUpgraded = nullptr;
+    TowerLinks::freeFormMode = nullptr;
+    TowerLinks::buildUpgrade = nullptr;
+}
+
 // ---- set-up ----
 
 void TowerManager::Awake() {
@@ -130,12 +142,13 @@ void TowerManager::Awake() {
     sInfo = SelectInfo();
     dndCooldown = -1;
     lastSelectID = -1;
-    ConnectLinks();
+    if (links_.Claim(*this)) ConnectLinks();
     BuildBuildableList();
 }
 
 void TowerManager::OnDestroy() {
     if (instance.Get() == this) instance.Reset();
+    if (links_.Release(*this)) DisconnectLinks();
 }
 
 void TowerManager::BuildBuildableList() {

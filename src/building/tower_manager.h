@@ -11,6 +11,7 @@
 //
 // Per frame (Update): the drag step, then: no tower registered while a battle runs loses it;
 // a tap on layer 9 picks the main tower's target.
+#include <functional>
 #include <vector>
 
 #include "building/select_info.h"
@@ -18,6 +19,7 @@
 #include "platform/math.h"
 #include "platform/object.h"
 #include "profile/data_create_player.h"
+#include "runtime/hook_owner.h"
 #include "units/combat_records.h"
 #include "units/unit_grid.h"
 
@@ -68,8 +70,10 @@ public:
     static std::vector<UnitTower*> GetSupportTowerList();
     static bool UseFreeFormMode();
     static bool RaycastForTerrain();
-    // Connects the hooks by which combat, building and battle control reach the manager.
+    // Connects the hooks by which combat, building and battle control reach the manager; the
+    // manager that holds them takes them down when it goes.
     static void ConnectLinks();
+    static void DisconnectLinks();
 
     // ---- set-up ----
     static void Init(engine::World& world);
@@ -199,6 +203,15 @@ private:
     bool DropFreeForm();
     bool TryMergeOnPedestal();
     bool PlaceOnPedestal(PedestalTurret& pedestal);
+    // Where a dropped tower stands: a platform and its node.
+    struct DropSpot {
+        BuildPlatform* platform;
+        int node;
+    };
+    // Pays `cost` and stands the dragged tower where `stand` puts it; short of coins, says so
+    // and sends the tower back instead. True when the tower stands.
+    bool StandDragged(const std::vector<float>& cost,
+                      const std::function<DropSpot(UnitTower&)>& stand);
     void SendBack();
     void DiscardDragged();
     void EndDrag();
@@ -212,8 +225,9 @@ private:
     void BattleStep();
     void PickMainTowerTarget();
 
-    bool inert_ = false;           // a second manager in the scene
-    bool dragRangeShown_ = false;  // this drag's tower already shows its range ring
+    static inline HookOwner<TowerManager> links_;  // the manager whose links are connected
+    bool inert_ = false;                           // a second manager in the scene
+    bool dragRangeShown_ = false;                  // this drag's tower already shows its range ring
     std::vector<UnitTowerIndexData> skippedEntries_;  // saved entries already reported unusable
     std::vector<UnitTower*> liveTowers_;              // the live entries of activeTowerList
     UnitGrid towerGrid_;                              // files liveTowers_ by place

@@ -1,4 +1,5 @@
 // The tower manager's drag-and-drop, build-point query and per-frame battle checks.
+#include <functional>
 #include <limits>
 
 #include "battle/game_control.h"
@@ -271,15 +272,23 @@ bool TowerManager::DropFreeForm() {
     UnitTower* t = dndTower.Get();
     if (!(sInfo.HasValidPoint() && sInfo.AvailableForBuild() && sInfo.CanBuildTower(t->prefabID)))
         return false;
-    std::vector<float> cost = t->GetCost(-1);
+    StandDragged(t->GetCost(-1), [this](UnitTower& tower) {
+        return DropSpot{CreatePlatformForTower(tower, gridSize), 0};
+    });
+    return true;  // stood or sent back: the drop is handled either way
+}
+
+bool TowerManager::StandDragged(const std::vector<float>& cost,
+                                const std::function<DropSpot(UnitTower&)>& stand) {
+    UnitTower* t = dndTower.Get();
     if (!RscManager::HasSufficientRsc(cost)) {
         GameControl::InvalidAction(R::localize::insufficient_resources());
         SendBack();
-        return true;
+        return false;
     }
     ClearSelection();
-    BuildPlatform* own = CreatePlatformForTower(*t, gridSize);
-    AddTower(*t, own, 0, true);
+    const DropSpot spot = stand(*t);
+    AddTower(*t, spot.platform, spot.node, true);
     RscManager::SpendRsc(cost);
     t->Build(false);
     dndTower = nullptr;
@@ -378,28 +387,16 @@ TowerManager::DropResult TowerManager::CheckDropTower() {
 }
 
 bool TowerManager::PlaceOnPedestal(PedestalTurret& pedestal) {
-    UnitTower* t = dndTower.Get();
     // Paid only once it stands there: a tower sent back never costs anything, and a tower
     // moved from another pedestal was paid for when it first went onto the field.
-    std::vector<float> cost = DropCost();
-    if (!RscManager::HasSufficientRsc(cost)) {
-        GameControl::InvalidAction(R::localize::insufficient_resources());
-        SendBack();
-        return false;
-    }
-    ClearSelection();
-    pedestal.tower = t;
-    sInfo = pedestal.selectInfo;
-    t->transform().SetPosition(pedestal.nodeTd()->GetPos());
-    if (BuildPlatform* platform = buildPlatform.Get())
-        t->transform().SetRotation(platform->GetRot() * kUpright);
-    AddTower(*t, buildPlatform.Get(), pedestal.idNode, true);
-    RscManager::SpendRsc(cost);
-    t->Build(false);
-    dndTower = nullptr;
-    EndDrag();
-    Kestrom::OnTowerPlaced(t);
-    return true;
+    return StandDragged(DropCost(), [this, &pedestal](UnitTower& tower) {
+        pedestal.tower = &tower;
+        sInfo = pedestal.selectInfo;
+        tower.transform().SetPosition(pedestal.nodeTd()->GetPos());
+        if (BuildPlatform* platform = buildPlatform.Get())
+            tower.transform().SetRotation(platform->GetRot() * kUpright);
+        return DropSpot{buildPlatform.Get(), pedestal.idNode};
+    });
 }
 
 // ---- battle checks ----

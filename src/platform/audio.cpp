@@ -9,11 +9,51 @@
 
 #include "platform/log.h"
 #include "platform/math.h"
+#include "platform/shared_library.h"
 #include "platform/world.h"
 
 namespace engine {
 
 namespace {
+
+// The mixer library's functions, from the library opened when the device is first opened.
+struct Mixer {
+    decltype(&Mix_OpenAudio) OpenAudio = nullptr;
+    decltype(&Mix_QuerySpec) QuerySpec = nullptr;
+    decltype(&Mix_CloseAudio) CloseAudio = nullptr;
+    decltype(&Mix_AllocateChannels) AllocateChannels = nullptr;
+    decltype(&Mix_MasterVolume) MasterVolume = nullptr;
+    decltype(&Mix_Volume) Volume = nullptr;
+    decltype(&Mix_PlayChannel) PlayChannel = nullptr;
+    decltype(&Mix_HaltChannel) HaltChannel = nullptr;
+    decltype(&Mix_QuickLoad_RAW) QuickLoad_RAW = nullptr;
+    decltype(&Mix_FreeChunk) FreeChunk = nullptr;
+    decltype(&SDL_GetError) GetError = nullptr;  // the mixer's errors are SDL's
+    std::string missing;                         // why there is no mixer; empty when there is one
+};
+
+// Only reached once a device is to be opened: a run that keeps the output closed never loads
+// the mixer.
+const Mixer& Mix() {
+    static const Mixer mixer = [] {
+        Mixer m;
+        SharedLibrary lib(RINGHOLD_MIXER_LIBRARY);
+        lib.Bind(m.OpenAudio, "Mix_OpenAudio");
+        lib.Bind(m.QuerySpec, "Mix_QuerySpec");
+        lib.Bind(m.CloseAudio, "Mix_CloseAudio");
+        lib.Bind(m.AllocateChannels, "Mix_AllocateChannels");
+        lib.Bind(m.MasterVolume, "Mix_MasterVolume");
+        lib.Bind(m.Volume, "Mix_Volume");
+        lib.Bind(m.PlayChannel, "Mix_PlayChannel");
+        lib.Bind(m.HaltChannel, "Mix_HaltChannel");
+        lib.Bind(m.QuickLoad_RAW, "Mix_QuickLoad_RAW");
+        lib.Bind(m.FreeChunk, "Mix_FreeChunk");
+        m.GetError = &SDL_GetError;
+        if (!lib.ok()) m.missing = lib.error();
+        return m;
+    }();
+    return mixer;
+}
 
 float ClampVolume(float v) {
     if (std::isnan(v)) return 1.f;
@@ -40,25 +80,30 @@ AudioDevice::AudioDevice() {
         log::Info("Audio: output kept closed; sounds are silent");
         return;
     }
+    const Mixer& mix = Mix();
+    if (!mix.missing.empty()) {
+        log::Infof("Audio: no mixer library ({}); sounds are silent", mix.missing);
+        return;
+    }
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         log::Infof("Audio: no sound system ({}); sounds are silent", SDL_GetError());
         return;
     }
-    if (Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) != 0) {
-        log::Infof("Audio: no sound device ({}); sounds are silent", Mix_GetError());
+    if (mix.OpenAudio(44100, AUDIO_S16SYS, 2, 1024) != 0) {
+        log::Infof("Audio: no sound device ({}); sounds are silent", mix.GetError());
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return;
     }
-    Mix_QuerySpec(&frequency_, &format_, &channels_);
-    Mix_AllocateChannels(0);
-    Mix_MasterVolume(MixerVolume(g_listenerVolume));
+    mix.QuerySpec(&frequency_, &format_, &channels_);
+    mix.AllocateChannels(0);
+    mix.MasterVolume(MixerVolume(g_listenerVolume));
     open_ = true;
 }
 
 AudioDevice::~AudioDevice() {
     if (!open_) return;
-    Mix_HaltChannel(-1);
-    Mix_CloseAudio();
+    Mix().HaltChannel(-1);
+    Mix().CloseAudio();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
@@ -70,42 +115,60 @@ int AudioDevice::AcquireChannel() {
             return int(i);
         }
     used_.push_back(true);
-    Mix_AllocateChannels(int(used_.size()));
+    Mix().AllocateChannels(int(used_.size()));
     return int(used_.size()) - 1;
 }
 
 void AudioDevice::ReleaseChannel(int channel) {
     if (!open_ || channel < 0 || channel >= int(used_.size())) return;
-    Mix_HaltChannel(channel);
+    Mix().HaltChannel(channel);
     used_[size_t(channel)] = false;
 }
 
 // ---- AudioClip ----
 
 AudioClip::AudioClip(std::string name, std::vector<float> samples, int sampleRate)
-    : name_(std::move(name)), samples_(std::move(samples)), sampleRate_(std::max(1, sampleRate)) {}
+    : name_(std::move(name)),
+      sampleCount_(samples.size()),
+      samples_(std::move(samples)),
+      sampleRate_(std::max(1, sampleRate)) {}
+
+AudioClip::AudioClip(std::string name, size_t sampleCount, int sampleRate, Generator generate)
+    : name_(std::move(name)),
+      sampleCount_(sampleCount),
+      generate_(std::move(generate)),
+      sampleRate_(std::max(1, sampleRate)) {}
+
+const std::vector<float>& AudioClip::samples() const {
+    if (generate_) {
+        samples_ = generate_();
+        generate_ = nullptr;
+    }
+    return samples_;
+}
 
 AudioClip::~AudioClip() {
-    if (chunk_) Mix_FreeChunk(chunk_);
+    if (chunk_) Mix().FreeChunk(chunk_);
 }
 
 float AudioClip::length() const {
-    return float(samples_.size()) / float(sampleRate_);
+    return float(sampleCount_) / float(sampleRate_);
 }
 
 Mix_Chunk* AudioClip::Chunk() {
-    if (chunk_ || samples_.empty()) return chunk_;
+    if (chunk_ || sampleCount_ == 0) return chunk_;
     AudioDevice& device = AudioDevice::Get();
     if (!device.isOpen()) return nullptr;
+    const std::vector<float>& samples = this->samples();
     SDL_AudioCVT cvt;
     if (SDL_BuildAudioCVT(&cvt, AUDIO_F32SYS, 1, sampleRate_, device.format(),
                           Uint8(device.channels()), device.frequency()) < 0) {
         log::Warningf("Audio: cannot convert clip {} ({})", name_, SDL_GetError());
         return nullptr;
     }
-    size_t bytes = samples_.size() * sizeof(float);
+    size_t bytes = samples.size() * sizeof(float);
     converted_.assign(bytes * size_t(std::max(1, cvt.len_mult)), 0);
-    std::memcpy(converted_.data(), samples_.data(), bytes);
+    std::memcpy(converted_.data(), samples.data(), bytes);
     cvt.buf = converted_.data();
     cvt.len = int(bytes);
     if (cvt.needed && SDL_ConvertAudio(&cvt) != 0) {
@@ -113,7 +176,7 @@ Mix_Chunk* AudioClip::Chunk() {
         return nullptr;
     }
     converted_.resize(size_t(cvt.needed ? cvt.len_cvt : cvt.len));
-    chunk_ = Mix_QuickLoad_RAW(converted_.data(), Uint32(converted_.size()));
+    chunk_ = Mix().QuickLoad_RAW(converted_.data(), Uint32(converted_.size()));
     return chunk_;
 }
 
@@ -162,10 +225,9 @@ float Envelope(const ToneRecipe& s, float t, float length) {
 
 }  // namespace
 
-std::shared_ptr<AudioClip> Synthesize(std::string name, const ToneRecipe& recipe) {
-    int rate = std::clamp(recipe.sampleRate, 8000, 96000);
-    size_t perNote = size_t(std::max(0.f, recipe.noteSeconds) * float(rate));
-    size_t perGap = size_t(std::max(0.f, recipe.gap) * float(rate));
+namespace {
+
+std::vector<float> Render(const ToneRecipe& recipe, int rate, size_t perNote, size_t perGap) {
     float volume = ClampVolume(recipe.volume);
     float noise = Clamp01(recipe.noise);
     std::vector<float> out;
@@ -185,7 +247,20 @@ std::shared_ptr<AudioClip> Synthesize(std::string name, const ToneRecipe& recipe
             out.push_back(mixed * Envelope(recipe, t, recipe.noteSeconds) * volume);
         }
     }
-    return std::make_shared<AudioClip>(std::move(name), std::move(out), rate);
+    return out;
+}
+
+}  // namespace
+
+std::shared_ptr<AudioClip> Synthesize(std::string name, const ToneRecipe& recipe) {
+    int rate = std::clamp(recipe.sampleRate, 8000, 96000);
+    size_t perNote = size_t(std::max(0.f, recipe.noteSeconds) * float(rate));
+    size_t perGap = size_t(std::max(0.f, recipe.gap) * float(rate));
+    size_t notes = recipe.notes.size();
+    size_t count = notes * perNote + (notes > 0 ? notes - 1 : 0) * perGap;
+    return std::make_shared<AudioClip>(
+        std::move(name), count, rate,
+        [recipe, rate, perNote, perGap] { return Render(recipe, rate, perNote, perGap); });
 }
 
 // ---- AudioSource ----
@@ -209,13 +284,13 @@ void AudioSource::Play() {
     if (channel_ < 0) return;
     Mix_Chunk* chunk = clip->Chunk();
     if (!chunk) return;
-    Mix_Volume(channel_, MixerVolume(volume));
-    Mix_PlayChannel(channel_, chunk, loop ? -1 : 0);
+    Mix().Volume(channel_, MixerVolume(volume));
+    Mix().PlayChannel(channel_, chunk, loop ? -1 : 0);
 }
 
 void AudioSource::Stop() {
     playing_ = false;
-    if (channel_ >= 0) Mix_HaltChannel(channel_);
+    if (channel_ >= 0) Mix().HaltChannel(channel_);
 }
 
 bool AudioSource::isPlaying() const {
@@ -226,7 +301,7 @@ bool AudioSource::isPlaying() const {
 
 void AudioSource::SetVolume(float value) {
     volume = ClampVolume(value);
-    if (channel_ >= 0) Mix_Volume(channel_, MixerVolume(volume));
+    if (channel_ >= 0) Mix().Volume(channel_, MixerVolume(volume));
 }
 
 void AudioSource::Awake() {
@@ -247,7 +322,7 @@ void AudioSource::Fields(FieldVisitor& v) {
 
 void AudioListener::SetVolume(float value) {
     g_listenerVolume = ClampVolume(value);
-    if (AudioDevice::Get().isOpen()) Mix_MasterVolume(MixerVolume(g_listenerVolume));
+    if (AudioDevice::Get().isOpen()) Mix().MasterVolume(MixerVolume(g_listenerVolume));
 }
 
 float AudioListener::volume() {

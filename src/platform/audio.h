@@ -6,6 +6,7 @@
 // with no sound device (or SDL_AUDIODRIVER=dummy) every call works and nothing is heard.
 // Whether a source is playing is measured on its World's unscaled clock from the moment it
 // was started and its clip's length, so a run behaves the same with and without a device.
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -18,9 +19,14 @@ struct Mix_Chunk;
 namespace engine {
 
 // A sound: mono samples in -1..1 at a sample rate, converted for the mixer when first played.
+// A generated clip knows its length at once and makes its samples when they are first asked
+// for, so a run without a sound device never spends time on sounds nobody hears.
 class AudioClip {
 public:
+    using Generator = std::function<std::vector<float>()>;
     AudioClip(std::string name, std::vector<float> samples, int sampleRate);
+    // `generate` must give exactly `sampleCount` samples.
+    AudioClip(std::string name, size_t sampleCount, int sampleRate, Generator generate);
     ~AudioClip();
     AudioClip(const AudioClip&) = delete;
     AudioClip& operator=(const AudioClip&) = delete;
@@ -28,13 +34,17 @@ public:
     const std::string& name() const { return name_; }
     float length() const;  // seconds
     int sampleRate() const { return sampleRate_; }
-    const std::vector<float>& samples() const { return samples_; }
+    const std::vector<float>& samples() const;
+    // Whether the samples exist yet (a generated clip makes them on first use).
+    bool generated() const { return !generate_; }
     // The mixer's form of the clip, or nullptr when there is no mixer.
     Mix_Chunk* Chunk();
 
 private:
     std::string name_;
-    std::vector<float> samples_;
+    size_t sampleCount_;
+    mutable std::vector<float> samples_;
+    mutable Generator generate_;  // empty once the samples exist
     int sampleRate_;
     std::vector<unsigned char> converted_;  // samples in the mixer's format
     Mix_Chunk* chunk_ = nullptr;
@@ -64,7 +74,8 @@ struct ToneRecipe {
     void Fields(FieldVisitor& v);
 };
 
-// Builds the clip of a recipe (deterministic: the same recipe gives the same samples).
+// The clip of a recipe (deterministic: the same recipe gives the same samples); its samples are
+// made when first used.
 std::shared_ptr<AudioClip> Synthesize(std::string name, const ToneRecipe& recipe);
 
 // ---- sources ----

@@ -4,15 +4,57 @@
 
 #include <algorithm>
 #include <cctype>
-#include <mutex>
+
+#include "platform/log.h"
+#include "platform/shared_library.h"
 
 namespace engine {
 
 namespace {
 
-void GlobalInit() {
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+// The transfer library's functions, from the library opened (and set up) at the first request.
+struct Curl {
+    decltype(&curl_global_init) global_init = nullptr;
+    decltype(&curl_easy_init) easy_init = nullptr;
+    decltype(&curl_easy_setopt) easy_setopt = nullptr;
+    decltype(&curl_easy_getinfo) easy_getinfo = nullptr;
+    decltype(&curl_easy_strerror) easy_strerror = nullptr;
+    decltype(&curl_easy_cleanup) easy_cleanup = nullptr;
+    decltype(&curl_multi_init) multi_init = nullptr;
+    decltype(&curl_multi_add_handle) multi_add_handle = nullptr;
+    decltype(&curl_multi_remove_handle) multi_remove_handle = nullptr;
+    decltype(&curl_multi_perform) multi_perform = nullptr;
+    decltype(&curl_multi_info_read) multi_info_read = nullptr;
+    decltype(&curl_multi_cleanup) multi_cleanup = nullptr;
+    std::string missing;  // why there is no HTTP client; empty when there is one
+};
+
+const Curl& Api() {
+    static const Curl api = [] {
+        Curl c;
+        SharedLibrary lib(RINGHOLD_CURL_LIBRARY);
+        lib.Bind(c.global_init, "curl_global_init");
+        lib.Bind(c.easy_init, "curl_easy_init");
+        lib.Bind(c.easy_setopt, "curl_easy_setopt");
+        lib.Bind(c.easy_getinfo, "curl_easy_getinfo");
+        lib.Bind(c.easy_strerror, "curl_easy_strerror");
+        lib.Bind(c.easy_cleanup, "curl_easy_cleanup");
+        lib.Bind(c.multi_init, "curl_multi_init");
+        lib.Bind(c.multi_add_handle, "curl_multi_add_handle");
+        lib.Bind(c.multi_remove_handle, "curl_multi_remove_handle");
+        lib.Bind(c.multi_perform, "curl_multi_perform");
+        lib.Bind(c.multi_info_read, "curl_multi_info_read");
+        lib.Bind(c.multi_cleanup, "curl_multi_cleanup");
+        if (!lib.ok()) {
+            c.missing = "no HTTP client library (" + lib.error() + ")";
+            log::Warningf("Network: {}; nothing is fetched", c.missing);
+        } else if (c.global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK) {
+            c.missing = "the HTTP client library could not be set up";
+            log::Warningf("Network: {}; nothing is fetched", c.missing);
+        }
+        return c;
+    }();
+    return api;
 }
 
 bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
@@ -41,9 +83,9 @@ struct HttpGet::Transfer {
     HttpResult* result = nullptr;
 
     ~Transfer() {
-        if (multi && easy) curl_multi_remove_handle(multi, easy);
-        if (easy) curl_easy_cleanup(easy);
-        if (multi) curl_multi_cleanup(multi);
+        if (multi && easy) Api().multi_remove_handle(multi, easy);
+        if (easy) Api().easy_cleanup(easy);
+        if (multi) Api().multi_cleanup(multi);
     }
 
     static size_t OnHeader(char* data, size_t size, size_t count, void* self) {
@@ -103,30 +145,34 @@ std::unique_ptr<HttpGet> HttpGet::Start(const std::string& url, HttpLimits limit
         get->Fail(url.empty() ? "no address" : "only http and https addresses are fetched");
         return get;
     }
-    GlobalInit();
+    const Curl& curl = Api();
+    if (!curl.missing.empty()) {
+        get->Fail(curl.missing);
+        return get;
+    }
     auto t = std::make_unique<Transfer>();
     t->limits = limits;
     t->result = &get->result_;
-    t->multi = curl_multi_init();
-    t->easy = curl_easy_init();
+    t->multi = curl.multi_init();
+    t->easy = curl.easy_init();
     if (!t->multi || !t->easy) {
         get->Fail("the HTTP client could not be started");
         return get;
     }
     CURL* e = t->easy;
-    curl_easy_setopt(e, CURLOPT_URL, url.c_str());
-    curl_easy_setopt(e, CURLOPT_HTTPGET, 1L);
-    curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 0L);
-    curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, limits.connectTimeoutMs);
-    curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, limits.totalTimeoutMs);
-    curl_easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(limits.maxBodyBytes));
-    curl_easy_setopt(e, CURLOPT_HEADERFUNCTION, &Transfer::OnHeader);
-    curl_easy_setopt(e, CURLOPT_HEADERDATA, t.get());
-    curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &Transfer::OnBody);
-    curl_easy_setopt(e, CURLOPT_WRITEDATA, t.get());
-    if (curl_multi_add_handle(t->multi, e) != CURLM_OK) {
+    curl.easy_setopt(e, CURLOPT_URL, url.c_str());
+    curl.easy_setopt(e, CURLOPT_HTTPGET, 1L);
+    curl.easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl.easy_setopt(e, CURLOPT_FOLLOWLOCATION, 0L);
+    curl.easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
+    curl.easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, limits.connectTimeoutMs);
+    curl.easy_setopt(e, CURLOPT_TIMEOUT_MS, limits.totalTimeoutMs);
+    curl.easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(limits.maxBodyBytes));
+    curl.easy_setopt(e, CURLOPT_HEADERFUNCTION, &Transfer::OnHeader);
+    curl.easy_setopt(e, CURLOPT_HEADERDATA, t.get());
+    curl.easy_setopt(e, CURLOPT_WRITEFUNCTION, &Transfer::OnBody);
+    curl.easy_setopt(e, CURLOPT_WRITEDATA, t.get());
+    if (curl.multi_add_handle(t->multi, e) != CURLM_OK) {
         get->Fail("the HTTP request could not be queued");
         return get;
     }
@@ -151,21 +197,22 @@ bool HttpGet::Poll() {
         return true;
     }
     int running = 0;
-    if (curl_multi_perform(transfer_->multi, &running) != CURLM_OK) {
+    const Curl& curl = Api();
+    if (curl.multi_perform(transfer_->multi, &running) != CURLM_OK) {
         Fail("the HTTP transfer broke off");
         return true;
     }
     int queued = 0;
-    while (CURLMsg* msg = curl_multi_info_read(transfer_->multi, &queued)) {
+    while (CURLMsg* msg = curl.multi_info_read(transfer_->multi, &queued)) {
         if (msg->msg != CURLMSG_DONE) continue;
         const CURLcode code = msg->data.result;
         if (!transfer_->overLimit.empty()) {
             Fail(transfer_->overLimit);
         } else if (code != CURLE_OK) {
-            Fail(curl_easy_strerror(code));
+            Fail(curl.easy_strerror(code));
         } else {
             long status = 0;
-            curl_easy_getinfo(transfer_->easy, CURLINFO_RESPONSE_CODE, &status);
+            curl.easy_getinfo(transfer_->easy, CURLINFO_RESPONSE_CODE, &status);
             result_.status = int(status);
             result_.outcome = HttpResult::Outcome::Answered;
             transfer_.reset();

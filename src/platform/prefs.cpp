@@ -2,6 +2,8 @@
 
 #include <sqlite3.h>
 
+#include <bit>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 
@@ -132,47 +134,78 @@ void Preferences::Load() {
 }
 
 void Preferences::Close() {
+    statements_.reset();  // a connection with statements left open does not close
     if (db_) sqlite3_close(db_);
     db_ = nullptr;
+}
+
+// The statements of a Save, prepared once for the life of the connection.
+struct Preferences::Statements {
+    explicit Statements(sqlite3* db)
+        : begin(db, "BEGIN IMMEDIATE"),
+          commit(db, "COMMIT"),
+          rollback(db, "ROLLBACK"),
+          clear(db, "DELETE FROM prefs"),
+          erase(db, "DELETE FROM prefs WHERE key = ?1"),
+          put(db, "INSERT OR REPLACE INTO prefs (key, kind, value) VALUES (?1, ?2, ?3)") {}
+    bool ok() const {
+        return begin.ok() && commit.ok() && rollback.ok() && clear.ok() && erase.ok() && put.ok();
+    }
+    Statement begin, commit, rollback, clear, erase, put;
+};
+
+// Only once the file is known to be ours (it was read): the journal mode is stored in the file.
+// With a write-ahead log, a commit appends to the log and a crash at any point leaves the
+// database as it was after the last commit; "NORMAL" flushes the log to the disk at checkpoints
+// rather than at every commit, which only a power cut (not a killed game) can make lose.
+// Where the log cannot be used (a file system without shared memory), the journal stays.
+bool Preferences::PrepareWriting() {
+    if (statements_) return true;
+    Exec(db_, "PRAGMA journal_mode=WAL");
+    Exec(db_, "PRAGMA synchronous=NORMAL");
+    auto statements = std::make_unique<Statements>(db_);
+    if (!statements->ok()) return false;
+    statements_ = std::move(statements);
+    return true;
 }
 
 bool Preferences::Save() {
     if (path_.empty()) return true;
     if (!persistent_) return false;
-    if (!dirty_) return true;
-    if (!Exec(db_, "BEGIN IMMEDIATE")) {
+    if (changed_.empty() && !clearAll_) return true;
+    if (!PrepareWriting() || !statements_->begin.Run()) {
         log::Errorf("Preferences: cannot write {} ({})", path_, sqlite3_errmsg(db_));
         return false;
     }
-    if (!WriteAll() || !Exec(db_, "COMMIT")) {
+    if (!WriteChanges() || !statements_->commit.Run()) {
         log::Errorf("Preferences: saving to {} failed ({}); the file keeps its previous values",
                     path_, sqlite3_errmsg(db_));
-        Exec(db_, "ROLLBACK");
+        statements_->rollback.Run();
         return false;
     }
-    dirty_ = false;
+    changed_.clear();
     clearAll_ = false;
-    deleted_.clear();
     return true;
 }
 
-// Inside the transaction: removals first, then every value.
-bool Preferences::WriteAll() {
-    if (clearAll_ && !Exec(db_, "DELETE FROM prefs")) return false;
-    Statement erase(db_, "DELETE FROM prefs WHERE key = ?1");
-    Statement put(db_, "INSERT OR REPLACE INTO prefs (key, kind, value) VALUES (?1, ?2, ?3)");
-    if (!erase.ok() || !put.ok()) return false;
-    for (const std::string& key : deleted_) {
-        erase.BindText(1, key);
-        if (!erase.Run()) return false;
-    }
-    for (const auto& [key, value] : values_) {
-        put.BindText(1, key);
-        sqlite3_bind_int(put.get(), 2, int(value.index()));
-        if (auto* i = std::get_if<int>(&value)) sqlite3_bind_int64(put.get(), 3, *i);
-        if (auto* f = std::get_if<float>(&value)) sqlite3_bind_double(put.get(), 3, double(*f));
-        if (auto* s = std::get_if<std::string>(&value)) put.BindText(3, *s);
-        if (!put.Run()) return false;
+// Inside the transaction: a DeleteAll first, then each changed key, written or removed.
+bool Preferences::WriteChanges() {
+    Statements& s = *statements_;
+    if (clearAll_ && !s.clear.Run()) return false;
+    for (const std::string& key : changed_) {
+        auto it = values_.find(key);
+        if (it == values_.end()) {
+            s.erase.BindText(1, key);
+            if (!s.erase.Run()) return false;
+            continue;
+        }
+        const Value& value = it->second;
+        s.put.BindText(1, key);
+        sqlite3_bind_int(s.put.get(), 2, int(value.index()));
+        if (auto* i = std::get_if<int>(&value)) sqlite3_bind_int64(s.put.get(), 3, *i);
+        if (auto* f = std::get_if<float>(&value)) sqlite3_bind_double(s.put.get(), 3, double(*f));
+        if (auto* t = std::get_if<std::string>(&value)) s.put.BindText(3, *t);
+        if (!s.put.Run()) return false;
     }
     return true;
 }
@@ -195,12 +228,23 @@ T Preferences::Get(std::string_view key, T fallback) const {
     return v ? *v : fallback;
 }
 
+namespace {
+// Floats by their bits: -0 is a change from 0, and a NaN is the same NaN.
+bool SameValue(const std::variant<int, float, std::string>& a,
+               const std::variant<int, float, std::string>& b) {
+    if (a.index() != b.index()) return false;
+    if (auto* f = std::get_if<float>(&a))
+        return std::bit_cast<uint32_t>(*f) == std::bit_cast<uint32_t>(std::get<float>(b));
+    return a == b;
+}
+}  // namespace
+
 void Preferences::Set(std::string_view key, Value value) {
     auto it = values_.find(key);
+    if (it != values_.end() && SameValue(it->second, value)) return;
     if (it == values_.end()) it = values_.emplace(std::string(key), Value{}).first;
     it->second = std::move(value);
-    if (auto d = deleted_.find(key); d != deleted_.end()) deleted_.erase(d);
-    dirty_ = true;
+    changed_.insert(it->first);
 }
 
 int Preferences::GetInt(std::string_view key, int fallback) const {
@@ -228,16 +272,14 @@ bool Preferences::HasKey(std::string_view key) const {
 void Preferences::DeleteKey(std::string_view key) {
     auto it = values_.find(key);
     if (it == values_.end()) return;
-    deleted_.insert(it->first);
+    changed_.insert(it->first);
     values_.erase(it);
-    dirty_ = true;
 }
 
 void Preferences::DeleteAll() {
     values_.clear();
-    deleted_.clear();
+    changed_.clear();
     clearAll_ = true;
-    dirty_ = true;
 }
 
 }  // namespace engine

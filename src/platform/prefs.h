@@ -1,9 +1,13 @@
 #pragma once
 // The preference store: int, float and string values by key, held in memory and written by
-// Save in one SQLite transaction, so a crash never leaves a half-written file. A file that is
-// not a database, or cannot be opened, is reported once; the store then works in memory and
-// never overwrites that file.
+// Save in one SQLite transaction, so a crash never leaves a half-written file. A Save writes
+// only the values changed since the last one (setting a key to the value it holds is no
+// change), through statements prepared once, to a write-ahead log that is not flushed to the
+// disk on every commit: a killed game keeps every finished Save, and a power cut may lose the
+// last ones but never leaves a broken file. A file that is not a database, or cannot be opened,
+// is reported once; the store then works in memory and never overwrites that file.
 #include <map>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
@@ -33,9 +37,9 @@ public:
     bool HasKey(std::string_view key) const;
     void DeleteKey(std::string_view key);
     void DeleteAll();
-    // Writes every value to the file in one transaction (all or nothing); false with an error
-    // line when writing fails, and false (already reported) when the file could not be used.
-    // Memory-only stores succeed.
+    // Writes the changes to the file in one transaction (all or nothing); false with an error
+    // line when writing fails (the changes stay for the next Save), and false (already
+    // reported) when the file could not be used. Memory-only stores succeed.
     bool Save();
 
     const std::string& path() const { return path_; }
@@ -45,9 +49,11 @@ public:
 
 private:
     using Value = std::variant<int, float, std::string>;  // index = kind column in the file
+    struct Statements;
     bool Open();
     void Load();
-    bool WriteAll();
+    bool PrepareWriting();
+    bool WriteChanges();
     void Close();
     template <class T>
     T Get(std::string_view key, T fallback) const;
@@ -55,11 +61,11 @@ private:
 
     std::string path_;
     sqlite3* db_ = nullptr;
-    bool persistent_ = false;  // false when working in memory only
+    bool persistent_ = false;                 // false when working in memory only
+    std::unique_ptr<Statements> statements_;  // prepared at the first Save
     std::map<std::string, Value, std::less<>> values_;
-    std::set<std::string, std::less<>> deleted_;  // keys to remove from the file on Save
+    std::set<std::string, std::less<>> changed_;  // keys to write (or remove) on Save
     bool clearAll_ = false;                       // DeleteAll since the last Save
-    bool dirty_ = false;
 };
 
 }  // namespace engine

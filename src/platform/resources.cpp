@@ -1,6 +1,7 @@
 #include "platform/resources.h"
 
 #include <filesystem>
+#include <mutex>
 
 #include "platform/gameobject.h"
 #include "platform/json_fields.h"
@@ -26,6 +27,40 @@ std::string TooLarge(std::string_view source, size_t maxBytes) {
     return fmt::format("{}: larger than {} bytes; not read", source, maxBytes);
 }
 
+// Parsed documents shared by every World of the process (a batch of runs, the tests, the
+// benchmarks): a file is read each time, and parsed again only when its text differs from the
+// text parsed before. Comparing the text, not the file's time, never hands out a stale document.
+class ParsedDocuments {
+public:
+    std::shared_ptr<const Json> Find(const std::string& file, const std::string& text) {
+        std::lock_guard lock(mutex_);
+        auto it = entries_.find(file);
+        if (it == entries_.end() || it->second.text != text) return nullptr;
+        return it->second.doc;
+    }
+    void Keep(const std::string& file, std::string text, std::shared_ptr<const Json> doc) {
+        std::lock_guard lock(mutex_);
+        // A process that reads thousands of different files (a long test run) starts over
+        // rather than growing without end.
+        if (entries_.size() >= kMaxEntries && !entries_.contains(file)) entries_.clear();
+        entries_[file] = Entry{std::move(text), std::move(doc)};
+    }
+
+private:
+    static constexpr size_t kMaxEntries = 1024;
+    struct Entry {
+        std::string text;
+        std::shared_ptr<const Json> doc;
+    };
+    std::mutex mutex_;
+    std::map<std::string, Entry, std::less<>> entries_;
+};
+
+ParsedDocuments& SharedDocuments() {
+    static ParsedDocuments documents;
+    return documents;
+}
+
 }  // namespace
 
 Resources::Resources(World& world, std::string dataDir)
@@ -49,7 +84,7 @@ bool Resources::Exists(std::string_view path, std::string_view extension) const 
 }
 
 const Json* Resources::LoadJson(std::string_view path) {
-    if (auto it = documents_.find(path); it != documents_.end()) return &it->second;
+    if (auto it = documents_.find(path); it != documents_.end()) return it->second.get();
     std::string source = SourceName(path);
     if (!StaysInside(path)) {
         log::Errorf("Resources: {}: not a path inside the data folder", source);
@@ -64,13 +99,19 @@ const Json* Resources::LoadJson(std::string_view path) {
             log::Errorf("Resources: no file {} in {}", source, dataDir_);
         return nullptr;
     }
-    std::string error;
-    std::optional<Json> doc = ParseJson(*text, error);
-    if (!doc) {
-        ReportBadContent(source, {}, error);
-        return nullptr;
+    std::string file = FilePath(path);
+    std::shared_ptr<const Json> shared = SharedDocuments().Find(file, *text);
+    if (!shared) {
+        std::string error;
+        std::optional<Json> doc = ParseJson(*text, error);
+        if (!doc) {
+            ReportBadContent(source, {}, error);
+            return nullptr;
+        }
+        shared = std::make_shared<const Json>(std::move(*doc));
+        SharedDocuments().Keep(file, std::move(*text), shared);
     }
-    return &documents_.emplace(std::string(path), std::move(*doc)).first->second;
+    return documents_.emplace(std::string(path), std::move(shared)).first->second.get();
 }
 
 std::optional<std::string> Resources::LoadText(std::string_view path, std::string_view extension) {

@@ -48,6 +48,8 @@ public:
 
     // ---- raw data ----
     // The parsed document, or nullptr (with one error line) when missing or not valid JSON.
+    // A file parsed before in this process, by any World, with the same text, is not parsed
+    // again.
     const Json* LoadJson(std::string_view path);
     // The whole text of a file (e.g. a CSV sheet), or nullopt with a warning; a file larger
     // than kMaxTextBytes is not read.
@@ -141,7 +143,7 @@ private:
 
     World& world_;
     std::string dataDir_;
-    std::map<std::string, Json, std::less<>> documents_;
+    std::map<std::string, std::shared_ptr<const Json>, std::less<>> documents_;
     std::map<std::string, std::shared_ptr<const void>, std::less<>> records_;
     std::map<std::string, Ref<GameObject>, std::less<>> templates_;  // gone templates read empty
 };

@@ -88,7 +88,7 @@ void AbilityManager::OnDestroy() {
 
 void AbilityManager::CreditEffectKill(Unit& unit) {
     AbilityManager* m = Live();
-    if (!m || !unit.IsCreep() || !onCreepDestroyed) return;
+    if (!m || !unit.IsCreep() || Kestrom::onAbilityKillE.SubscriberCount() == 0) return;
     // Damage per second by source (kind and template): stacked burns of one source add up.
     std::map<std::pair<Effect::_SrcType, int>, float> hurt;
     for (const Effect& e : unit.allEffectList)
@@ -99,7 +99,7 @@ void AbilityManager::CreditEffectKill(Unit& unit) {
     if (worst == hurt.end() || worst->first.first != Effect::_SrcType::Ability) return;
     for (const auto& ability : m->abilityList)
         if (ability && ability->prefabID == worst->first.second) {
-            onCreepDestroyed(*ability, unit);
+            Kestrom::OnAbilityKill(ability.get(), &unit);
             return;
         }
 }
@@ -399,8 +399,8 @@ int AbilityManager::ApplyEffect(const Ability& ability, engine::Vec3 pos) {
         ability.effectOnTarget.Spawn(world(), unit->GetTargetPoint());
         unit->ApplyAttack(AttackInfo(source, unit, false));
         ++hits;
-        if (unit->IsCreep() && unit->IsDestroyed() && onCreepDestroyed)
-            onCreepDestroyed(live ? *live : const_cast<Ability&>(ability), *unit);
+        if (unit->IsCreep() && unit->IsDestroyed())
+            Kestrom::OnAbilityKill(live ? live : const_cast<Ability*>(&ability), unit);
     }
     return hits;
 }

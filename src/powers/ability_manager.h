@@ -38,9 +38,6 @@ public:
     static inline engine::Ref<AbilityManager> instance;
     static inline int pendingTgtAbilityIdx = -1;  // the ability being aimed, -1 when none
     static inline float tgtSelectCooldown = 0;    // game time at which aiming last began
-    // Told of every creep an ability destroys, for run statistics: by its attack, or by the
-    // damage over time of an effect it applied (the effect that hurt the creep most).
-    static inline std::function<void(Ability& ability, Unit& creep)> onCreepDestroyed;
 
     // ---- the list ----
     static bool IsEnabled();

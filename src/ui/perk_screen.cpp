@@ -110,6 +110,7 @@ void UIPerkScreen::Fields(engine::FieldVisitor& v) {
     v("lbPerkName", lbPerkName);
     v("lbPerkDesp", lbPerkDesp);
     v("lbPerkUnavailable", lbPerkUnavailable);
+    v("lbPerkPoints", lbPerkPoints);
     v("costItemList", costItemList);
     v("buttonPurchase", buttonPurchase);
     v("buttonClose", buttonClose);
@@ -278,6 +279,11 @@ void UIPerkScreen::UpdateList() {
     }
     SetText(lbPerkCount,
             R::Format("purchased_perks", std::to_string(PerkManager::GetPurchasedPerkCount())));
+    if (lbPerkPoints) {
+        bool points = !PerkManager::UseRscManagerForCost();
+        lbPerkPoints->gameObject().SetActive(points);
+        if (points) lbPerkPoints->SetText(std::to_string(PerkManager::GetRsc()));
+    }
 }
 
 void UIPerkScreen::SelectItem(int idx) {

@@ -75,6 +75,9 @@ public:
     std::vector<UIPerkItem> itemList;
     engine::Ref<engine::GameObject> selectHighlightT;
     engine::Ref<engine::Label> lbPerkCount, lbPerkName, lbPerkDesp, lbPerkUnavailable;
+    // The perk points the player holds, for a screen that lies over the battle bar's count;
+    // unset: not shown. Only when perks are paid with perk points.
+    engine::Ref<engine::Label> lbPerkPoints;
     std::vector<engine::Ref<engine::GameObject>> costItemList;  // icon "Icon" and a label
     engine::Ref<engine::Button> buttonPurchase, buttonClose;
     engine::Ref<engine::GameObject> perkListParent;

@@ -39,7 +39,7 @@ void SpawnManager::Awake() {
     }
     instance = this;
     activeUnitList.clear();
-    ConnectSeams();
+    if (seams_.Claim(*this)) ConnectSeams();
 }
 
 void SpawnManager::ConnectSeams() {
@@ -61,8 +61,21 @@ void SpawnManager::ConnectSeams() {
     };
 }
 
+void SpawnManager::DisconnectSeams() {
+    GameControl::seams.initSpawner = nullptr;
+    CombatSeams& combat = CombatSeams::Get();
+    combat.creepMoved = nullptr;
+    combat.creepsWithinRange = nullptr;
+    combat.isBetweenWaves = combat.isClearingField = nullptr;
+    combat.subCreepSpawned = nullptr;
+    combat.waveNotClean = nullptr;
+    combat.creepLeft = nullptr;
+    combat.holdCreepStep = nullptr;
+}
+
 void SpawnManager::OnDestroy() {
     if (instance.Get() == this) instance = nullptr;
+    if (seams_.Release(*this)) DisconnectSeams();
 }
 
 void SpawnManager::Init(engine::World& world) {
@@ -337,7 +350,7 @@ void SpawnManager::ClearCleanWaveFlag(int waveIdx) {
 void SpawnManager::CreepDestroyed(UnitCreep& creep, bool reachDest) {
     SpawnManager* sm = Live();
     if (!sm) return;
-    if (onCreepLeft) onCreepLeft(creep, reachDest);
+    Kestrom::OnCreepLeft(&creep, reachDest);
     if (!IsClearingField()) BattleTally::CreepLeft(reachDest);
     RemoveActiveUnit(creep);
     Wave* w = sm->GetWave(creep.waveIdx);

@@ -18,6 +18,7 @@
 #include "platform/math.h"
 #include "platform/object.h"
 #include "platform/routine.h"
+#include "runtime/hook_owner.h"
 #include "units/unit_grid.h"
 #include "waves/spawn_generator.h"
 #include "waves/stage_scaling.h"
@@ -38,10 +39,12 @@ public:
     SpawnManager();
 
     static inline engine::Ref<SpawnManager> instance;  // the live spawner
+    static inline HookOwner<SpawnManager> seams_;      // the spawner whose seams are connected
 
     // Connects the hooks through which the game control and combat reach the spawner (done
     // again by every spawner when it is created).
     static void ConnectSeams();
+    static void DisconnectSeams();
 
     // ---- battle flow (static, act on instance) ----
     // Finds the spawner when none is set, takes the start paths and numbers the waves.
@@ -97,8 +100,6 @@ public:
     static void SubUnitSpawned(UnitCreep& creep);
     static void ClearCleanWaveFlag(int waveIdx);
     static void CreepDestroyed(UnitCreep& creep, bool reachDest);
-    // Told of every creep that leaves the field (reachDest: it arrived), for run statistics.
-    static inline std::function<void(UnitCreep& creep, bool reachDest)> onCreepLeft;
 
     // ---- instance operations ----
     void ReadyToSpawn();

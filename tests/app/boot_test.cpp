@@ -21,6 +21,8 @@
 #include "profile/utility_game.h"
 #include "services/ads_manager.h"
 #include "services/analytics.h"
+#include "ui/hud/hud_seams.h"
+#include "units/tower_links.h"
 
 namespace game {
 namespace {
@@ -259,15 +261,17 @@ TEST_F(BootTest, TheProfileIsSavedOnEveryPauseAndOnQuit) {
     std::filesystem::remove_all(dir);
 }
 
-// The services reach the manager through process-wide hooks. A World that comes after the
-// booted one (the next run or test in the same process) must not have a manager built for it
-// by a hook of the last one, and a new boot connects the hooks to its own manager again.
+// The services, the towers and the HUD reach the manager through process-wide hooks. A World
+// that comes after the booted one (the next run or test in the same process) must not have a
+// manager built for it by a hook of the last one, nor be handed the gone World's profile, and a
+// new boot connects the hooks to its own manager again.
 TEST_F(BootTest, TheServiceHooksGoWithTheirManager) {
     {
         auto booted = MakeWorld();
         ASSERT_TRUE(BootToMap(*booted));
         ASSERT_TRUE(AdsManager::profile);
         EXPECT_EQ(AdsManager::profile(*booted), &GameManager::Instance(*booted)->dataCreatePlayer);
+        EXPECT_EQ(TowerLinks::Profile(), &GameManager::Instance(*booted)->dataCreatePlayer);
     }
     {
         auto bare = MakeWorld();  // nothing registered: a GameManager cannot be built here
@@ -275,6 +279,10 @@ TEST_F(BootTest, TheServiceHooksGoWithTheirManager) {
         EXPECT_FALSE(AdsManager::profile && AdsManager::profile(*bare));
         EXPECT_FALSE(AdsManager::isTestMode && AdsManager::isTestMode(*bare));
         EXPECT_FALSE(BaseTracking::isEditor && BaseTracking::isEditor(*bare));
+        // These named the booted World itself: asking them now would reach into freed memory.
+        EXPECT_EQ(TowerLinks::Profile(), nullptr);
+        EXPECT_FALSE(TowerLinks::SaveProfile());
+        EXPECT_FALSE(GetHudSeams().openPerkScreen);
         EXPECT_EQ(bare->FindObjectOfType<GameManager>(), nullptr);
         EXPECT_EQ(logs.Count(engine::LogLevel::Error), 0);
     }
@@ -282,6 +290,8 @@ TEST_F(BootTest, TheServiceHooksGoWithTheirManager) {
     ASSERT_TRUE(BootToMap(*again));
     ASSERT_TRUE(AdsManager::profile);
     EXPECT_EQ(AdsManager::profile(*again), &GameManager::Instance(*again)->dataCreatePlayer);
+    EXPECT_EQ(TowerLinks::Profile(), &GameManager::Instance(*again)->dataCreatePlayer);
+    EXPECT_TRUE(GetHudSeams().openPerkScreen);
 }
 
 TEST_F(BootTest, ResourceCacheRemembersMissesAndChecksTheType) {

@@ -2,8 +2,11 @@
 // registration (counts, limits, the main tower) and the end of a battle without towers.
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "building/icon_target.h"
 #include "building/select_info.h"
+#include "grid/building_links.h"
 #include "platform/log.h"
 #include "tower_field.h"
 
@@ -308,6 +311,69 @@ TEST_F(TowerLayout, ProfileTextOfANewProfileAndAfterPlacements) {
               R"({"data":{"unitId":2,"unitLevel":0},"indexInList":0},)"
               R"({"data":{"unitId":1,"unitLevel":0},"indexInList":3}],"unitTowerOnUI":[],)"
               R"("inventoryNew":{"resources":[],"artifacts":[],"fragments":[]}})");
+}
+
+}  // namespace
+}  // namespace game::test
+
+namespace game::test {
+namespace {
+
+// The links by which the grid, combat and battle control reach the tower manager are process
+// wide. They go with the manager that connected them, so a later World (the next test or run in
+// the same process) without a manager of its own sees none, and a manager of a scene being
+// replaced, going at the end of the frame, leaves its successor's links in place.
+class TowerManagerLinks : public ::testing::Test {
+protected:
+    TowerManagerLinks() { Reset(); }
+    ~TowerManagerLinks() override { Reset(); }
+    static void Reset() {
+        TowerLinks::Reset();
+        CombatSeams::Reset();
+        GameControl::seams = {};
+    }
+    static std::unique_ptr<engine::World> MakeWorld() {
+        auto w =
+            std::make_unique<engine::World>(engine::WorldOptions{RINGHOLD_TEST_FIXTURES, "", 5});
+        RegisterTowerParts(w->registry());
+        return w;
+    }
+    static TowerManager* AddManager(engine::World& world, float gridSize) {
+        engine::GameObject* m = world.CreateObject("TowerManager");
+        m->SetActive(false);
+        auto* manager = m->AddComponent<TowerManager>();
+        manager->gridSize = gridSize;
+        m->SetActive(true);
+        return manager;
+    }
+    static float GridSize() { return BuildingLinks::gridSize ? BuildingLinks::gridSize() : -1; }
+    static bool AnyLinkLeft() {
+        return BuildingLinks::gridSize || BuildingLinks::formatPlatform ||
+               BuildingLinks::towerIsMine || CombatSeams::Get().towersWithinRange ||
+               GameControl::seams.initTowerManager || TowerLinks::activeTowers ||
+               TowerLinks::supportTowers || TowerLinks::preBuildTower || TowerLinks::removeTower ||
+               TowerLinks::towerUpgraded || TowerLinks::freeFormMode || TowerLinks::buildUpgrade;
+    }
+};
+
+TEST_F(TowerManagerLinks, TheLinksGoWithTheirManager) {
+    {
+        auto first = MakeWorld();
+        AddManager(*first, 2);
+        EXPECT_EQ(GridSize(), 2.f);
+    }
+    EXPECT_FALSE(AnyLinkLeft()) << "nothing answers for a World that is gone";
+    auto second = MakeWorld();
+    TowerManager* own = AddManager(*second, 3);
+    EXPECT_EQ(GridSize(), 3.f);
+    EXPECT_TRUE(TowerLinks::ActiveTowers().empty());
+
+    // The scene replaced: the old manager is on its way out as the new one wakes.
+    second->Destroy(&own->gameObject());
+    AddManager(*second, 4);
+    second->Frame(1.f / 60);
+    EXPECT_EQ(GridSize(), 4.f);
+    EXPECT_TRUE(GameControl::seams.initTowerManager);
 }
 
 }  // namespace

@@ -42,8 +42,7 @@ bool CarriesEffectOf(const Unit& unit, const Ability& ability) {
 
 class AbilityFlow : public e2e::PlayedGame {
 protected:
-    AbilityFlow() : PlayedGame(11) { AbilityManager::onCreepDestroyed = nullptr; }
-    ~AbilityFlow() override { AbilityManager::onCreepDestroyed = nullptr; }
+    AbilityFlow() : PlayedGame(11) {}
 
     void OpenGameAndStartABattle() {
         e2e::BootToMap1(world);
@@ -161,7 +160,7 @@ TEST_F(AbilityFlow, EachAbilityFiredThroughThePointerHitsWhatIsInItsReach) {
         fired.push_back(a);
         kills = 0;
     });
-    AbilityManager::onCreepDestroyed = [this](Ability&, Unit&) { ++kills; };
+    Kestrom::onAbilityKillE.Subscribe([this](Ability*, Unit*) { ++kills; });
     for (size_t i = 0; i < abilities.size(); ++i) {
         Ability& a = *abilities[i];
         SCOPED_TRACE(a.name);

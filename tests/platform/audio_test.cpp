@@ -55,6 +55,38 @@ TEST(Synthesize, IsDeterministicAndShapedByTheSpec) {
     EXPECT_NO_THROW(Synthesize("f", bad));
 }
 
+// A generated clip tells its length before its samples exist, and the samples, once made, are
+// exactly that long: whether a source plays is judged by the length alone.
+TEST(Synthesize, TheLengthToldBeforeTheSamplesIsTheirLength) {
+    struct Case {
+        std::vector<float> notes;
+        float noteSeconds, gap;
+        int sampleRate;
+    };
+    const Case cases[] = {
+        {{440}, 0.12f, 0, 44100},
+        {{440, 660, 880}, 0.1f, 0.05f, 44100},
+        {{300, 300}, 0.0333f, 0.017f, 22050},
+        {{200}, -1, 0.5f, 8000},
+        {{}, 0.2f, 0.1f, 44100},
+        {{500, 600}, 0.07f, 0.03f, 200000},
+    };
+    for (const Case& c : cases) {
+        ToneRecipe recipe;
+        recipe.notes = c.notes;
+        recipe.noteSeconds = c.noteSeconds;
+        recipe.gap = c.gap;
+        recipe.sampleRate = c.sampleRate;
+        auto clip = Synthesize("t", recipe);
+        EXPECT_FALSE(clip->generated()) << c.notes.size() << " notes at " << c.sampleRate;
+        const float told = clip->length();
+        const size_t made = clip->samples().size();
+        EXPECT_TRUE(clip->generated());
+        EXPECT_EQ(told, float(made) / float(clip->sampleRate()))
+            << c.notes.size() << " notes at " << c.sampleRate;
+    }
+}
+
 class SourceTest : public ::testing::Test {
 protected:
     std::shared_ptr<AudioClip> Clip(float seconds) {

@@ -10,7 +10,10 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <limits>
+#include <map>
+#include <vector>
 
 #include "platform/log.h"
 
@@ -132,6 +135,80 @@ TEST_F(PrefsTest, SaveIsOneTransaction) {
     for (int i : {0, 1, 999, 1499, 1501, 1999})
         EXPECT_EQ(prefs.GetInt("k" + std::to_string(i)), i) << i;
     EXPECT_FALSE(prefs.HasKey("extra"));
+}
+
+TEST_F(PrefsTest, AFailedSaveKeepsItsChangesForTheNextSave) {
+    {
+        Preferences prefs(file);
+        prefs.SetInt("a", 1);
+        prefs.SetInt("b", 2);
+        ASSERT_TRUE(prefs.Save());
+    }
+    Sql(file,
+        "CREATE TRIGGER refuse BEFORE INSERT ON prefs WHEN NEW.key = 'b' "
+        "BEGIN SELECT RAISE(ABORT, 'refused'); END;");
+    {
+        Preferences prefs(file);
+        prefs.SetInt("a", 10);
+        prefs.SetInt("b", 20);
+        prefs.DeleteKey("gone");  // never stored: nothing to remove
+        EXPECT_FALSE(prefs.Save());
+        Sql(file, "DROP TRIGGER refuse;");
+        // Nothing changed since the failure; what failed is written now.
+        EXPECT_TRUE(prefs.Save());
+    }
+    Preferences prefs(file);
+    EXPECT_EQ(prefs.GetInt("a"), 10);
+    EXPECT_EQ(prefs.GetInt("b"), 20);
+}
+
+// Each case starts from a file holding a=1 and b="x", runs its steps on a new store and saves;
+// the file, read anew, holds exactly what the store held.
+TEST_F(PrefsTest, ChangesBetweenSavesReachTheFileAsTheyEnded) {
+    using Step = std::function<void(Preferences&)>;
+    auto set = [](const char* k, int v) { return Step([=](Preferences& p) { p.SetInt(k, v); }); };
+    auto del = [](const char* k) { return Step([=](Preferences& p) { p.DeleteKey(k); }); };
+    Step clear = [](Preferences& p) { p.DeleteAll(); };
+    Step save = [](Preferences& p) { ASSERT_TRUE(p.Save()); };
+    struct Case {
+        const char* name;
+        std::vector<Step> steps;
+    };
+    const Case cases[] = {
+        {"set then delete a stored key", {set("a", 5), del("a")}},
+        {"delete then set again", {del("a"), set("a", 7)}},
+        {"set back to the stored value", {set("a", 9), set("a", 1)}},
+        {"set back after a save", {set("a", 9), save, set("a", 1)}},
+        {"clear then set", {clear, set("c", 3)}},
+        {"clear, set, delete", {clear, set("a", 4), del("a")}},
+        {"set, clear", {set("c", 3), clear}},
+        {"a string becomes an int", {set("b", 2)}},
+        {"same value, nothing else", {set("a", 1)}},
+    };
+    for (const Case& c : cases) {
+        fs::remove_all(dir);
+        {
+            Preferences prefs(file);
+            prefs.SetInt("a", 1);
+            prefs.SetString("b", "x");
+            ASSERT_TRUE(prefs.Save());
+        }
+        std::map<std::string, std::string> expected;
+        {
+            Preferences prefs(file);
+            for (const Step& step : c.steps) step(prefs);
+            for (const char* key : {"a", "b", "c"})
+                if (prefs.HasKey(key))
+                    expected[key] = std::to_string(prefs.GetInt(key, -1)) + prefs.GetString(key);
+            ASSERT_TRUE(prefs.Save());
+        }
+        Preferences reread(file);
+        std::map<std::string, std::string> stored;
+        for (const char* key : {"a", "b", "c"})
+            if (reread.HasKey(key))
+                stored[key] = std::to_string(reread.GetInt(key, -1)) + reread.GetString(key);
+        EXPECT_EQ(stored, expected) << c.name;
+    }
 }
 
 TEST_F(PrefsTest, AFileThatIsNoDatabaseIsReportedOnceAndNeverOverwritten) {

@@ -255,6 +255,32 @@ TEST(TemplateErrorsTest, EachBadContentGivesOneLineAndLeavesNothing) {
     }
 }
 
+// Worlds of one process share the parsed form of a file while its text stays the same; a file
+// rewritten with other text of the same size, at once, reads as its new text.
+TEST(DocumentCacheTest, WorldsShareAFileParsedOnceUntilItsTextChanges) {
+    TempData data;
+    data.Write("DB/Numbers.json", R"({"value": 1})");
+    World first{DataOptions(data.path())};
+    World second{DataOptions(data.path())};
+    const Json* a = first.resources().LoadJson("DB/Numbers");
+    const Json* b = second.resources().LoadJson("DB/Numbers");
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(a, b);
+    data.Write("DB/Numbers.json", R"({"value": 2})");
+    World third{DataOptions(data.path())};
+    const Json* c = third.resources().LoadJson("DB/Numbers");
+    ASSERT_NE(c, nullptr);
+    EXPECT_EQ(c->at("value"), 2);
+    EXPECT_EQ(a->at("value"), 1) << "a World keeps the document it read";
+    EXPECT_EQ(first.resources().LoadJson("DB/Numbers"), a);
+
+    data.Write("DB/Numbers.json", R"({"value": )");
+    World fourth{DataOptions(data.path())};
+    LogCapture log;
+    EXPECT_EQ(fourth.resources().LoadJson("DB/Numbers"), nullptr);
+    EXPECT_EQ(log.Count(LogLevel::Error, "not valid JSON"), 1);
+}
+
 TEST(SceneTreeTest, BuildTreeMakesActiveSceneObjects) {
     World world{DataOptions(kData)};
     RegisterTestComponents(world);

@@ -204,10 +204,10 @@ TEST_F(AbilityManagerTest, AnAbilityWithoutAimReachesEveryCreepAndCountsItsKills
     FieldCreep* a = MakeCreep({1, 0, 0}, 3);
     FieldCreep* b = MakeCreep({15, 0, -12}, 10);
     std::vector<Unit*> killed;
-    AbilityManager::onCreepDestroyed = [&](Ability& ab, Unit& u) {
-        EXPECT_EQ(ab.name, "Quake");
-        killed.push_back(&u);
-    };
+    Kestrom::onAbilityKillE.Subscribe([&](Ability* ab, Unit* u) {
+        EXPECT_EQ(ab->name, "Quake");
+        killed.push_back(u);
+    });
     int quake = IndexOf("Quake");
     EXPECT_FALSE(AbilityManager::RequireTargetSelection(quake));
     ASSERT_TRUE(AbilityManager::ActivateAbility(quake, {}));
@@ -248,10 +248,10 @@ TEST_F(AbilityManagerTest, ACreepItsBurnDestroysCountsForTheAbility) {
             creep->ApplyEffect(burn);
         }
         std::vector<std::string> killedBy;
-        AbilityManager::onCreepDestroyed = [&](Ability& ab, Unit& u) {
-            EXPECT_EQ(&u, creep);
-            killedBy.push_back(ab.name);
-        };
+        Kestrom::onAbilityKillE.Subscribe([&](Ability* ab, Unit* u) {
+            EXPECT_EQ(u, creep);
+            killedBy.push_back(ab->name);
+        });
         ASSERT_TRUE(AbilityManager::ActivateAbility(IndexOf("Strike"), {0, 0, 0}));
         Play(1.f);
         EXPECT_EQ(creep->IsDestroyed(), c.hp < 100);

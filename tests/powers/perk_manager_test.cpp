@@ -275,3 +275,34 @@ TEST_F(PerkManagerTest, SavingManagersStoreEveryChangeAndTheNextOneBuysItAgain) 
 
 }  // namespace
 }  // namespace game::powers_test
+
+namespace game::powers_test {
+namespace {
+
+// The perk seams (the save's perk progress, the battle control's and the combat's perk
+// queries) are process wide. They go with the manager that connected them: none is left once it
+// is gone with its World, and a manager of a scene being replaced, going at the end of the
+// frame, leaves its successor's in place.
+TEST_F(PerkManagerTest, TheSeamsGoWithTheirManager) {
+    {
+        engine::World earlier(engine::WorldOptions{RINGHOLD_TEST_FIXTURES, "", 7});
+        engine::GameObject* o = earlier.CreateObject("PerkManager");
+        o->AddComponent<PerkManager>();
+        earlier.Frame(1.f / 60);
+        EXPECT_TRUE(TDSave::perkProgress);
+    }
+    EXPECT_FALSE(TDSave::perkProgress) << "nothing answers for a World that is gone";
+    EXPECT_FALSE(GameControl::seams.perkGainRsc || GameControl::seams.perkCachedProgress);
+    EXPECT_FALSE(CombatSeams::Get().perkMod);
+
+    PerkManager* leaving = MakeManager();
+    world.Destroy(&leaving->gameObject());
+    PerkManager* next = MakeManager();
+    EXPECT_EQ(PerkManager::instance.Get(), next) << "the leaving manager does not count";
+    ASSERT_TRUE(TDSave::perkProgress);
+    EXPECT_TRUE(GameControl::seams.perkGainRsc);
+    EXPECT_TRUE(CombatSeams::Get().perkMod);
+}
+
+}  // namespace
+}  // namespace game::powers_test

@@ -69,7 +69,6 @@ protected:
         Kestrom::ClearAll();
         Rsc_DB::instance = nullptr;
         RscManager::cachedList.clear();
-        AbilityManager::onCreepDestroyed = nullptr;
     }
 
     // The manager, set up before it wakes; one frame later the battle start has run.

@@ -17,6 +17,7 @@
 #include "platform/input.h"
 #include "platform/prefs.h"
 #include "platform/registry.h"
+#include "platform/render/shape_renderer.h"
 #include "platform/resources.h"
 #include "platform/ui/button.h"
 #include "platform/ui/label.h"
@@ -26,6 +27,7 @@
 #include "ui/hud/hud_components.h"
 #include "ui/hud/hud_seams.h"
 #include "units/unit.h"
+#include "units/unit_creep.h"
 #include "waves/spawn_manager.h"
 
 namespace game::hud_test {
@@ -99,6 +101,25 @@ protected:
         sm->endlessMode = endless;
         o->SetActive(true);
         return sm;
+    }
+
+    // A creep template named `name` with a body of this colour, asleep like the scene's.
+    UnitCreep* Creep(const std::string& name, engine::Color color = engine::Color::White()) {
+        engine::GameObject* o = world.CreateObject(name);
+        o->SetActive(false);
+        auto* c = o->AddComponent<UnitCreep>();
+        c->unitName = name;
+        engine::GameObject* body = world.CreateObject("Body");
+        body->transform().SetParent(&o->transform());
+        body->AddComponent<engine::ShapeRenderer>()->color = color;
+        return c;
+    }
+    // A sub-wave sending `count` copies of `creep`.
+    static SubWave Sub(UnitCreep* creep, int count) {
+        SubWave s;
+        s.prefab = creep;
+        s.spawnCount = count;
+        return s;
     }
 
     // A unit at pos with full hit points `hp` and shield `sh`, woken like a template's copy.

@@ -208,6 +208,43 @@ TEST_F(HudOverlayTest, EachKindOfFloatingTextHasItsDurationAndWords) {
     }
 }
 
+// A kind may round the numbers of its texts; the shipped HUD shows damage and healing as whole
+// numbers, and the other kinds (and any text that is not a number) as raised.
+TEST_F(HudOverlayTest, AKindWritesItsNumbersWithItsDecimals) {
+    const std::vector<TextOverlayKind> shipped = text->kinds;
+    struct Case {
+        int decimals;  // of the kind "n"; -2: the shipped HUD's kinds
+        std::string kind, raised, shown;
+    } cases[] = {
+        {-1, "n", "3.75", "3.75"},
+        {0, "n", "3.75", "4"},
+        {0, "n", "2.5", "3"},
+        {0, "n", "0.4", "0"},
+        {1, "n", "3.75", "3.8"},
+        {2, "n", "12", "12.00"},
+        {0, "n", "+12.5", "+13"},
+        {0, "n", "1e+06", "1000000"},
+        {0, "n", "missed", "missed"},
+        {0, "n", "3.75 HP", "3.75 HP"},
+        {0, "other", "3.75", "3.75"},
+        {-2, "damage", "3.75", "4"},
+        {-2, "heal", "+2.5", "+3"},
+        {-2, "merge", "Level 2!", "Level 2!"},
+        {-2, "some kind", "3.75", "3.75"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind + " " + c.raised + " " + std::to_string(c.decimals));
+        text->kinds = shipped;
+        if (c.decimals > -2) text->kinds = {{"n", 0.5f, "", c.decimals}};
+        Kestrom::TextOverlay(c.raised, {0, 1, 0}, c.kind);
+        std::vector<std::string> shown;
+        for (auto& i : text->Items())
+            if (i.thisObj->activeSelf()) shown.push_back(i.label->text());
+        EXPECT_EQ(shown, std::vector<std::string>{c.shown});
+        Frames(80, 0.02f);  // gone before the next (a merge text lasts 1.5 s)
+    }
+}
+
 TEST_F(HudOverlayTest, ItemsDoNotTakeThePointer) {
     HudUnit* u = MakeUnit({0, 0, 0}, 100, 40);
     u->hp = 50;

@@ -102,12 +102,17 @@ TEST_F(PerkScreenTest, TheMainPanelOpensTheTreeAndTheGameWaitsUntilItCloses) {
 TEST_F(PerkScreenTest, BuyingThroughThePointerMarksTheItemAndOpensTheNextOne) {
     Start(3);
     OpenFromMainPanel();
+    // The screen lies over the battle bar: it shows the points the player holds itself.
+    ASSERT_TRUE(Screen()->lbPerkPoints);
+    EXPECT_TRUE(Screen()->lbPerkPoints->gameObject().activeInHierarchy());
+    EXPECT_EQ(Text(Screen()->lbPerkPoints), "3");
     const auto& walls = Item("Stone Walls");
     Click(Center(walls.rootObj.Get()));
     EXPECT_EQ(Text(Screen()->lbPerkName), "Stone Walls");
     Click(Center(&Screen()->buttonPurchase->gameObject()));
     EXPECT_TRUE(PerkManager::GetPerk(1)->IsPurchased());
     EXPECT_EQ(PerkManager::GetRsc(), 2);
+    EXPECT_EQ(Text(Screen()->lbPerkPoints), "2");
     EXPECT_TRUE(walls.highlight->activeSelf());
     EXPECT_TRUE(walls.button->interactable());
     EXPECT_FALSE(Screen()->buttonPurchase->gameObject().activeSelf());
@@ -122,6 +127,7 @@ TEST_F(PerkScreenTest, BuyingThroughThePointerMarksTheItemAndOpensTheNextOne) {
     Click(Center(ramparts.rootObj.Get()));
     Click(Center(&Screen()->buttonPurchase->gameObject()));
     EXPECT_TRUE(ramparts.connector->activeSelf());  // the line to a bought perk lights up
+    EXPECT_EQ(Text(Screen()->lbPerkPoints), "1");
     EXPECT_EQ(world.prefs().GetInt("Kestrom_PerkCount", -1), -1);  // the scene stores nothing
 }
 

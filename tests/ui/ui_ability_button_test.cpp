@@ -16,6 +16,7 @@
 #include "powers/ability_manager.h"
 #include "powers/powers_components.h"
 #include "runtime/runtime_components.h"
+#include "ui/hud/game_pause.h"
 #include "ui/hud/ui_tooltip.h"
 #include "ui/input/ability_input.h"
 #include "ui/input/ui_control.h"
@@ -219,6 +220,33 @@ TEST_F(AbilityBarTest, InAManagementSceneTheBarBelongsToTheBattle) {
     Frame();
     EXPECT_FLOAT_EQ(g.alpha, 0);
     EXPECT_FALSE(AbilityManager::InTargetSelectionMode());
+}
+
+// A screen that holds the pause covers the bar when the bar is told to rest then (the shipped
+// bar is); otherwise the bar stays as it was, aim and all.
+TEST_F(AbilityBarTest, UnderAHeldPauseTheBarRestsOnlyWhenToldTo) {
+    Open();
+    engine::CanvasGroup& g = Bar()->group();
+    for (bool rest : {false, true}) {
+        SCOPED_TRACE(rest ? "resting while paused" : "as the scene has it");
+        Bar()->restWhilePaused = rest;
+        Frame();
+        Click(At(kMeteor));
+        ASSERT_TRUE(AbilityManager::InTargetSelectionMode());
+        const int holder = 0;
+        GamePause::Hold(world, &holder);
+        Frame();
+        EXPECT_FLOAT_EQ(g.alpha, rest ? 0.f : 1.f);
+        EXPECT_EQ(g.blocksRaycasts, !rest);
+        EXPECT_EQ(AbilityManager::InTargetSelectionMode(), !rest);
+        EXPECT_EQ(CancelShown(), !rest);
+        GamePause::Release(world, &holder);
+        Frame();
+        EXPECT_FLOAT_EQ(g.alpha, 1);
+        EXPECT_TRUE(g.blocksRaycasts);
+        UIAbilityButton::ClearSelect();
+        Frame();
+    }
 }
 
 TEST_F(AbilityBarTest, ANewSceneForgetsTheAimOfTheLast) {

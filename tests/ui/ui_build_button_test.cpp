@@ -93,13 +93,31 @@ TEST_F(BuildBarTest, DragAndDropDragsANewTowerOntoAFreeFormField) {
         Set("BattleInput", "buildMode", "DragNDrop")(d);
     });
     SetPrices({30}, {10});
+    ListenForMessages();
     EXPECT_TRUE(UIBuildButton::IsActive()) << "drag-and-drop: the bar is always there";
     // Onto open ground beside the platform, where nothing stands in the way.
-    engine::Vec3 ground = world.mainCamera()->WorldToScreenPoint({3.6f, 0, 0});
-    Drag(ScreenOf(Button(0)), {ground.x, ground.y});
+    engine::Vec3 ground3 = world.mainCamera()->WorldToScreenPoint({3.6f, 0, 0});
+    const engine::Vec2 ground{ground3.x, ground3.y};
+    Drag(ScreenOf(Button(0)), ground);
     Wait(0.5f);
     ASSERT_EQ(TowerManager::GetActiveTowerList().size(), 1u);
     EXPECT_EQ(Coins(), 70);
+    // The coins go elsewhere while the tower is in the hand: the drop is refused with the
+    // message, costs nothing and leaves no preview tower behind.
+    const engine::Vec3 other3 = world.mainCamera()->WorldToScreenPoint({-3.6f, 0, 0});
+    const engine::Vec2 other{other3.x, other3.y};
+    Press(ScreenOf(Button(0)));
+    for (int i = 1; i <= 12; ++i)
+        MoveTo(ScreenOf(Button(0)) + (other - ScreenOf(Button(0))) * (i / 12.f));
+    ASSERT_NE(TowerManager::GetDragNDropTower(), nullptr);
+    RscManager::SpendRsc(std::vector<float>{60});
+    Frames(3);
+    Release(other);
+    Wait(0.5f);
+    EXPECT_EQ(messages, std::vector<std::string>{"Insufficient Resources"});
+    EXPECT_EQ(TowerManager::GetActiveTowerList().size(), 1u);
+    EXPECT_EQ(TowerManager::GetDragNDropTower(), nullptr);
+    EXPECT_EQ(Coins(), 10);
 }
 
 TEST_F(BuildBarTest, DragAndDropButtonsFollowThePerTypeLimit) {

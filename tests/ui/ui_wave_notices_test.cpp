@@ -3,11 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "hud_fixture.h"
-#include "platform/render/shape_renderer.h"
 #include "platform/ui/canvas_group.h"
 #include "ui/hud/ui_wave_banner.h"
 #include "ui/hud/ui_wave_preview.h"
-#include "units/unit_creep.h"
 
 namespace game::hud_test {
 namespace {
@@ -18,23 +16,6 @@ protected:
     UIWaveBanner* Banner() { return world.FindObjectOfType<UIWaveBanner>(); }
     float BannerAlpha() {
         return Banner()->gameObject().GetComponent<engine::CanvasGroup>()->alpha;
-    }
-    // A creep template named `name` with a body of this colour.
-    UnitCreep* Creep(const std::string& name, engine::Color color) {
-        engine::GameObject* o = world.CreateObject(name);
-        o->SetActive(false);
-        auto* c = o->AddComponent<UnitCreep>();
-        c->unitName = name;
-        engine::GameObject* body = world.CreateObject("Body");
-        body->transform().SetParent(&o->transform());
-        body->AddComponent<engine::ShapeRenderer>()->color = color;
-        return c;
-    }
-    static SubWave Sub(UnitCreep* creep, int count) {
-        SubWave s;
-        s.prefab = creep;
-        s.spawnCount = count;
-        return s;
     }
 };
 
@@ -80,8 +61,8 @@ TEST_F(WaveNoticesTest, PreviewEntriesSumEachKindInOrderOfAppearance) {
 }
 
 TEST_F(WaveNoticesTest, PreviewShowsTheWaveAfterTheCurrentOneAndHidesAfterTheLast) {
-    UnitCreep* grunt = Creep("Grunt", engine::Color::White());
-    UnitCreep* brute = Creep("Brute", engine::Color::White());
+    UnitCreep* grunt = Creep("Grunt");
+    UnitCreep* brute = Creep("Brute");
     SpawnManager* spawner = AddSpawner(3);
     spawner->waveList[0].subWaveList = {Sub(grunt, 4)};
     spawner->waveList[1].subWaveList = {Sub(grunt, 2), Sub(brute, 1)};

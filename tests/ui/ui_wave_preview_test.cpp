@@ -6,10 +6,8 @@
 #include <gtest/gtest.h>
 
 #include "hud_fixture.h"
-#include "platform/render/shape_renderer.h"
 #include "profile/data_create_player.h"
 #include "units/tower_links.h"
-#include "units/unit_creep.h"
 
 namespace game::hud_test {
 namespace {
@@ -21,19 +19,6 @@ protected:
     }
     ~WavePreviewTest() override { TowerLinks::Reset(); }
 
-    UnitCreep* Creep(const std::string& name) {
-        engine::GameObject* o = world.CreateObject(name);
-        o->SetActive(false);
-        auto* c = o->AddComponent<UnitCreep>();
-        c->unitName = name;
-        return c;
-    }
-    static SubWave Sub(UnitCreep* creep, int count) {
-        SubWave s;
-        s.prefab = creep;
-        s.spawnCount = count;
-        return s;
-    }
     // A spawner of two waves whose creep counts grow by half of the authored count per stage.
     SpawnManager* StagedSpawner() {
         UnitCreep* grunt = Creep("Grunt");

@@ -1,5 +1,10 @@
 #include "ui/hud/ui_overlays.h"
 
+#include <fmt/format.h>
+
+#include <charconv>
+#include <cmath>
+
 #include "battle/kestrom.h"
 #include "platform/camera.h"
 #include "platform/gameobject.h"
@@ -46,6 +51,20 @@ bool LiveUnit(const Unit* u) {
 
 bool Setting(const std::function<bool()>& hook, bool sceneValue) {
     return hook ? hook() : sceneValue;
+}
+
+// A number as raised, after any leading "+" ("3.75", "+12.5"), rounded half away from zero to
+// `decimals` places ("4", "+13" for 0); any other text stays as it is.
+std::string WithDecimals(const std::string& text, int decimals) {
+    const size_t start = text.find_first_not_of('+');
+    if (start == std::string::npos) return text;
+    float value = 0;
+    const char* end = text.data() + text.size();
+    auto [ptr, ec] = std::from_chars(text.data() + start, end, value);
+    if (ec != std::errc() || ptr != end || !std::isfinite(value)) return text;
+    const double scale = std::pow(10.0, decimals);
+    const double rounded = std::round(double(value) * scale) / scale + 0.0;  // no "-0"
+    return text.substr(0, start) + fmt::format("{:.{}f}", rounded, decimals);
 }
 
 }  // namespace
@@ -129,8 +148,8 @@ void UIOverlayHP::UpdateItem(UIHPOverlayItem& item, bool always) {
         item.thisObj->SetActive(false);
         return;
     }
-    bool onScreen =
-        item.rectT && PlaceAtWorldPoint(*item.rectT, u->GetPos() + engine::Vec3(0, u->barHeight, 0));
+    bool onScreen = item.rectT &&
+                    PlaceAtWorldPoint(*item.rectT, u->GetPos() + engine::Vec3(0, u->barHeight, 0));
     float hp = u->GetHPRatio(), sh = u->GetSHRatio();
     if (item.slider) item.slider->SetValue(hp);
     if (item.sliderSH) item.sliderSH->SetValue(sh);
@@ -148,6 +167,7 @@ void TextOverlayKind::Fields(engine::FieldVisitor& v) {
     v("kind", kind);
     v("duration", duration);
     v("localizeKey", localizeKey);
+    v("decimals", decimals);
 }
 
 void UIOverlayText::Fields(engine::FieldVisitor& v) {
@@ -212,8 +232,11 @@ void UIOverlayText::Show(const std::string& msg, engine::Vec3 pos, const std::st
     free->targetPos = pos + engine::Vec3(0, 0.5f * world().time().deltaTime, 0);
     const TextOverlayKind* k = KindOf(kind);
     free->duration = k ? k->duration : kDuration;
-    if (free->label)
-        free->label->SetText(k && !k->localizeKey.empty() ? R::Text(k->localizeKey) : msg);
+    if (free->label) {
+        std::string shown = k && !k->localizeKey.empty() ? R::Text(k->localizeKey) : msg;
+        if (k && k->decimals >= 0) shown = WithDecimals(shown, k->decimals);
+        free->label->SetText(shown);
+    }
     free->canvasG->alpha = 1;
     free->thisObj->SetActive(true);
     if (free->rectT) PlaceAtWorldPoint(*free->rectT, free->targetPos);

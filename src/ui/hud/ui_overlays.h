@@ -70,12 +70,14 @@ struct UITextOverlayItem {
     engine::Ref<engine::CanvasGroup> canvasG;
 };
 
-// How the overlay shows the texts of one kind (as the hub names it): for how long, and in which
-// words when the program's own word ("missed") should read in the player's language.
+// How the overlay shows the texts of one kind (as the hub names it): for how long, in which
+// words when the program's own word ("missed") should read in the player's language, and with
+// how many decimals a number ("3.75", "+12.5") is written.
 struct TextOverlayKind {
     std::string kind;
     float duration = 0.5f;    // seconds the text is shown, the last 0.25 s fading
     std::string localizeKey;  // key in the "localize" text table; empty: the text as raised
+    int decimals = -1;        // places a number keeps, rounded; -1: the number as raised
 
     void Fields(engine::FieldVisitor& v);
 };

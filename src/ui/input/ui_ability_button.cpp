@@ -13,6 +13,7 @@
 #include "powers/ability_manager.h"
 #include "runtime/live_instance.h"
 #include "ui/camera_control.h"
+#include "ui/hud/game_pause.h"
 #include "ui/hud/ui_tooltip.h"
 #include "ui/hud/ui_utility.h"
 #include "ui/input/select_control.h"
@@ -45,6 +46,7 @@ void UIAbilityButton::Fields(engine::FieldVisitor& v) {
     v("buttonTemplate", buttonTemplate);
     v("buttonClearSelect", buttonClearSelect);
     v("onlyInBattle", onlyInBattle);
+    v("restWhilePaused", restWhilePaused);
 }
 
 // ---- set-up ----
@@ -286,18 +288,20 @@ void UIAbilityButton::Update() {
     }
 }
 
-// In a scene that is also the management screen, the bar belongs to the battle.
+// In a scene that is also the management screen, the bar belongs to the battle; a screen that
+// pauses the game covers it.
 void UIAbilityButton::FollowBattle() {
-    if (!onlyInBattle) return;
-    bool inBattle = GameControl::HasGameStarted() && !GameControl::IsGameOver();
-    if (inBattle == shownInBattle_) return;
-    shownInBattle_ = inBattle;
+    if (!onlyInBattle && !restWhilePaused) return;
+    bool inBattle = !onlyInBattle || (GameControl::HasGameStarted() && !GameControl::IsGameOver());
+    bool shown = inBattle && !(restWhilePaused && GamePause::IsPaused(world()));
+    if (shown == shownInBattle_) return;
+    shownInBattle_ = shown;
     // The bar stays active (it watches for the next battle); it is only not seen or touched.
     engine::CanvasGroup& g = group();
-    g.alpha = inBattle ? 1.f : 0.f;
-    g.interactable = inBattle;
-    g.SetBlocksRaycasts(inBattle);
-    if (!inBattle) DoClearSelect();
+    g.alpha = shown ? 1.f : 0.f;
+    g.interactable = shown;
+    g.SetBlocksRaycasts(shown);
+    if (!shown) DoClearSelect();
 }
 
 }  // namespace game

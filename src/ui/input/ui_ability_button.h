@@ -54,6 +54,9 @@ public:
     engine::Ref<engine::Button> buttonClearSelect;   // cancels the aiming
     // Shown only while a battle is being fought (the scene is also the management screen).
     bool onlyInBattle = false;
+    // Neither seen nor pressable while a screen holds the game paused (the pause screen, the
+    // perk screen), which it would otherwise lie over; an aim in progress is called off.
+    bool restWhilePaused = false;
 
     // ---- state ----
     std::vector<UIButton> abilityButtons;
