@@ -84,8 +84,8 @@ private:
     game::UnitCreep* CreepTemplate() {
         engine::GameObject* go = world_.CreateTemplate("Creep");
         auto* c = go->AddComponent<game::UnitCreep>();
-        c->statsList[0].hp = 100;
-        c->statsList[0].speed = 0.5f;
+        c->EditStats()[0].hp = 100;
+        c->EditStats()[0].speed = 0.5f;
         return c;
     }
     void Tower(Vec3 pos) {
@@ -93,9 +93,9 @@ private:
         go->transform().SetPosition(pos);
         go->SetActive(false);
         auto* t = go->AddComponent<BenchTower>();
-        t->statsList[0].attackRange = 6;
-        t->statsList[0].damageMin = t->statsList[0].damageMax = 0;
-        t->statsList[0].cooldown = 0.5f;
+        t->EditStats()[0].attackRange = 6;
+        t->EditStats()[0].damageMin = t->EditStats()[0].damageMax = 0;
+        t->EditStats()[0].cooldown = 0.5f;
         go->SetActive(true);
     }
 

@@ -57,7 +57,7 @@ void BM_HudFrame(benchmark::State& state) {
         o->SetActive(false);
         o->transform().SetPosition({float(i % 10) - 5, 0, float(i / 10) - 3});
         auto* c = o->AddComponent<BenchCreep>();
-        c->statsList[0].hp = 100;
+        c->EditStats()[0].hp = 100;
         c->hp = 50;  // hurt: its bar shows
         o->SetActive(true);
         creeps.push_back(c);

@@ -39,7 +39,7 @@ struct Crowd {
             o->SetActive(false);
             o->transform().SetPosition({radius * std::cos(angle), 0, radius * std::sin(angle)});
             auto* c = o->AddComponent<BenchCreep>();
-            c->statsList[0].hp = 1e9f;  // nobody dies: every round hits the same crowd
+            c->EditStats()[0].hp = 1e9f;  // nobody dies: every round hits the same crowd
             c->hp = 1e9f;
             o->SetActive(true);
             game::SpawnManager::AddActiveUnit(*c);

@@ -148,7 +148,7 @@ void BM_TowerScan(benchmark::State& state) {
             if ((c->GetPos() - p).SqrLength() <= r2) out.push_back(c);
     };
     BenchUnit* tower = Make(world, {}, false);
-    tower->statsList[0].attackRange = 4;
+    tower->EditStats()[0].attackRange = 4;
     tower->targetCountPerAttack = 1;
     const bool holding = state.range(1) != 0;  // keeps its target: the steady state
     for (auto _ : state) {
@@ -182,7 +182,7 @@ void BM_WorldStep(benchmark::State& state) {
             if ((c->GetPos() - p).SqrLength() <= range * range) out.push_back(c);
     };
     BenchUnit* tower = Make(world, {}, false);
-    tower->statsList[0].attackRange = 4;
+    tower->EditStats()[0].attackRange = 4;
     tower->resetTargetOnAttack = true;  // re-scan before every attack
     for (auto _ : state) world.Frame(world.time().fixedDeltaTime);
     state.counters["creeps"] = double(count);

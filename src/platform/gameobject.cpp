@@ -24,6 +24,7 @@ void Transform::Resolve() const {
 
 void Transform::Changed() {
     worldStale_ = true;
+    if (poseWatch_ != -1) NotePoseChange();
     if (!childResolved_) return;
     childResolved_ = false;
     for (Transform* child : children_)
@@ -60,6 +61,12 @@ void Transform::CloseChildGaps() const {
     }
     children_.resize(out);
     childGaps_ = 0;
+}
+
+void Transform::NotePoseChange() {
+    const int watch = poseWatch_;
+    poseWatch_ = -1;
+    owner_->world().physics().PoseChanged(*owner_, watch);
 }
 
 void Transform::NoteInterfaceChange() const {

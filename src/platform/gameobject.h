@@ -88,27 +88,36 @@ public:
         return children_;
     }
 
+    // ---- interface ----
+    // An interface element whose pose cannot change what the pointer hits: nothing in its
+    // subtree takes the pointer and no layout group places it. Its pose changes are not
+    // counted as interface changes. Set by the interface's look under the pointer, which
+    // walks every live element; anything that could make it matter counts as a change itself.
+    void SetPointerFree(bool free) { pointerFree_ = free; }
+    bool pointerFree() const { return pointerFree_; }
+
 private:
     friend class World;
     friend class GameObject;
+    friend class Physics;
 
     // Every change of the local pose goes through these: the world pose is derived again when
     // next read, and the pose of an interface element is part of the interface's layout
     // (World::interfaceVersion).
     void ChangePosition(Vec3 p) {
-        if (interface_ && !(p == localPosition_)) NoteInterfaceChange();
+        if (interface_ && !pointerFree_ && !(p == localPosition_)) NoteInterfaceChange();
         localPosition_ = p;
         Changed();
     }
     void ChangeRotation(Quat q) {
         const Quat& r = localRotation_;
-        if (interface_ && !(q.x == r.x && q.y == r.y && q.z == r.z && q.w == r.w))
+        if (interface_ && !pointerFree_ && !(q.x == r.x && q.y == r.y && q.z == r.z && q.w == r.w))
             NoteInterfaceChange();
         localRotation_ = q;
         Changed();
     }
     void ChangeScale(Vec3 s) {
-        if (interface_ && !(s == localScale_)) NoteInterfaceChange();
+        if (interface_ && !pointerFree_ && !(s == localScale_)) NoteInterfaceChange();
         localScale_ = s;
         Changed();
     }
@@ -118,6 +127,8 @@ private:
     void Changed();
     // Derives the world pose from the parent's (which resolves first when it is stale).
     void Resolve() const;
+    // Tells the physics that colliders it filed by this pose must be filed again.
+    void NotePoseChange();
 
     // A child leaving takes constant time however many siblings it has (a pool's node holds
     // thousands): the last one is popped, any other leaves a gap, and the gaps are closed up,
@@ -128,7 +139,8 @@ private:
 
     GameObject* owner_;
     Transform* parent_ = nullptr;
-    bool interface_ = false;  // the object carries a RectTransform
+    bool interface_ = false;    // the object carries a RectTransform
+    bool pointerFree_ = false;  // see SetPointerFree
     // Sibling order; a null entry is a gap left by a child that went (never the last entry).
     mutable std::vector<Transform*> children_;
     Vec3 localPosition_;
@@ -142,6 +154,9 @@ private:
     // Some child holds a derived pose: a change here must reach the children. False means
     // every descendant is stale already, so a change stops here.
     mutable bool childResolved_ = false;
+    // Set by the physics when it files this object's colliders (which derives the pose);
+    // the next change tells it once. -1: nobody waits for a change.
+    int poseWatch_ = -1;
     // Kept after the pose, which is what a step reads.
     mutable size_t childGaps_ = 0;
     size_t siblingSlot_ = 0;  // this transform's place in its parent's children_

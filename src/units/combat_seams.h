@@ -18,6 +18,7 @@ namespace game {
 class Unit;
 class UnitCreep;
 class Effect;
+class UnitGrid;
 
 // The four effect-on-hit lists of a unit.
 enum class OnHitKind : uint8_t { Standard, AOE, Support, Mine };
@@ -35,8 +36,10 @@ struct CombatSeams {
     std::function<void(int waveIdx)> waveNotClean;    // ClearCleanWaveFlag; unset: nothing
     std::function<void(UnitCreep&, bool reachDest)> creepLeft;  // CreepDestroyed; unset: nothing
     std::function<bool()> isClearingField;                      // unset: false
-    // The creep walked (its position changed in its own step); unset: nothing.
-    std::function<void(UnitCreep&)> creepMoved;
+    // The grid the spawner files the creeps on the field in (SpawnManager's range grid): a
+    // creep that walked in its own step re-files itself there, at the item the grid gave it,
+    // with a direct call. Unset: none.
+    UnitGrid* creepGrid = nullptr;
     // Held by a creep while it arrives or is destroyed (SpawnManager::CreepStepScope): a
     // clearing of the field asked for meanwhile waits until it is released. Unset: nothing held.
     std::function<std::shared_ptr<void>()> holdCreepStep;

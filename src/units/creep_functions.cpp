@@ -8,6 +8,7 @@
 #include "platform/world.h"
 #include "units/combat_seams.h"
 #include "units/unit_creep.h"
+#include "units/unit_grid.h"
 
 namespace game {
 
@@ -20,7 +21,7 @@ void UnitCreep::FixedUpdate() {
     if (phase_ != _Phase::Walking || IsDestroyed()) return;
     if (!IsStunned()) {
         Move(dt);
-        if (auto& moved = CombatSeams::Get().creepMoved) moved(*this);
+        if (UnitGrid* grid = CombatSeams::Get().creepGrid) grid->Move(rangeGridIndex, GetPos());
     }
     if (!(ticks() & engine::kTickUpdate)) TurnToTarget(dt);  // snapping: facing follows the step
     lastAttackTime -= dt;

@@ -61,10 +61,10 @@ void Unit::Awake() {
     if (!Rsc_DB::instance) Rsc_DB::Init(world());
     const bool checkCD = IsTurret() || IsAOE() || IsResource() || IsSpawner();
     const bool checkHit = IsTurret() || IsAOE() || IsMine();
-    if (statsList.empty()) statsList.emplace_back();
-    for (Stats& stats : statsList) stats.VerifyBaseStats(true, checkCD, checkHit);
+    if (statsList_.empty()) statsList_.emplace_back();
+    for (Stats& stats : statsList_) stats.VerifyBaseStats(true, checkCD, checkHit);
     takesPerks_ = !IsCreep();
-    level = std::clamp(level, 0, int(statsList.size()) - 1);
+    level = std::clamp(level, 0, int(statsList_.size()) - 1);
 
     std::erase_if(shootPoint, [](const auto& p) { return !p; });
     if (shootPoint.empty()) shootPoint.emplace_back(&gameObject());
@@ -73,6 +73,8 @@ void Unit::Awake() {
     activeEffectMod.SetAsModifier(true);
     activeEffectMul = Effect{};
     activeEffectMul.SetAsMultiplier(true);
+    stunned_ = false;
+    StatsChanged();
     if (IsTurret()) targetCountPerAttack = std::max(1, targetCountPerAttack);
     if (snapAiming || !turretPivot) aimed = true;
     if (turretPivot) turretDefaultRot = turretPivot->transform().localRotation();
@@ -107,8 +109,12 @@ void Unit::UnitStep(float dt) {
     if (IsStunned() || InConstruction() || IsDestroyed()) return;
     for (float* cd : {&cooldown, &cooldownAOE, &cooldownMine})
         if (*cd > 0) *cd -= dt;
-    auto& betweenWaves = CombatSeams::Get().isBetweenWaves;
-    if (!(betweenWaves && betweenWaves())) cooldownRsc -= dt;
+    // The resource timer stands still between waves; like the others it runs down only to
+    // zero, so a unit whose timer is not running (every creep) does not ask every step.
+    if (cooldownRsc > 0) {
+        auto& betweenWaves = CombatSeams::Get().isBetweenWaves;
+        if (!(betweenWaves && betweenWaves())) cooldownRsc -= dt;
+    }
     if (IsTurret() || IsMainTower()) {
         ScanForTarget();
         Attack();
@@ -159,10 +165,12 @@ float Unit::GetSHRatio() const {
 }
 
 float Unit::GetEffHPRate() const {
-    return activeEffectMod.stats.hpRate * activeEffectMul.stats.hpRate;
+    if (!ResolvedCurrent()) ResolveStats();
+    return effHPRate_;
 }
 float Unit::GetEffSHRate() const {
-    return activeEffectMod.stats.shRate * activeEffectMul.stats.shRate;
+    if (!ResolvedCurrent()) ResolveStats();
+    return effSHRate_;
 }
 
 bool Unit::IsDestroyed() const {
@@ -221,20 +229,29 @@ float Unit::GetStatMul(UnitStat stat) const {
     return mul;
 }
 
-float Unit::GetStat(UnitStat stat) const {
+float Unit::ResolveStat(UnitStat stat) const {
     const UnitStatInfo& info = InfoOf(stat);
     float value = (CurrentStats().*info.field + GetStatMod(stat)) * GetStatMul(stat);
     switch (info.rule) {
         case StatRule::Plain:
+        case StatRule::CreepSpeed:  // the creep's factor is taken at every read
             return value;
         case StatRule::AtLeastZero:
             return std::max(0.f, value);
         case StatRule::ZeroToOne:
             return engine::Clamp01(value);
-        case StatRule::CreepSpeed:
-            return value * GetCreepSpeedMul();
     }
     return value;
+}
+
+void Unit::ResolveStats() const {
+    for (int i = 0; i < kUnitStatCount; ++i) resolved_[size_t(i)] = ResolveStat(UnitStat(i));
+    effHPRate_ = activeEffectMod.stats.hpRate * activeEffectMul.stats.hpRate;
+    effSHRate_ = activeEffectMod.stats.shRate * activeEffectMul.stats.shRate;
+    resolvedLevel_ = level;
+    resolvedPrefab_ = prefabID;
+    resolvedPerks_ = CombatSeams::perkVersion;
+    resolvedValid_ = true;
 }
 
 bool Unit::GetImmunedToCrit() const {
@@ -363,6 +380,8 @@ void Unit::UpdateActiveEffect() {
                 gain[i] += e.stats.rscGain[i];
         }
     }
+    stunned_ = activeEffectMod.stun;
+    StatsChanged();
 }
 
 void Unit::ClearAllEffect() {

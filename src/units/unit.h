@@ -106,8 +106,13 @@ public:
 
     // ---- stats ----
     // (base + effect modifier + perk modifier) x (effect multiplier x perk multiplier), then
-    // the stat's rule. Field arithmetic only: the effect aggregates are cached.
-    float GetStat(UnitStat stat) const;
+    // the stat's rule. Kept resolved: a read is an array lookup, resolved again after the
+    // effects, the level, the template id, the perks or the stat blocks changed.
+    float GetStat(UnitStat stat) const {
+        if (!ResolvedCurrent()) ResolveStats();
+        const float value = resolved_[size_t(stat)];
+        return InfoOf(stat).rule == StatRule::CreepSpeed ? value * GetCreepSpeedMul() : value;
+    }
     float GetStatMod(UnitStat stat) const;
     float GetStatMul(UnitStat stat) const;
     RINGHOLD_UNIT_STATS(RINGHOLD_UNIT_STAT_GETTERS)
@@ -120,20 +125,42 @@ public:
     // with no blocks at all (a template from bad data) reads the default block.
     const Stats& CurrentStats() const {
         static const Stats kDefault;
-        if (statsList.empty()) return kDefault;
-        return statsList[size_t(std::clamp(level, 0, int(statsList.size()) - 1))];
+        if (statsList_.empty()) return kDefault;
+        return statsList_[size_t(std::clamp(level, 0, int(statsList_.size()) - 1))];
     }
+    // The stat blocks, one per level.
+    const std::vector<Stats>& statsList() const { return statsList_; }
+    // Write access to the stat blocks (designers' tools, test fixtures, stat overrides): what
+    // is changed through it is seen by the next stat read, as the edit ends (at the end of the
+    // statement, or of the scope of a named edit) the resolved stats are marked stale.
+    //   unit.EditStats()[0].hp = 40;   unit.EditStats()->resize(2);
+    class StatsEdit {
+    public:
+        explicit StatsEdit(Unit& unit) : unit_(unit) {}
+        ~StatsEdit() { unit_.StatsChanged(); }
+        StatsEdit(const StatsEdit&) = delete;
+        StatsEdit& operator=(const StatsEdit&) = delete;
+        std::vector<Stats>* operator->() const { return &unit_.statsList_; }
+        std::vector<Stats>& operator*() const { return unit_.statsList_; }
+        Stats& operator[](size_t level) const { return unit_.statsList_[level]; }
+
+    private:
+        Unit& unit_;
+    };
+    StatsEdit EditStats() { return StatsEdit(*this); }
+    // The stats are resolved again at the next read.
+    void StatsChanged() const { resolvedValid_ = false; }
     const DamageTable& GetDamageTable() const { return damageTable_; }
 
     // ---- taking attacks and effects ----
     void ApplyAttack(AttackInfo aInfo);
     void ApplyEffect(Effect effect);
     void ClearAllEffect();
-    bool IsStunned() const { return activeEffectMod.stun; }
-    bool GetEffStun() const { return activeEffectMod.stun; }
+    bool IsStunned() const { return stunned_; }
+    bool GetEffStun() const { return stunned_; }
     // Ages every effect by dt; expired ones go (and their visuals back to the pool).
     void IterateEffect(float dt);
-    // Rebuilds activeEffectMod / activeEffectMul from allEffectList.
+    // Rebuilds the effect totals (modifiers summed, multipliers multiplied) from allEffectList.
     void UpdateActiveEffect();
 
     // ---- effect-on-hit lists (fresh effects, typed to this unit) ----
@@ -178,10 +205,38 @@ public:
     // A unit going back to its own pool calls this first.
     void ReleaseAttachedObjects();
 
-    // ---- state ----
+    // ---- state read by every physics step: kept together on the unit's first cache lines,
+    // so that a step of many units touches little memory ----
+    alignas(64) float hp = 10;
+    float sh = 0;
+    float shStagger = 0;  // seconds before the shield may regenerate
+    float cooldown = 0, cooldownAOE = 0, cooldownMine = 0, cooldownRsc = 0;  // seconds left
+    int level = 0;      // index into the stat blocks
+    int prefabID = -1;  // template id; key of every perk query
+
+private:
+    // False for a unit that takes no perks (a creep, known once it wakes): its stat reads skip
+    // the perk folds.
+    bool takesPerks_ = true;
+    bool stunned_ = false;  // an effect on the unit stuns it
+    // The resolved stats (ResolveStats): valid for the level, template id and perk version they
+    // were resolved at, until the effects or the stat blocks change (StatsChanged).
+    mutable bool resolvedValid_ = false;
+    mutable int resolvedLevel_ = 0, resolvedPrefab_ = -1;
+    mutable uint64_t resolvedPerks_ = 0;
+    mutable float effHPRate_ = 0, effSHRate_ = 0;  // the effects' hit-point and shield rates
+
+public:
+    std::vector<Effect> allEffectList;
+
+private:
+    // Every unit stat resolved, before the creep's own speed factor (which changes as it walks).
+    mutable std::array<float, kUnitStatCount> resolved_{};
+    std::vector<Stats> statsList_{Stats{}};  // one block per level
+
+public:
     bool resetTargetOnAttack = false;    // re-scan before every attack
     bool targetReset = true;             // bookkeeping for resetTargetOnAttack
-    int prefabID = -1;                   // template id; key of every perk query
     int instanceID = -1;                 // negative: a tower placed in the scene beforehand
     size_t activeListSlot = size_t(-1);  // its place in the spawner's list of creeps on the field
     std::string unitName;
@@ -197,17 +252,6 @@ public:
     // Height over the unit's position at which its hit-point bar floats: over the top of its
     // model, so tall units do not hide their bar.
     float barHeight = 0.5f;
-    float hp = 10;
-    float sh = 0;
-    float shStagger = 0;  // seconds before the shield may regenerate
-    float cooldown = 0, cooldownAOE = 0, cooldownMine = 0, cooldownRsc = 0;  // seconds left
-    int level = 0;                                                           // index into statsList
-    std::vector<Stats> statsList{Stats{}};
-
-private:
-    // False for a unit that takes no perks (a creep, known once it wakes): its stat reads skip
-    // the perk folds. Kept beside the stat blocks, which every stat read touches anyway.
-    bool takesPerks_ = true;
 
 public:
     std::vector<int> effectImmunityList;  // effect template ids ignored
@@ -233,9 +277,6 @@ public:
     float targetingDir = 0;    // degrees about the vertical axis
     std::optional<std::vector<int>> cachedEffOnHitList, cachedEffOnHitList_AOE,
         cachedEffOnHitList_Support, cachedEffOnHitList_Mine;  // creeps: database indices
-    Effect activeEffectMod;                                   // sum of the modifier effects
-    Effect activeEffectMul;                                   // product of the multiplier effects
-    std::vector<Effect> allEffectList;
     engine::Ref<engine::GameObject> animatorT;
     engine::Ref<engine::Animator> animator;
     engine::AnimationClip clipIdle, clipHit, clipDestroyed, clipAttack;
@@ -276,6 +317,17 @@ private:
     mutable uint64_t perkFoldsVersion_ = 0;  // CombatSeams::perkVersion they hold (0: none)
     mutable int perkFoldsPrefab_ = -1;       // prefabID they were asked for
 
+    // The stat of the current level with the effect totals and the perk folds, and its rule,
+    // but not the creep's speed factor.
+    float ResolveStat(UnitStat stat) const;
+    void ResolveStats() const;
+    bool ResolvedCurrent() const {
+        return resolvedValid_ && resolvedLevel_ == level && resolvedPrefab_ == prefabID &&
+               (!takesPerks_ || resolvedPerks_ == CombatSeams::perkVersion);
+    }
+
+    Effect activeEffectMod;  // sum of the modifier effects
+    Effect activeEffectMul;  // product of the multiplier effects
     DamageTable damageTable_;                    // loaded at creation
     std::shared_ptr<const Effect_DB> effectDB_;  // loaded on first use
 };

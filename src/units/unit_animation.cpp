@@ -108,7 +108,7 @@ void Unit::Fields(engine::FieldVisitor& v) {
     v("cooldownMine", cooldownMine);
     v("cooldownRsc", cooldownRsc);
     v("level", level);
-    v("statsList", statsList);
+    v("statsList", statsList_);
     v("effectImmunityList", effectImmunityList);
     v("attackTargetList", attackTargetList);
     v("shootObject", shootObject);
@@ -148,6 +148,7 @@ void Unit::Fields(engine::FieldVisitor& v) {
     v("clipDestination", clipDestination);
     v("clipConstruct", clipConstruct);
     v("clipDeconstruct", clipDeconstruct);
+    StatsChanged();  // the stat blocks may have been written
 }
 
 }  // namespace game

@@ -205,9 +205,12 @@ void RestoreStat(float& stat, float cached) {
 }
 }  // namespace
 
+// The caller writes into the block at once, with no stat read in between: the edit has marked
+// the resolved stats stale by then.
 Stats& UnitCreep::LevelStats() {
-    if (statsList.empty()) statsList.emplace_back();
-    return statsList[size_t(std::clamp(level, 0, int(statsList.size()) - 1))];
+    StatsEdit edit = EditStats();
+    if (edit->empty()) edit->emplace_back();
+    return edit[size_t(std::clamp(level, 0, int(edit->size()) - 1))];
 }
 
 void UnitCreep::SetHP(float value) {

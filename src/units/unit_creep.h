@@ -122,23 +122,32 @@ public:
     void FixedUpdate() override;
     void Fields(engine::FieldVisitor& v) override;
 
-    // ---- read by every physics step: kept on one cache line, so that a step of many creeps
-    // touches little memory ----
-    alignas(64) engine::Ref<Path> path;  // empty once arrived
-    engine::Vec3 targetPos;              // point walked to (route point + offset)
-    float currentSpeed = 0;              // speed of the last move
-    float speedMultiplier = 1;           // 0 while a turret creep stands to attack
-    float stopToAttackCD = 0;            // seconds left
+    // ---- read by every physics step: kept together on two cache lines, so that a step of
+    // many creeps touches little memory ----
+private:
+    alignas(64) engine::World* stepWorld_ = nullptr;  // the creep's world, for the step's clock
+
+public:
+    engine::Ref<Path> path;     // empty once arrived
+    engine::Vec3 targetPos;     // point walked to (route point + offset)
+    float currentSpeed = 0;     // speed of the last move
+    float speedMultiplier = 1;  // 0 while a turret creep stands to attack
+    float stopToAttackCD = 0;   // seconds left
     float lastAttackTime = 0;
-    bool isTurret = false, isAOE = false, isSupport = false, isSpawner = false;
-    bool reverse = false;  // walking the route backwards
 
 private:
-    engine::World* stepWorld_ = nullptr;  // the creep's world, for the step's clock
     _Phase phase_ = _Phase::Pooled;
     bool routeCurrent_ = false;   // targetPos is the current route point + offset
     bool facingCurrent_ = false;  // a snapping creep faces targetPos already
     bool animSent_ = false;       // the animator has currentSpeed
+
+public:
+    bool isTurret = false, isAOE = false, isSupport = false, isSpawner = false;
+    bool reverse = false;  // walking the route backwards
+    bool flying = false;
+    bool faceTravelingDir = true;
+    bool snapToDir = true;    // face instantly instead of turning smoothly
+    int rangeGridIndex = -1;  // its item in the spawner's range grid (set when the grid is built)
 
 public:
     // ---- route ----
@@ -150,9 +159,6 @@ public:
 public:
     // ---- template values ----
     _CreepType creepType = _CreepType::Default;
-    bool flying = false;
-    bool faceTravelingDir = true;
-    bool snapToDir = true;  // face instantly instead of turning smoothly
     _PathOffsetMode pathOffsetMode = _PathOffsetMode::AlignToPath;
     float rotateSpeed = 12;
     float pathOffset = 0;  // signed sideways distance of the lane (AlignToPath)
@@ -175,7 +181,6 @@ public:
 
     // ---- other state ----
     int waveIdx = 0;
-    int rangeGridIndex = -1;  // its item in the spawner's range grid (set when the grid is built)
     int attackLimitPerStopCounter = 0;
     float cachedHP = -1, cachedSH = -1, cachedSpd = -1;  // template values (-1: none saved)
     std::vector<int> cachedRscOnDestroy;

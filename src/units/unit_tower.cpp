@@ -122,9 +122,9 @@ void UnitTower::CompleteConstruction() {
 void UnitTower::CompleteUpgrade() {
     effectBuilt.Spawn(world(), GetPos());
     if (level + 1 < LevelCount()) {
-        const float before = statsList[size_t(level)].hp;
+        const float before = statsList()[size_t(level)].hp;
         level += 1;
-        const float after = statsList[size_t(level)].hp;
+        const float after = statsList()[size_t(level)].hp;
         if (after > before) hp += after - before;  // damage already taken stays
     } else {
         engine::log::Warningf("{}: upgrade past the last level ({}) ignored", unitName, level);
@@ -148,7 +148,7 @@ float UnitTower::GetBuildDuration(int lvl) const {
     lvl = std::clamp(lvl, 0, LevelCount() - 1);
     float mod = TowerLinks::perkModBuildDur ? TowerLinks::perkModBuildDur(prefabID, 0.f) : 0.f;
     float mul = TowerLinks::perkMulBuildDur ? TowerLinks::perkMulBuildDur(prefabID, 1.f) : 1.f;
-    return (statsList[size_t(lvl)].buildDuration + mod) * mul;
+    return (statsList()[size_t(lvl)].buildDuration + mod) * mul;
 }
 
 // ---- costs ----
@@ -165,7 +165,7 @@ std::vector<float> UnitTower::ApplyCostPerks(std::vector<float> cost) const {
 std::vector<float> UnitTower::GetCost(int lvl) const {
     if (lvl < 0) lvl = level;
     lvl = std::min(lvl, LevelCount() - 1);
-    return ApplyCostPerks(statsList[size_t(lvl)].cost);
+    return ApplyCostPerks(statsList()[size_t(lvl)].cost);
 }
 
 std::vector<float> UnitTower::GetSellValue() const {

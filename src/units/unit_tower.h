@@ -73,7 +73,7 @@ public:
     int GetTypeID() const { return typeID; }
     void SetTypeID(int ID) { typeID = ID; }
     // Number of levels (stat blocks) of this tower.
-    int LevelCount() const { return int(statsList.size()); }
+    int LevelCount() const { return int(statsList().size()); }
 
     // ---- placement (by the tower manager) ----
     void SetBuildPoint(BuildPlatform* platform, int ID);

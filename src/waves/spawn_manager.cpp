@@ -45,9 +45,10 @@ void SpawnManager::Awake() {
 void SpawnManager::ConnectSeams() {
     GameControl::seams.initSpawner = [](engine::World& w) { Init(w); };
     CombatSeams& combat = CombatSeams::Get();
-    combat.creepMoved = [](UnitCreep& c) {
-        if (SpawnManager* sm = Live()) sm->CreepMoved(c);
-    };
+    // The index a creep holds was given at the last rebuild; any change of the list since
+    // then has made the grid invalid, so a valid grid's index still names that creep.
+    SpawnManager* live = Live();
+    combat.creepGrid = live ? &live->rangeGrid_ : nullptr;
     combat.creepsWithinRange = [](Unit& centre, float range, int group, std::vector<Unit*>& out) {
         GetUnitsWithinRange(centre.GetPos(), range, group, out);
     };
@@ -64,7 +65,7 @@ void SpawnManager::ConnectSeams() {
 void SpawnManager::DisconnectSeams() {
     GameControl::seams.initSpawner = nullptr;
     CombatSeams& combat = CombatSeams::Get();
-    combat.creepMoved = nullptr;
+    combat.creepGrid = nullptr;
     combat.creepsWithinRange = nullptr;
     combat.isBetweenWaves = combat.isClearingField = nullptr;
     combat.subCreepSpawned = nullptr;
@@ -76,6 +77,7 @@ void SpawnManager::DisconnectSeams() {
 void SpawnManager::OnDestroy() {
     if (instance.Get() == this) instance = nullptr;
     if (seams_.Release(*this)) DisconnectSeams();
+    if (CombatSeams::Get().creepGrid == &rangeGrid_) CombatSeams::Get().creepGrid = nullptr;
 }
 
 void SpawnManager::Init(engine::World& world) {
@@ -295,7 +297,7 @@ UnitCreep* SpawnManager::SpawnUnit(UnitCreep& prefab, int waveIdx, Path& path,
 }
 
 void SpawnManager::ApplyOverrides(UnitCreep& creep, const SubWave* s) const {
-    const Stats& base = creep.statsList.front();
+    const Stats& base = creep.statsList().front();
     float hp = -1, sh = -1, speed = -1;   // -1: the template's own
     std::optional<std::vector<int>> rsc;  // empty: the template's own
     if (s && s->IsOverrideMultiplier()) {
@@ -582,12 +584,6 @@ void SpawnManager::RefreshRangeGrid() {
         if (UnitCreep* c = u->GetCreep()) c->rangeGridIndex = int(i);
     }
     rangeGrid_.Rebuild(t, rangeGridPositions_, maxRadius);
-}
-
-void SpawnManager::CreepMoved(UnitCreep& creep) {
-    // The index was given at the last rebuild; any change of the list since then has made the
-    // grid invalid, so a valid grid's index still names this creep.
-    rangeGrid_.Move(creep.rangeGridIndex, creep.GetPos());
 }
 
 // ---- tools ----

@@ -152,9 +152,8 @@ public:
 private:
     static SpawnManager* Live();
     // The range grid over activeUnitList, rebuilt when the list changed or a new step or frame
-    // began; in between, walking creeps re-file themselves (creepMoved).
+    // began; in between, walking creeps re-file themselves (CombatSeams::creepGrid).
     void RefreshRangeGrid();
-    void CreepMoved(UnitCreep& creep);
     size_t ActiveCount() const { return activeUnitList.size() - activeGaps_; }
     void CloseActiveGaps();
     bool CanCallNextWave() const;

@@ -164,7 +164,7 @@ TEST_F(AbilityManagerTest, FiringPaysStartsTheCooldownAndHitsTheCreepsInRange) {
     EXPECT_FLOAT_EQ(near2->hp, 90);
     EXPECT_FLOAT_EQ(far->hp, 100);
     ASSERT_EQ(near1->allEffectList.size(), 1u);  // the slow
-    EXPECT_FLOAT_EQ(near1->GetSpeed(), near1->statsList[0].speed * 0.5f);
+    EXPECT_FLOAT_EQ(near1->GetSpeed(), near1->statsList()[0].speed * 0.5f);
     EXPECT_TRUE(far->allEffectList.empty());
     // On cooldown now: the ability does not fire again and says why.
     EXPECT_FALSE(AbilityManager::ActivateAbility(strike, {}));

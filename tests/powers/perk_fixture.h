@@ -55,8 +55,8 @@ protected:
         engine::GameObject* o = world.CreateObject("tower");
         auto* t = o->AddComponent<UnitTower>();
         t->prefabID = prefabID;
-        t->statsList[0].hp = hp;
-        t->statsList[0].sh = sh;
+        t->EditStats()[0].hp = hp;
+        t->EditStats()[0].sh = sh;
         t->hp = hp;
         t->sh = sh;
         TowerManager::GetInstance()->activeTowerList.emplace_back(t);

@@ -91,7 +91,7 @@ protected:
         o->transform().SetPosition(pos);
         o->AddComponent<engine::SphereCollider>()->radius = 0.3f;
         auto* c = o->AddComponent<FieldCreep>();
-        c->statsList[0].hp = hp;
+        c->EditStats()[0].hp = hp;
         c->hp = hp;
         c->unitRadius = 0.3f;
         o->SetActive(true);

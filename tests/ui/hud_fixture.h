@@ -128,8 +128,8 @@ protected:
         o->SetActive(false);
         o->transform().SetPosition(pos);
         auto* u = o->AddComponent<HudUnit>();
-        u->statsList[0].hp = hp;
-        u->statsList[0].sh = sh;
+        u->EditStats()[0].hp = hp;
+        u->EditStats()[0].sh = sh;
         u->hp = hp;
         u->sh = sh;
         o->SetActive(true);

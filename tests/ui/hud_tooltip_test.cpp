@@ -73,10 +73,10 @@ UnitTower* MakeTower(engine::World& world, const std::string& name, std::vector<
     auto* t = o->AddComponent<UnitTower>();
     t->unitName = name;
     t->desp = name + " shoots";
-    t->statsList.assign(costs.size(), Stats{});
+    t->EditStats()->assign(costs.size(), Stats{});
     for (size_t i = 0; i < costs.size(); ++i) {
-        t->statsList[i].cost = {costs[i]};
-        t->statsList[i].sellValue = {sales[i]};
+        t->EditStats()[i].cost = {costs[i]};
+        t->EditStats()[i].sellValue = {sales[i]};
     }
     t->isPreview = true;  // only read: it never builds
     o->SetActive(true);

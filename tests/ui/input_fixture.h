@@ -112,9 +112,9 @@ protected:
     // Build, upgrade and sale prices of the template's levels, in coins.
     void SetPrices(std::vector<float> cost, std::vector<float> sell, int prefabID = kCannon) {
         UnitTower* t = Template(prefabID);
-        for (size_t i = 0; i < t->statsList.size() && i < cost.size(); ++i) {
-            t->statsList[i].cost = {cost[i]};
-            t->statsList[i].sellValue = {sell[i]};
+        for (size_t i = 0; i < t->statsList().size() && i < cost.size(); ++i) {
+            t->EditStats()[i].cost = {cost[i]};
+            t->EditStats()[i].sellValue = {sell[i]};
         }
     }
     // A finished tower on a node (placed by the test, not by the player).

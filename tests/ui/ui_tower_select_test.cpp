@@ -78,7 +78,7 @@ TEST_F(TowerPanelTest, UpgradePaysClosesThePanelAndTheLevelFollows) {
 TEST_F(TowerPanelTest, AnUnaffordableUpgradeSaysSoAndChangesNothing) {
     std::vector<std::string> messages;
     Kestrom::onPopupMessageE.Subscribe([&](const std::string& m) { messages.push_back(m); });
-    tower->statsList[1].cost = {500};
+    tower->EditStats()[1].cost = {500};
     SelectTower();
     EXPECT_EQ(Label(UpgradeButton(0).lbMain), "500");
     Click(ScreenOf(UpgradeButton(0)));

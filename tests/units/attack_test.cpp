@@ -13,13 +13,13 @@ protected:
         return MakeUnit({0, 0, -3}, [&](TestUnit& t) {
             t.turret = true;
             t.prefabID = 1;
-            t.statsList[0].damageMin = 1;
-            t.statsList[0].damageMax = 9;
-            t.statsList[0].critChance = 0.5f;
-            t.statsList[0].critMultiplier = 3;
-            t.statsList[0].effectOnHitChance = 0.5f;
-            t.statsList[0].effectOnHitIDList = {10};
-            if (stats) stats(t.statsList[0]);
+            t.EditStats()[0].damageMin = 1;
+            t.EditStats()[0].damageMax = 9;
+            t.EditStats()[0].critChance = 0.5f;
+            t.EditStats()[0].critMultiplier = 3;
+            t.EditStats()[0].effectOnHitChance = 0.5f;
+            t.EditStats()[0].effectOnHitIDList = {10};
+            if (stats) stats(t.EditStats()[0]);
         });
     }
 };
@@ -27,7 +27,7 @@ protected:
 TEST_F(AttackTest, UnitRollsDrawHitEffectCriticalDamage) {
     auto* src = Attacker();
     auto* tgt = MakeCreep({});
-    tgt->statsList[0].dodge = 0.3f;
+    tgt->EditStats()[0].dodge = 0.3f;
     int hits = 0, misses = 0;
     for (int i = 0; i < 40; ++i) {
         engine::Random predict = world.random();
@@ -55,7 +55,7 @@ TEST_F(AttackTest, UnitRollsDrawHitEffectCriticalDamage) {
 
 TEST_F(AttackTest, AbilityRollsDrawEffectCriticalDamageHit) {
     auto* tgt = MakeCreep({});
-    tgt->statsList[0].dodge = 0.3f;
+    tgt->EditStats()[0].dodge = 0.3f;
     AbilityAttackSource ability;
     ability.damageMin = 1;
     ability.damageMax = 9;
@@ -104,14 +104,14 @@ TEST_F(AttackTest, TableReductionAndCritImmunity) {
     EXPECT_EQ(a.damage, 10 * 3 * 1.5f);
 
     auto* immune = MakeCreep(
-        {}, [](TestUnit& c) { c.statsList[0].critReduc = std::numeric_limits<float>::infinity(); });
+        {}, [](TestUnit& c) { c.EditStats()[0].critReduc = std::numeric_limits<float>::infinity(); });
     AttackInfo b(src, immune, 0, false);
     EXPECT_TRUE(b.critical);
     EXPECT_EQ(b.damage, 0);  // a critical hit on a crit-immune target deals nothing
 
-    auto* armoured = MakeCreep({}, [](TestUnit& c) { c.statsList[0].dmgReduc = 1; });
-    src->statsList[0].critChance = 0;
-    src->statsList[0].effectOnHitChance = 1;
+    auto* armoured = MakeCreep({}, [](TestUnit& c) { c.EditStats()[0].dmgReduc = 1; });
+    src->EditStats()[0].critChance = 0;
+    src->EditStats()[0].effectOnHitChance = 1;
     AttackInfo c(src, armoured, 0, false);
     EXPECT_TRUE(c.hit);
     EXPECT_EQ(c.damage, 0);
@@ -164,9 +164,9 @@ protected:
             t.shootObject = shotTemplate;
             for (auto* p : points) t.shootPoint.emplace_back(p);
             t.shootPointSpacing = 0.2f;
-            t.statsList[0].damageMin = t.statsList[0].damageMax = 3;
-            t.statsList[0].cooldown = 10;
-            t.statsList[0].attackRange = 10;
+            t.EditStats()[0].damageMin = t.EditStats()[0].damageMax = 3;
+            t.EditStats()[0].cooldown = 10;
+            t.EditStats()[0].attackRange = 10;
         });
     }
     ShootObject* shotTemplate = nullptr;
@@ -251,7 +251,7 @@ TEST_F(VolleyTest, AMainTowerShootsOnlyThePickedTarget) {
         u.mainTower = true;
         u.shootObject = shotTemplate;
         u.targetCountPerAttack = 2;
-        u.statsList[0].cooldown = 10;
+        u.EditStats()[0].cooldown = 10;
     });
     Steps(1);
     EXPECT_EQ(t->attackTargetList.size(), 2u);
@@ -270,7 +270,7 @@ TEST_F(VolleyTest, ResetTargetOnAttackRescansBeforeEachAttack) {
     auto* t = Turret(1);
     t->resetTargetOnAttack = true;
     t->targetMode = Unit::_TargetMode::NearestToSelf;
-    t->statsList[0].cooldown = 0.05f;
+    t->EditStats()[0].cooldown = 0.05f;
     Steps(1);
     EXPECT_EQ(t->GetTarget(), far);
     auto* near = MakeCreep({0, 0, -2.5f});
@@ -288,7 +288,7 @@ TEST_F(VolleyTest, TheShotWaitsForTheAttackAnimation) {
         u.animatorT = animObj;
         u.clipAttack = {"fire", 0.4f, false};
         u.animationAttackDelay = 0.3f;
-        u.statsList[0].attackRange = 5;
+        u.EditStats()[0].attackRange = 5;
     });
     Steps(1);
     EXPECT_EQ(Shots(), 0);
@@ -318,7 +318,7 @@ protected:
             t.turretPivot = turret;
             t.barrelPivot = barrel;
             t.snapAiming = snap;
-            t.statsList[0].attackRange = 20;
+            t.EditStats()[0].attackRange = 20;
         });
         return u;
     }

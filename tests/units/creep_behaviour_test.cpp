@@ -29,9 +29,9 @@ protected:
     UnitCreep* SupportTemplate(const std::string& name) {
         return CreepTemplate(name, 50, 0, [](UnitCreep& u) {
             u.isSupport = true;
-            u.statsList[0].attackRange_Support = 5;
-            u.statsList[0].effectOnHitIDList_Support = {10};  // speed x 0.5
-            u.statsList[0].cooldown = 0.01f;
+            u.EditStats()[0].attackRange_Support = 5;
+            u.EditStats()[0].effectOnHitIDList_Support = {10};  // speed x 0.5
+            u.EditStats()[0].cooldown = 0.01f;
         });
     }
     TestTower* Tower(Vec3 pos, float hp = 100) {
@@ -39,7 +39,7 @@ protected:
         go->transform().SetPosition(pos);
         go->SetActive(false);
         TestTower* t = go->AddComponent<TestTower>();
-        t->statsList[0].hp = hp;
+        t->EditStats()[0].hp = hp;
         t->hp = hp;
         go->SetActive(true);
         return t;
@@ -85,9 +85,9 @@ TEST_F(CreepBehaviourTest, AnAreaCreepPulsesTheTowersInRange) {
     Path* p = LongPath();
     UnitCreep* t = CreepTemplate("Pulse", 50, 0, [](UnitCreep& u) {
         u.isAOE = true;
-        u.statsList[0].attackRange_AOE = 3;
-        u.statsList[0].damageMin_AOE = u.statsList[0].damageMax_AOE = 7;
-        u.statsList[0].cooldown = 1;
+        u.EditStats()[0].attackRange_AOE = 3;
+        u.EditStats()[0].damageMin_AOE = u.EditStats()[0].damageMax_AOE = 7;
+        u.EditStats()[0].cooldown = 1;
     });
     TestTower* nearT = Tower({2, 0, 0});
     TestTower* farT = Tower({10, 0, 0});

@@ -39,11 +39,11 @@ TEST_F(CreepLifeTest, StatOverridesAndTheirResets) {
     };
     for (const Step& s : steps) {
         (c->*s.op)(s.value);
-        EXPECT_FLOAT_EQ(c->statsList[0].hp, s.wantHP) << "after " << s.value;
+        EXPECT_FLOAT_EQ(c->statsList()[0].hp, s.wantHP) << "after " << s.value;
     }
     EXPECT_FLOAT_EQ(c->cachedHP, 50);
     c->ResetHP();
-    EXPECT_FLOAT_EQ(c->statsList[0].hp, 50);
+    EXPECT_FLOAT_EQ(c->statsList()[0].hp, 50);
     c->SetSpeed(7);
     c->SetSH(3);
     EXPECT_FLOAT_EQ(c->GetSpeed(), 7);
@@ -178,7 +178,7 @@ TEST_F(CreepLifeTest, ASpawnerCreepAddsMinionsOnItsCooldown) {
         u.isSpawner = true;
         u.spawnerPrefab = minion;
         u.spawnerCount = 3;
-        u.statsList[0].cooldown = 2;
+        u.EditStats()[0].cooldown = 2;
     });
     Path* p = LongPath();
     StartBattle();
@@ -205,9 +205,9 @@ TEST_F(CreepLifeTest, ArrivalReleasesEffectsAndSupportLinksBothWays) {
     UnitCreep* otherT = CreepTemplate("Other", 50, 4);
     UnitCreep* supportT = CreepTemplate("Support", 50, 0, [](UnitCreep& u) {
         u.isSupport = true;
-        u.statsList[0].attackRange_Support = 200;
-        u.statsList[0].effectOnHitIDList_Support = {10};
-        u.statsList[0].cooldown = 0.01f;
+        u.EditStats()[0].attackRange_Support = 200;
+        u.EditStats()[0].effectOnHitIDList_Support = {10};
+        u.EditStats()[0].cooldown = 0.01f;
     });
     StartBattle(10);
     game::ObjectPoolManager::New(&runnerT->gameObject(), 1);
@@ -244,9 +244,9 @@ TEST_F(CreepLifeTest, DestructionReleasesTheBuffsOfASupportCreep) {
     UnitCreep* walkerT = CreepTemplate("Walker", 50, 4);
     UnitCreep* supportT = CreepTemplate("Support", 50, 0, [](UnitCreep& u) {
         u.isSupport = true;
-        u.statsList[0].attackRange_Support = 50;
-        u.statsList[0].effectOnHitIDList_Support = {10};
-        u.statsList[0].cooldown = 0.01f;
+        u.EditStats()[0].attackRange_Support = 50;
+        u.EditStats()[0].effectOnHitIDList_Support = {10};
+        u.EditStats()[0].cooldown = 0.01f;
     });
     Path* p = LongPath();
     StartBattle();

@@ -14,7 +14,7 @@ protected:
             t.turret = true;
             t.targetMode = mode;
             t.targetCountPerAttack = count;
-            t.statsList[0].attackRange = 10;
+            t.EditStats()[0].attackRange = 10;
         });
     }
     std::vector<Unit*> Targets(const Unit& u) const {
@@ -119,7 +119,7 @@ TEST_F(TargetingTest, ACreepSwitchesFromNearestToDestinationToRandom) {
     towers = {tower};
     auto* creep = MakeCreep({}, [](TestUnit& c) {
         c.turret = true;
-        c.statsList[0].attackRange = 5;
+        c.EditStats()[0].attackRange = 5;
     });
     EXPECT_EQ(creep->targetMode, Unit::_TargetMode::NearestToDestination);
     creep->ScanForTarget();

@@ -39,7 +39,7 @@ TEST_F(TemplateTest, AUnitTemplateBecomesAWorkingTurret) {
     ASSERT_NE(u, nullptr);
     EXPECT_EQ(u->prefabID, 4);
     EXPECT_EQ(u->targetMode, Unit::_TargetMode::LeastHP);
-    ASSERT_EQ(u->statsList.size(), 2u);
+    ASSERT_EQ(u->statsList().size(), 2u);
     EXPECT_EQ(u->GetFullHP(), 20);
     EXPECT_EQ(u->GetAttackRange(), 4);
     EXPECT_EQ(u->GetEffectOnHit().size(), 1u);

@@ -66,7 +66,7 @@ TEST_F(StarterTowers, EveryLevelHasAPriceAndASaleGivesBackLess) {
         SCOPED_TRACE(t->unitName);
         float previous = 0;
         for (int lvl = 0; lvl < t->LevelCount(); ++lvl) {
-            const Stats& stats = t->statsList[size_t(lvl)];
+            const Stats& stats = t->statsList()[size_t(lvl)];
             ASSERT_EQ(stats.cost.size(), 1u);
             ASSERT_EQ(stats.sellValue.size(), 1u);
             const float cost = stats.cost[0], sell = stats.sellValue[0];

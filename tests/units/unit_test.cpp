@@ -11,6 +11,19 @@ using V = engine::Vec3;
 
 class UnitTest : public CombatTest {};
 
+// An effect that adds `value` to every stat (modifier) or multiplies every stat by it.
+Effect EveryStat(Effect::_EffType type, float value, int prefabID) {
+    Effect e;
+    if (type == Effect::_EffType::Modifier)
+        e.SetAsModifier(true);
+    else
+        e.SetAsMultiplier(true);
+    e.prefabID = prefabID;
+    e.duration = 100;
+    for (float Stats::*f : kStatFloats) e.stats.*f = value;
+    return e;
+}
+
 // Every stat from the table resolves the same way, with its clamp.
 TEST_F(UnitTest, EveryStatResolvesFromBaseEffectsAndPerks) {
     auto* u = MakeUnit({}, [](TestUnit& t) { t.creepSpeedMul = 0.5f; });
@@ -18,10 +31,8 @@ TEST_F(UnitTest, EveryStatResolvesFromBaseEffectsAndPerks) {
     seams.perkMod = [](UnitStat s, int, float start) { return start + 0.01f * float(int(s) + 1); };
     seams.perkMul = [](UnitStat, int, float start) { return start * 2; };
     CombatSeams::PerksChanged();  // the hooks were swapped under a live unit
-    for (float Stats::*f : kStatFloats) {
-        u->activeEffectMod.stats.*f = 0.25f;
-        u->activeEffectMul.stats.*f = 1.5f;
-    }
+    u->ApplyEffect(EveryStat(Effect::_EffType::Modifier, 0.25f, 1));
+    u->ApplyEffect(EveryStat(Effect::_EffType::Multiplier, 1.5f, 2));
     for (int i = 0; i < kUnitStatCount; ++i) {
         const UnitStat s = UnitStat(i);
         const UnitStatInfo& info = InfoOf(s);
@@ -61,21 +72,24 @@ TEST_F(UnitTest, TowerPerksDoNotReachCreeps) {
     const float base = tower->CurrentStats().hp;
     EXPECT_FLOAT_EQ(tower->GetFullHP(), (base + 20) * 2);
     EXPECT_FLOAT_EQ(creep->GetFullHP(), creep->CurrentStats().hp);
-    creep->activeEffectMod.stats.hp = 5;  // an effect on the creep still counts
+    Effect boost;
+    boost.SetAsModifier(true);
+    boost.stats.hp = 5;
+    creep->ApplyEffect(boost);  // an effect on the creep still counts
     EXPECT_FLOAT_EQ(creep->GetFullHP(), creep->CurrentStats().hp + 5);
 }
 
 TEST_F(UnitTest, ClampedStats) {
     auto* u = MakeUnit({}, [](TestUnit& t) {
-        t.statsList[0].dodge = -2;
-        t.statsList[0].dmgReduc = 3;
-        t.statsList[0].critReduc = -1;
+        t.EditStats()[0].dodge = -2;
+        t.EditStats()[0].dmgReduc = 3;
+        t.EditStats()[0].critReduc = -1;
     });
     EXPECT_EQ(u->GetDodge(), 0);
     EXPECT_EQ(u->GetDmgReduction(), 1);
     EXPECT_EQ(u->GetCritReduction(), 0);
     EXPECT_FALSE(u->GetImmunedToCrit());
-    u->statsList[0].critReduc = std::numeric_limits<float>::infinity();
+    u->EditStats()[0].critReduc = std::numeric_limits<float>::infinity();
     EXPECT_TRUE(u->GetImmunedToCrit());
     EXPECT_EQ(u->GetStatsDescription(), "Damage: 2-2\nCooldown: 1s\n");
 }
@@ -84,13 +98,13 @@ TEST_F(UnitTest, CreationCorrectsStatsAndMuzzles) {
     engine::LogCapture log;
     auto* u = MakeUnit({}, [](TestUnit& t) {
         t.turret = true;
-        t.statsList[0].hp = 0;
-        t.statsList[0].cooldown = 0;
+        t.EditStats()[0].hp = 0;
+        t.EditStats()[0].cooldown = 0;
         t.targetCountPerAttack = 0;
         t.snapAiming = false;
     });
-    EXPECT_EQ(u->statsList[0].hp, 1);
-    EXPECT_EQ(u->statsList[0].cooldown, 1);
+    EXPECT_EQ(u->statsList()[0].hp, 1);
+    EXPECT_EQ(u->statsList()[0].cooldown, 1);
     EXPECT_EQ(log.Count(engine::LogLevel::Warning), 2);
     EXPECT_EQ(u->targetCountPerAttack, 1);
     ASSERT_EQ(u->shootPoint.size(), 1u);
@@ -100,15 +114,110 @@ TEST_F(UnitTest, CreationCorrectsStatsAndMuzzles) {
 
 TEST_F(UnitTest, ALevelOutsideTheListNeverReadsPastIt) {
     auto* u = MakeUnit({}, [](TestUnit& t) {
-        t.statsList.resize(2);
-        t.statsList[1].hp = 40;
+        t.EditStats()->resize(2);
+        t.EditStats()[1].hp = 40;
     });
     u->level = 5;
     EXPECT_EQ(u->GetFullHP(), 40);
     u->level = -1;
     EXPECT_EQ(u->GetFullHP(), 5);
-    u->statsList.clear();
+    u->EditStats()->clear();
     EXPECT_EQ(u->GetFullHP(), 5);
+}
+
+// Stats are kept resolved between reads: every way a stat can change is seen by the next read
+// (each case reads first, so a cache that missed the change would answer the old value).
+TEST_F(UnitTest, EveryChangeOfAStatIsSeenByTheNextRead) {
+    auto hpEffect = [](Effect::_EffType type, float value, float duration) {
+        Effect e;
+        if (type == Effect::_EffType::Modifier)
+            e.SetAsModifier(true);
+        else
+            e.SetAsMultiplier(true);
+        e.prefabID = 7;
+        e.stats.hp = value;
+        e.duration = duration;
+        return e;
+    };
+    const auto mod = Effect::_EffType::Modifier, mul = Effect::_EffType::Multiplier;
+    auto fullHP = [](const Unit& u) { return u.GetFullHP(); };
+    struct Case {
+        const char* name;
+        std::function<void(TestUnit&)> change;
+        std::function<float(const Unit&)> read;
+        float want;
+    };
+    const Case cases[] = {
+        {"a modifier effect on", [&](TestUnit& u) { u.ApplyEffect(hpEffect(mod, 5, 10)); }, fullHP,
+         15},
+        {"a multiplier effect on", [&](TestUnit& u) { u.ApplyEffect(hpEffect(mul, 2, 10)); },
+         fullHP, 20},
+        {"an effect runs out",
+         [&](TestUnit& u) {
+             u.ApplyEffect(hpEffect(mod, 5, 0.05f));
+             EXPECT_EQ(u.GetFullHP(), 15);
+             Steps(5);
+         },
+         fullHP, 10},
+        {"the effects cleared",
+         [&](TestUnit& u) {
+             u.ApplyEffect(hpEffect(mod, 5, 10));
+             EXPECT_EQ(u.GetFullHP(), 15);
+             u.ClearAllEffect();
+         },
+         fullHP, 10},
+        {"a damage-over-time effect on",
+         [&](TestUnit& u) {
+             Effect burn = hpEffect(mod, 0, 10);
+             burn.stats.shRate = -2;
+             u.ApplyEffect(burn);
+         },
+         [](const Unit& u) { return u.GetEffSHRate(); }, -2},
+        {"a level up", [](TestUnit& u) { u.level = 1; }, fullHP, 40},
+        {"a designer's edit of the blocks", [](TestUnit& u) { u.EditStats()[0].hp = 25; }, fullHP,
+         25},
+        {"a named edit, once it ends",
+         [](TestUnit& u) {
+             auto edit = u.EditStats();
+             edit[0].hp = 30;
+         },
+         fullHP, 30},
+        {"a perk bought",
+         [](TestUnit&) {
+             CombatSeams::Get().perkMod = [](UnitStat s, int, float start) {
+                 return start + (s == UnitStat::hp ? 3.f : 0.f);
+             };
+             CombatSeams::PerksChanged();
+         },
+         fullHP, 13},
+        {"another template",
+         [](TestUnit& u) {
+             CombatSeams::Get().perkMod = [](UnitStat s, int id, float start) {
+                 return start + (s == UnitStat::hp && id == 4 ? 3.f : 0.f);
+             };
+             CombatSeams::PerksChanged();
+             EXPECT_EQ(u.GetFullHP(), 10);
+             u.prefabID = 4;
+         },
+         fullHP, 13},
+        {"the creep's own speed factor", [](TestUnit& u) { u.creepSpeedMul = 0.5f; },
+         [](const Unit& u) { return u.GetSpeed(); }, 1.5f},
+    };
+    for (const Case& c : cases) {
+        CombatSeams::Get().perkMod = nullptr;
+        CombatSeams::PerksChanged();
+        auto* u = MakeUnit({}, [](TestUnit& t) {
+            t.EditStats()->resize(2);
+            t.EditStats()[0].hp = 10;
+            t.EditStats()[1].hp = 40;
+        });
+        // Every stat read once, so the unit holds them resolved.
+        EXPECT_EQ(u->GetFullHP(), 10) << c.name;
+        EXPECT_EQ(u->GetSpeed(), 3) << c.name;
+        EXPECT_EQ(u->GetEffSHRate(), 0) << c.name;
+        c.change(*u);
+        EXPECT_FLOAT_EQ(c.read(*u), c.want) << c.name;
+    }
 }
 
 struct HitCase {
@@ -133,8 +242,8 @@ TEST_F(UnitTest, ShieldTakesTheHitFirst) {
     for (const HitCase& c : cases) {
         overlays.clear();
         auto* u = MakeCreep({}, [&](TestUnit& t) {
-            t.statsList[0].hp = 10;
-            t.statsList[0].shStagger = 3;
+            t.EditStats()[0].hp = 10;
+            t.EditStats()[0].shStagger = 3;
         });
         u->sh = c.sh;
         u->hp = c.hp;
@@ -198,7 +307,7 @@ class SplashTest : public UnitTest {
 protected:
     void SetUp() override {
         tower = MakeUnit({0, 0, -5}, [](TestUnit& t) {
-            t.statsList[0].damageMin = t.statsList[0].damageMax = 4;
+            t.EditStats()[0].damageMin = t.EditStats()[0].damageMax = 4;
         });
         primary = MakeCreep({0, 0, 0});
         near = MakeCreep({1, 0, 0});
@@ -237,7 +346,7 @@ TEST_F(SplashTest, ACreepSourceNeverSplashes) {
 }
 
 TEST_F(SplashTest, ASourceGoneBeforeTheHitSplashesWithItsRolledValues) {
-    tower->statsList[0].aoeRange = 2;
+    tower->EditStats()[0].aoeRange = 2;
     AttackInfo shot(tower, primary, 0, true);  // rolled while the tower stands
     ASSERT_TRUE(shot.hit);
     ASSERT_EQ(shot.aoeRange, 2);
@@ -253,9 +362,9 @@ TEST_F(SplashTest, ASourceGoneBeforeTheHitSplashesWithItsRolledValues) {
 
 TEST_F(UnitTest, ShieldRegeneratesOnlyAfterTheStaggerUncapped) {
     auto* u = MakeCreep({}, [](TestUnit& t) {
-        t.statsList[0].sh = 10;
-        t.statsList[0].shRegen = 150;
-        t.statsList[0].shStagger = 0.1f;
+        t.EditStats()[0].sh = 10;
+        t.EditStats()[0].shRegen = 150;
+        t.EditStats()[0].shStagger = 0.1f;
     });
     u->sh = 10;
     u->ApplyAttack(FixedAttack(nullptr, u, 4));
@@ -299,8 +408,8 @@ TEST_F(UnitTest, DamageOverTimeFollowsTheDamageTable) {
 TEST_F(UnitTest, StunStopsCooldownsButNotRegeneration) {
     auto* u = MakeUnit({}, [](TestUnit& t) {
         t.turret = true;
-        t.statsList[0].sh = 10;
-        t.statsList[0].shRegen = 10;
+        t.EditStats()[0].sh = 10;
+        t.EditStats()[0].shRegen = 10;
     });
     u->cooldown = 1;
     Effect stun;
@@ -453,7 +562,7 @@ TEST_F(UnitTest, ClearAllEffectResetsEverything) {
 }
 
 TEST_F(UnitTest, ResourceGainFoldsEffectsAndPerks) {
-    auto* u = MakeUnit({}, [](TestUnit& t) { t.statsList[0].rscGain = {10, 20}; });
+    auto* u = MakeUnit({}, [](TestUnit& t) { t.EditStats()[0].rscGain = {10, 20}; });
     Effect bonus;
     bonus.SetAsModifier(true);
     bonus.stats.rscGain = {1, 2};
@@ -506,8 +615,8 @@ TEST_F(UnitTest, TowerOnHitListsGoThroughPerks) {
     auto* t = MakeUnit({}, [](TestUnit& u) {
         u.prefabID = 3;
         u.level = 1;
-        u.statsList.resize(2);
-        u.statsList[1].effectOnHitIDList = {10, 99};
+        u.EditStats()->resize(2);
+        u.EditStats()[1].effectOnHitIDList = {10, 99};
     });
     auto list = t->GetEffectOnHit();
     ASSERT_EQ(list.size(), 1u);  // an id the database lacks yields nothing
@@ -532,14 +641,14 @@ TEST_F(UnitTest, TowerOnHitListsGoThroughPerks) {
 }
 
 TEST_F(UnitTest, CreepOnHitListsAreCachedWithoutPerks) {
-    auto* c = MakeCreep({}, [](TestUnit& u) { u.statsList[0].effectOnHitIDList = {12}; });
+    auto* c = MakeCreep({}, [](TestUnit& u) { u.EditStats()[0].effectOnHitIDList = {12}; });
     auto list = c->GetEffectOnHit();
     ASSERT_EQ(list.size(), 1u);
     EXPECT_EQ(list[0].duration, 3);  // the database duration
     EXPECT_TRUE(list[0].FromCreep());
     ASSERT_TRUE(c->cachedEffOnHitList);
     EXPECT_EQ(*c->cachedEffOnHitList, std::vector<int>{2});
-    c->statsList[0].effectOnHitIDList = {10};  // the cache holds for the life of the object
+    c->EditStats()[0].effectOnHitIDList = {10};  // the cache holds for the life of the object
     EXPECT_EQ(c->GetEffectOnHit()[0].prefabID, 12);
 }
 

@@ -22,7 +22,7 @@ SpawnManager* AddSpawner(engine::World& world, int waves) {
 
 bool AnySeamLeft() {
     const game::CombatSeams& c = game::CombatSeams::Get();
-    return GameControl::seams.initSpawner || c.creepMoved || c.creepsWithinRange ||
+    return GameControl::seams.initSpawner || c.creepGrid || c.creepsWithinRange ||
            c.isBetweenWaves || c.isClearingField || c.subCreepSpawned || c.waveNotClean ||
            c.creepLeft || c.holdCreepStep;
 }

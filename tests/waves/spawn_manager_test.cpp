@@ -134,7 +134,7 @@ TEST_F(SpawnManagerTest, NoCountDownTheNextWaveComesOnRequestOnly) {
 TEST_F(SpawnManagerTest, OverridesApplyToOneSpawnOfAPooledInstance) {
     Path* p = LongPath();
     UnitCreep* t = CreepTemplate("T", 50, 2, [](UnitCreep& c) {
-        c.statsList[0].sh = 4;
+        c.EditStats()[0].sh = 4;
         c.rscGainOnDestroyed = {3, 1};
     });
     SpawnManager* sm = Spawner(CD::None, {});

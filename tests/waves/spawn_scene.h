@@ -78,8 +78,8 @@ protected:
         engine::GameObject* go = world.CreateTemplate(name);
         UnitCreep* c = go->AddComponent<UnitCreep>();
         c->prefabID = nextPrefabID++;
-        c->statsList[0].hp = hp;
-        c->statsList[0].speed = speed;
+        c->EditStats()[0].hp = hp;
+        c->EditStats()[0].speed = speed;
         c->pathOffsetMode = UnitCreep::_PathOffsetMode::None;
         if (setup) setup(*c);
         return c;

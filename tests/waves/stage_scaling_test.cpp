@@ -101,7 +101,7 @@ TEST_P(StageSpawnTest, CreepsComeStrongerAndMoreOftenAtHigherStages) {
     profile.battlesWon = c.battlesWon;
     MakePath("P", {{0, 0, 0}, {0, 0, 200}});
     UnitCreep* tmpl = CreepTemplate("C", 50, 0.5f, [](UnitCreep& u) {
-        u.statsList[0].sh = 10;
+        u.EditStats()[0].sh = 10;
         u.rscGainOnDestroyed = {3};
     });
     SubWave sub = Sub(tmpl, 4, 1.5f);

@@ -93,6 +93,7 @@ UIHUD::UIHUD() {
 void UIHUD::Fields(engine::FieldVisitor& v) {
     v("battleBar", battleBar);
     v("worldOverlays", worldOverlays);
+    v("fieldNotices", fieldNotices);
     v("waveItem", waveItem);
     v("stageItem", stageItem);
     v("lifeItem", lifeItem);
@@ -309,6 +310,11 @@ void UIHUD::Update() {
     if (overlays != overlaysShown_) {
         overlaysShown_ = overlays;
         if (engine::CanvasGroup* group = worldOverlays.Get()) group->alpha = overlays ? 1.f : 0.f;
+        if (engine::CanvasGroup* group = fieldNotices.Get()) {
+            group->alpha = overlays ? 1.f : 0.f;
+            group->interactable = overlays;
+            group->SetBlocksRaycasts(overlays);
+        }
     }
 }
 

@@ -93,6 +93,10 @@ public:
     // The bars and texts over the field: faded out while a window covers the whole field
     // (they keep following the hub, so nothing is missed meanwhile).
     engine::Ref<engine::CanvasGroup> worldOverlays;
+    // The notices the battle puts over the field (the wave banner, the next-wave count-down):
+    // faded out and not pressable while a window covers the whole field, which they would
+    // otherwise lie over. None: they always show.
+    engine::Ref<engine::CanvasGroup> fieldNotices;
     engine::Ref<engine::Slider> sliderAbilityRsc;
     engine::Ref<engine::Label> lbAbilityRsc;
     engine::Ref<engine::Image> imgAbilityRsc;

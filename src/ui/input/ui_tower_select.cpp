@@ -15,6 +15,7 @@
 #include "platform/ui/ui_system.h"
 #include "runtime/live_instance.h"
 #include "runtime/r.h"
+#include "ui/hud/hud_seams.h"
 #include "ui/hud/ui_tooltip.h"
 #include "ui/hud/ui_utility.h"
 #include "ui/input/select_control.h"
@@ -186,6 +187,15 @@ void UITowerSelect::HideIfTowerGone() {
     Hide(true);
 }
 
+// A window over the whole field (the perk screen) would lie under the panel, which sorts
+// above it: the panel and the selection go, as a right click on the field would end them.
+void UITowerSelect::HideUnderFullWindow() {
+    auto& window = GetHudSeams().fullWindowUp;
+    if (!showing || !window || !window()) return;
+    SelectControl::ClearUnit();
+    Hide(true);
+}
+
 // ---- display ----
 
 void UITowerSelect::UpdateDisplay() {
@@ -252,6 +262,7 @@ void UITowerSelect::ClearHighlights() {
 
 void UITowerSelect::Update() {
     HideIfTowerGone();
+    HideUnderFullWindow();
     UnitTower* t = LiveTower();
     if (!showing || !t) return;
     if (isConstructing && !t->InConstruction()) {

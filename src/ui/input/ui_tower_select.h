@@ -6,7 +6,7 @@
 //
 // The panel holds its tower through a checked reference and closes the moment that tower
 // stops standing on the field (destroyed, sold, merged, picked up or replaced): no press ever
-// reaches a tower that is gone.
+// reaches a tower that is gone. It also closes when a window covering the whole field opens.
 #include <string>
 #include <vector>
 
@@ -91,6 +91,7 @@ private:
     // The tower shown, while it still stands on the field; nullptr otherwise.
     UnitTower* LiveTower() const;
     void HideIfTowerGone();
+    void HideUnderFullWindow();
     void ClearHighlights();
     void ShowUpgradeTooltip(int idx);
     void ShowSellTooltip();
