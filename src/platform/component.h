@@ -120,7 +120,10 @@ private:
     bool startQueued_ = false;
     unsigned ticks_ = kTickNone;
     int tickSlot_[3] = {-1, -1, -1};  // positions in the world's tick lists
-    mutable int typeSlot_ = -1;       // typeSlot(), found on first use
+    // Entries of the world's routine list started by this component (running, waiting, or
+    // stopped and not yet swept), so stopping the routines of one that has none costs nothing.
+    mutable int routineEntries_ = 0;
+    mutable int typeSlot_ = -1;  // typeSlot(), found on first use
 
     static int TypeSlotOf(const std::type_info& type);
 };

@@ -24,9 +24,49 @@ void Transform::Resolve() const {
 
 void Transform::Changed() {
     worldStale_ = true;
+    if (poseWatch_ != -1) NotePoseChange();
     if (!childResolved_) return;
     childResolved_ = false;
-    for (Transform* child : children_) child->Changed();
+    for (Transform* child : children_)
+        if (child) child->Changed();
+}
+
+void Transform::AddChild(Transform& child) {
+    child.siblingSlot_ = children_.size();
+    children_.push_back(&child);
+}
+
+void Transform::RemoveChild(Transform& child) {
+    size_t at = child.siblingSlot_;
+    if (at >= children_.size() || children_[at] != &child) return;  // not a child here
+    if (at + 1 < children_.size()) {
+        children_[at] = nullptr;
+        ++childGaps_;
+    } else {
+        children_.pop_back();
+        while (!children_.empty() && !children_.back()) {
+            children_.pop_back();
+            --childGaps_;
+        }
+    }
+    if (childGaps_ * 2 > children_.size()) CloseChildGaps();
+}
+
+void Transform::CloseChildGaps() const {
+    size_t out = 0;
+    for (Transform* child : children_) {
+        if (!child) continue;
+        child->siblingSlot_ = out;
+        children_[out++] = child;
+    }
+    children_.resize(out);
+    childGaps_ = 0;
+}
+
+void Transform::NotePoseChange() {
+    const int watch = poseWatch_;
+    poseWatch_ = -1;
+    owner_->world().physics().PoseChanged(*owner_, watch);
 }
 
 void Transform::NoteInterfaceChange() const {
@@ -78,12 +118,10 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     Vec3 scale = lossyScale();
     bool wasActive = owner_->activeInHierarchy();
     bool wasInterface = owner_->InInterface();
-    if (parent_) {
-        auto& siblings = parent_->children_;
-        siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
-    }
+    if (parent_) parent_->RemoveChild(*this);
     parent_ = parent;
-    if (parent_) parent_->children_.push_back(this);
+    if (parent_) parent_->AddChild(*this);
+    owner_->RefreshChainActive();
     Changed();  // a new chain above
     if (worldPositionStays) {
         SetPosition(pos);
@@ -97,6 +135,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
 }
 
 Transform* Transform::GetChild(int index) const {
+    children();  // closes the gaps, so that places are sibling indices
     return (index >= 0 && index < int(children_.size())) ? children_[index] : nullptr;
 }
 
@@ -107,7 +146,7 @@ Transform* Transform::Find(std::string_view path) const {
         std::string_view name = path.substr(0, slash);
         const Transform* next = nullptr;
         for (Transform* c : at->children_)
-            if (c->gameObject().name() == name && !c->gameObject().IsBeingDestroyed()) {
+            if (c && c->gameObject().name() == name && !c->gameObject().IsBeingDestroyed()) {
                 next = c;
                 break;
             }
@@ -119,21 +158,23 @@ Transform* Transform::Find(std::string_view path) const {
 
 int Transform::GetSiblingIndex() const {
     if (!parent_) return 0;
-    auto& s = parent_->children_;
-    return int(std::find(s.begin(), s.end(), this) - s.begin());
+    parent_->children();  // closes the gaps
+    return int(siblingSlot_);
 }
 
 void Transform::SetSiblingIndex(int index) {
     if (!parent_) return;
+    parent_->children();  // closes the gaps
     auto& s = parent_->children_;
-    s.erase(std::remove(s.begin(), s.end(), this), s.end());
+    s.erase(s.begin() + long(siblingSlot_));
     index = std::clamp(index, 0, int(s.size()));
     s.insert(s.begin() + index, this);
+    for (size_t i = 0; i < s.size(); ++i) s[i]->siblingSlot_ = i;
     owner_->world().InterfaceChangedAt(*owner_);  // drawing order is the pointer's order
 }
 
 void Transform::SetAsLastSibling() {
-    if (parent_) SetSiblingIndex(int(parent_->children_.size()));
+    if (parent_) SetSiblingIndex(parent_->childCount());
 }
 
 bool Transform::IsChildOf(const Transform* ancestor) const {
@@ -167,17 +208,20 @@ bool GameObject::InInterface() const {
     return false;
 }
 
-bool GameObject::activeInHierarchy() const {
-    if (isTemplate_) return false;
-    for (const Transform* t = &transform_; t; t = t->parent())
-        if (!t->gameObject().activeSelf_) return false;
-    return true;
+void GameObject::RefreshChainActive() {
+    const Transform* parent = transform_.parent_;
+    const bool chain = activeSelf_ && (!parent || parent->gameObject().chainActive_);
+    if (chain == chainActive_) return;  // the objects below follow this one, so they hold too
+    chainActive_ = chain;
+    for (Transform* child : transform_.children_)
+        if (child) child->gameObject().RefreshChainActive();
 }
 
 void GameObject::SetActive(bool active) {
     if (activeSelf_ == active) return;
     bool was = activeInHierarchy();
     activeSelf_ = active;
+    RefreshChainActive();
     if (was != activeInHierarchy()) world_->OnActiveChanged(*this);
 }
 

@@ -72,7 +72,7 @@ public:
     Transform* parent() const { return parent_; }
     // Keeps the world pose by default; with worldPositionStays false the local pose is kept.
     void SetParent(Transform* parent, bool worldPositionStays = true);
-    int childCount() const { return int(children_.size()); }
+    int childCount() const { return int(children_.size() - childGaps_); }
     Transform* GetChild(int index) const;
     // Direct child by name, or a path of names separated by '/'; nullptr when absent.
     Transform* Find(std::string_view path) const;
@@ -82,29 +82,42 @@ public:
     void SetAsLastSibling();
     bool IsChildOf(const Transform* ancestor) const;
     Transform* root();
-    const std::vector<Transform*>& children() const { return children_; }
+    // In sibling order, without the places of children that left since the last read.
+    const std::vector<Transform*>& children() const {
+        if (childGaps_) CloseChildGaps();
+        return children_;
+    }
+
+    // ---- interface ----
+    // An interface element whose pose cannot change what the pointer hits: nothing in its
+    // subtree takes the pointer and no layout group places it. Its pose changes are not
+    // counted as interface changes. Set by the interface's look under the pointer, which
+    // walks every live element; anything that could make it matter counts as a change itself.
+    void SetPointerFree(bool free) { pointerFree_ = free; }
+    bool pointerFree() const { return pointerFree_; }
 
 private:
     friend class World;
     friend class GameObject;
+    friend class Physics;
 
     // Every change of the local pose goes through these: the world pose is derived again when
     // next read, and the pose of an interface element is part of the interface's layout
     // (World::interfaceVersion).
     void ChangePosition(Vec3 p) {
-        if (interface_ && !(p == localPosition_)) NoteInterfaceChange();
+        if (interface_ && !pointerFree_ && !(p == localPosition_)) NoteInterfaceChange();
         localPosition_ = p;
         Changed();
     }
     void ChangeRotation(Quat q) {
         const Quat& r = localRotation_;
-        if (interface_ && !(q.x == r.x && q.y == r.y && q.z == r.z && q.w == r.w))
+        if (interface_ && !pointerFree_ && !(q.x == r.x && q.y == r.y && q.z == r.z && q.w == r.w))
             NoteInterfaceChange();
         localRotation_ = q;
         Changed();
     }
     void ChangeScale(Vec3 s) {
-        if (interface_ && !(s == localScale_)) NoteInterfaceChange();
+        if (interface_ && !pointerFree_ && !(s == localScale_)) NoteInterfaceChange();
         localScale_ = s;
         Changed();
     }
@@ -114,11 +127,22 @@ private:
     void Changed();
     // Derives the world pose from the parent's (which resolves first when it is stale).
     void Resolve() const;
+    // Tells the physics that colliders it filed by this pose must be filed again.
+    void NotePoseChange();
+
+    // A child leaving takes constant time however many siblings it has (a pool's node holds
+    // thousands): the last one is popped, any other leaves a gap, and the gaps are closed up,
+    // in order, when the children are next read by place or when more than half are gaps.
+    void AddChild(Transform& child);
+    void RemoveChild(Transform& child);
+    void CloseChildGaps() const;
 
     GameObject* owner_;
     Transform* parent_ = nullptr;
-    bool interface_ = false;            // the object carries a RectTransform
-    std::vector<Transform*> children_;  // sibling order
+    bool interface_ = false;    // the object carries a RectTransform
+    bool pointerFree_ = false;  // see SetPointerFree
+    // Sibling order; a null entry is a gap left by a child that went (never the last entry).
+    mutable std::vector<Transform*> children_;
     Vec3 localPosition_;
     Quat localRotation_;
     Vec3 localScale_ = Vec3::One();
@@ -130,6 +154,12 @@ private:
     // Some child holds a derived pose: a change here must reach the children. False means
     // every descendant is stale already, so a change stops here.
     mutable bool childResolved_ = false;
+    // Set by the physics when it files this object's colliders (which derives the pose);
+    // the next change tells it once. -1: nobody waits for a change.
+    int poseWatch_ = -1;
+    // Kept after the pose, which is what a step reads.
+    mutable size_t childGaps_ = 0;
+    size_t siblingSlot_ = 0;  // this transform's place in its parent's children_
 };
 
 class GameObject final : public Object {
@@ -154,7 +184,8 @@ public:
 
     // ---- activation ----
     bool activeSelf() const { return activeSelf_; }
-    bool activeInHierarchy() const;
+    // False for templates; otherwise whether this object and every one above it is active.
+    bool activeInHierarchy() const { return !isTemplate_ && chainActive_; }
     void SetActive(bool active);
 
     // ---- components ----
@@ -204,6 +235,8 @@ private:
     friend class World;
     friend class Transform;
     GameObject(World& world, std::string name);
+    // Derives chainActive_ again for this object and, where it changed, for the objects below.
+    void RefreshChainActive();
 
     // The subtree walks below start at an object known to be active (or asked to include
     // inactive ones), so each child only needs its own flag.
@@ -233,6 +266,9 @@ private:
     std::vector<std::unique_ptr<Component>> components_;
     int layer_ = 0;
     bool activeSelf_ = true;
+    // activeSelf_ of this object and of every one above it, kept up to date by SetActive and
+    // SetParent, so that asking costs no walk up the parent chain.
+    bool chainActive_ = true;
     bool isTemplate_ = false;
     bool dontDestroyOnLoad_ = false;
     size_t slot_ = 0;  // index in the world's object list

@@ -1,6 +1,7 @@
 #include "platform/physics.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/camera.h"
 #include "platform/gameobject.h"
@@ -71,6 +72,10 @@ void Collider::OnDisable() {
     physics().Unregister(this);
 }
 
+void Collider::ShapeChanged() {
+    if (isActiveAndEnabled()) physics().ShapeChanged(*this);  // else not registered
+}
+
 Vec3 Collider::worldCenter() const {
     return transform().TransformPoint(center);
 }
@@ -104,6 +109,12 @@ std::optional<RaycastHit> SphereCollider::IntersectRay(const Ray& ray, float max
     return MakeHit(*this, p, n.Normalized(), t);
 }
 
+Aabb SphereCollider::WorldBounds() const {
+    const Vec3 c = worldCenter();
+    const float r = worldRadius();
+    return {c - Vec3{r, r, r}, c + Vec3{r, r, r}};
+}
+
 bool SphereCollider::OverlapsSphere(Vec3 point, float r) const {
     float reach = worldRadius() + r;
     return (point - worldCenter()).SqrLength() <= reach * reach;
@@ -133,6 +144,15 @@ std::optional<RaycastHit> BoxCollider::IntersectRay(const Ray& ray, float maxDis
                    s.enter);
 }
 
+Aabb BoxCollider::WorldBounds() const {
+    const Quat rot = transform().rotation();
+    const Vec3 half = worldHalfExtents();
+    const Vec3 reach = Abs(rot * Vec3{half.x, 0, 0}) + Abs(rot * Vec3{0, half.y, 0}) +
+                       Abs(rot * Vec3{0, 0, half.z});
+    const Vec3 c = worldCenter();
+    return {c - reach, c + reach};
+}
+
 Vec3 BoxCollider::ClosestPoint(Vec3 point) const {
     Quat rot = transform().rotation();
     Vec3 c = worldCenter();
@@ -150,33 +170,66 @@ bool BoxCollider::OverlapsSphere(Vec3 point, float r) const {
 
 // ---- queries ----
 
+namespace {
+bool Finite(Vec3 v) {
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
+}  // namespace
+
+template <class Visit, class Done>
+void Physics::RayCandidates(const Ray& ray, float maxDistance, Visit&& visit, Done&& done) const {
+    Refresh();
+    if (Finite(ray.origin) && Finite(ray.direction)) {
+        grid_.WalkRay(ray.origin, ray.direction, maxDistance, visit, done);
+        return;
+    }
+    for (size_t i = 0; i < colliders_.size(); ++i) visit(int(i));  // no place to walk from
+}
+
 std::optional<RaycastHit> Physics::Raycast(const Ray& ray, float maxDistance,
                                            LayerMask mask) const {
     std::optional<RaycastHit> best;
-    for (size_t i = 0; i < colliders_.size(); ++i) {
-        if (!(layerBits_[i] & mask)) continue;
-        Collider* c = colliders_[i].Get();
-        if (!c || !c->IsQueryable(mask)) continue;
-        float limit = best ? best->distance : maxDistance;
-        auto hit = c->IntersectRay(ray, limit);
-        if (hit && (!best || hit->distance < best->distance)) best = hit;
-    }
+    int bestSlot = 0;
+    auto test = [&](int slot) {
+        if (!(layerBits_[size_t(slot)] & mask)) return;
+        Collider* c = colliders_[size_t(slot)].Get();
+        if (!c || !c->IsQueryable(mask)) return;
+        auto hit = c->IntersectRay(ray, best ? best->distance : maxDistance);
+        if (!hit) return;
+        // The nearest; of equal ones the first registered, whatever order the grid gives.
+        if (!best || hit->distance < best->distance ||
+            (hit->distance == best->distance && slot < bestSlot)) {
+            best = hit;
+            bestSlot = slot;
+        }
+    };
+    // A collider further along the ray than the nearest hit so far cannot be nearer (a margin
+    // covers the rounding of both distances).
+    auto done = [&](float enter) {
+        return best && enter > best->distance + 1e-4f * (1 + best->distance);
+    };
+    RayCandidates(ray, maxDistance, test, done);
     return best;
 }
 
 std::vector<RaycastHit> Physics::RaycastAll(const Ray& ray, float maxDistance,
                                             LayerMask mask) const {
-    std::vector<RaycastHit> hits;
-    for (size_t i = 0; i < colliders_.size(); ++i) {
-        if (!(layerBits_[i] & mask)) continue;
-        Collider* c = colliders_[i].Get();
-        if (!c || !c->IsQueryable(mask)) continue;
-        if (auto hit = c->IntersectRay(ray, maxDistance)) hits.push_back(*hit);
-    }
-    std::stable_sort(hits.begin(), hits.end(), [](const RaycastHit& a, const RaycastHit& b) {
-        return a.distance < b.distance;
+    std::vector<std::pair<int, RaycastHit>> hits;  // with the place
+    auto test = [&](int slot) {
+        if (!(layerBits_[size_t(slot)] & mask)) return;
+        Collider* c = colliders_[size_t(slot)].Get();
+        if (!c || !c->IsQueryable(mask)) return;
+        if (auto hit = c->IntersectRay(ray, maxDistance)) hits.emplace_back(slot, *hit);
+    };
+    RayCandidates(ray, maxDistance, test, [](float) { return false; });
+    std::sort(hits.begin(), hits.end(), [](const auto& a, const auto& b) {
+        return a.second.distance < b.second.distance ||
+               (a.second.distance == b.second.distance && a.first < b.first);
     });
-    return hits;
+    std::vector<RaycastHit> out;
+    out.reserve(hits.size());
+    for (auto& [slot, hit] : hits) out.push_back(hit);
+    return out;
 }
 
 bool Physics::Linecast(Vec3 from, Vec3 to, LayerMask mask, RaycastHit* hit) const {
@@ -188,13 +241,63 @@ bool Physics::Linecast(Vec3 from, Vec3 to, LayerMask mask, RaycastHit* hit) cons
 }
 
 std::vector<Collider*> Physics::OverlapSphere(Vec3 center, float radius, LayerMask mask) const {
+    Refresh();
+    thread_local std::vector<int> found;  // places, sorted below into registration order
+    found.clear();
+    auto test = [&](int slot) {
+        if (!(layerBits_[size_t(slot)] & mask)) return;
+        Collider* c = colliders_[size_t(slot)].Get();
+        if (c && c->IsQueryable(mask) && c->OverlapsSphere(center, radius)) found.push_back(slot);
+    };
+    const Vec3 reach{radius, radius, radius};
+    if (Finite(center) && std::isfinite(radius))
+        grid_.ForEachInBox(center - reach, center + reach, test);
+    else
+        for (size_t i = 0; i < colliders_.size(); ++i) test(int(i));
+    std::sort(found.begin(), found.end());
     std::vector<Collider*> out;
-    for (size_t i = 0; i < colliders_.size(); ++i) {
-        if (!(layerBits_[i] & mask)) continue;
-        Collider* c = colliders_[i].Get();
-        if (c && c->IsQueryable(mask) && c->OverlapsSphere(center, radius)) out.push_back(c);
-    }
+    out.reserve(found.size());
+    for (int slot : found) out.push_back(colliders_[size_t(slot)].Get());
     return out;
+}
+
+// ---- filing ----
+
+void Physics::MarkDirty(size_t slot) const {
+    if (slot >= dirtyFlag_.size() || dirtyFlag_[slot]) return;
+    dirtyFlag_[slot] = 1;
+    dirty_.push_back(int(slot));
+}
+
+void Physics::Refresh() const {
+    for (int slot : dirty_) {
+        dirtyFlag_[size_t(slot)] = 0;
+        Collider* c = colliders_[size_t(slot)].Get();
+        if (!c) {
+            grid_.Remove(slot);
+            continue;
+        }
+        grid_.Set(slot, c->WorldBounds());
+        // Reading the pose above derived it, so the next change of it or of an ancestor
+        // reaches this object's Transform, which then tells PoseChanged.
+        c->transform().poseWatch_ = shared_[size_t(slot)] ? kSeveralColliders : slot;
+    }
+    dirty_.clear();
+    grid_.Prepare();
+}
+
+void Physics::PoseChanged(const GameObject& object, int watch) {
+    if (watch >= 0) {
+        MarkDirty(size_t(watch));
+        return;
+    }
+    for (const auto& component : object.components())
+        if (auto* c = ComponentCast<Collider>(component.get()); c && Holds(c))
+            MarkDirty(c->physicsSlot_);
+}
+
+void Physics::ShapeChanged(const Collider& c) {
+    if (Holds(&c)) MarkDirty(c.physicsSlot_);
 }
 
 // ---- registration ----
@@ -205,13 +308,25 @@ bool Physics::Holds(const Collider* c) const {
 
 void Physics::Register(Collider* c) {
     if (!c || Holds(c)) return;
-    c->physicsSlot_ = colliders_.size();
+    const size_t slot = colliders_.size();
+    c->physicsSlot_ = slot;
     colliders_.emplace_back(c);
     layerBits_.push_back(LayerBit(c->gameObject().layer()));
+    char shared = 0;
+    for (const auto& component : c->gameObject().components())
+        if (auto* other = ComponentCast<Collider>(component.get());
+            other && other != c && Holds(other)) {
+            shared_[other->physicsSlot_] = shared = 1;
+            MarkDirty(other->physicsSlot_);  // its object's watch must name both
+        }
+    shared_.push_back(shared);
+    dirtyFlag_.push_back(0);
+    MarkDirty(slot);
 }
 
 void Physics::Unregister(Collider* c) {
     if (!c || !Holds(c)) return;
+    grid_.Remove(int(c->physicsSlot_));
     colliders_[c->physicsSlot_].Reset();
     layerBits_[c->physicsSlot_] = 0;
     if (++gaps_ > 16 && gaps_ * 2 > colliders_.size()) CloseGaps();
@@ -232,12 +347,20 @@ void Physics::CloseGaps() {
         if (out != i) {
             colliders_[out] = std::move(colliders_[i]);
             layerBits_[out] = layerBits_[i];
+            shared_[out] = shared_[i];
         }
         ++out;
     }
     colliders_.resize(out);
     layerBits_.resize(out);
+    shared_.resize(out);
     gaps_ = 0;
+    // The places changed: every collider is filed afresh (the watches its objects hold name
+    // old places until then, which only marks again what is marked already).
+    grid_.Clear();
+    dirty_.clear();
+    dirtyFlag_.assign(out, 0);
+    for (size_t slot = 0; slot < out; ++slot) MarkDirty(slot);
 }
 
 // ---- pointer ----

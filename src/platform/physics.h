@@ -8,6 +8,7 @@
 #include <optional>
 #include <vector>
 
+#include "platform/collider_grid.h"
 #include "platform/component.h"
 #include "platform/math.h"
 
@@ -33,6 +34,8 @@ struct RaycastHit {
 };
 
 // Base of SphereCollider and BoxCollider. Only active, enabled colliders are queried.
+// The shape (center, radius, size) is read when the collider is enabled and whenever its object
+// moves; a shape changed on an enabled collider takes effect after ShapeChanged.
 class Collider : public Component {
 public:
     Vec3 center;  // local offset
@@ -40,7 +43,10 @@ public:
     void Fields(FieldVisitor& v) override {
         v("center", center);
         v("isTrigger", isTrigger);
+        ShapeChanged();  // the visitor may have written the shape
     }
+    // Files the collider again with its present shape.
+    void ShapeChanged();
     void OnEnable() override;
     void OnDisable() override;
     // Nearest intersection of the ray within maxDistance.
@@ -49,6 +55,8 @@ public:
     virtual bool OverlapsSphere(Vec3 center, float radius) const = 0;
     // The point of the collider nearest to `point` (the point itself when inside).
     virtual Vec3 ClosestPoint(Vec3 point) const = 0;
+    // The world-space box around the collider, axis aligned.
+    virtual Aabb WorldBounds() const = 0;
     // The centre in world space.
     Vec3 worldCenter() const;
     // True when queries with this mask see the collider now.
@@ -72,6 +80,7 @@ public:
     std::optional<RaycastHit> IntersectRay(const Ray& ray, float maxDistance) const override;
     bool OverlapsSphere(Vec3 center, float radius) const override;
     Vec3 ClosestPoint(Vec3 point) const override;
+    Aabb WorldBounds() const override;
     float worldRadius() const;
 };
 
@@ -86,6 +95,7 @@ public:
     std::optional<RaycastHit> IntersectRay(const Ray& ray, float maxDistance) const override;
     bool OverlapsSphere(Vec3 center, float radius) const override;
     Vec3 ClosestPoint(Vec3 point) const override;
+    Aabb WorldBounds() const override;
     Vec3 worldHalfExtents() const;
 };
 
@@ -139,20 +149,39 @@ public:
     void Unregister(Collider* c);
     // The object's layer changed: its registered colliders are seen by other masks now.
     void LayerChanged(const GameObject& object);
+    // The pose of an object changed after its colliders were filed (from its Transform, with
+    // the watch value the physics gave it: a place, or kSeveralColliders).
+    void PoseChanged(const GameObject& object, int watch);
+    // The collider's shape changed: it is filed again before the next query.
+    void ShapeChanged(const Collider& c);
     size_t colliderCount() const { return colliders_.size() - gaps_; }
+    const ColliderGrid& grid() const { return grid_; }
+    static constexpr int kSeveralColliders = -2;
 
 private:
     Collider* ColliderUnderPointer(Vec2 screen, const Camera* camera) const;
     bool Holds(const Collider* c) const;
     void CloseGaps();
+    void MarkDirty(size_t slot) const;
+    // Files the colliders that moved or changed since the last query.
+    void Refresh() const;
+    // Calls visit(slot) for the places of colliders that may meet the ray.
+    template <class Visit, class Done>
+    void RayCandidates(const Ray& ray, float maxDistance, Visit&& visit, Done&& done) const;
 
     std::vector<Ref<Collider>> colliders_;  // in registration order, with gaps
     // Beside each place: the layer bit of its collider (0 for a gap), so that a query skips
     // colliders its mask does not see without touching them.
     std::vector<LayerMask> layerBits_;
-    size_t gaps_ = 0;        // cleared places in colliders_
-    Ref<Collider> hovered_;  // under the pointer last frame
-    Ref<Collider> pressed_;  // took the press still held
+    size_t gaps_ = 0;  // cleared places in colliders_
+    // Beside each place: a collider whose object holds another one (its pose change names no
+    // single place), and a collider waiting in dirty_ to be filed again.
+    std::vector<char> shared_;
+    mutable std::vector<char> dirtyFlag_;
+    mutable std::vector<int> dirty_;
+    mutable ColliderGrid grid_;  // world boxes by place
+    Ref<Collider> hovered_;      // under the pointer last frame
+    Ref<Collider> pressed_;      // took the press still held
     LayerMask pointerMask_ = kAllLayers;
 };
 

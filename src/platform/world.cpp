@@ -117,17 +117,21 @@ World::World(WorldOptions options) : impl_(std::make_unique<Impl>(*this)), rando
 
 World::~World() {
     quitting_ = true;
-    // Every object goes, children before parents, with their OnDisable/OnDestroy.
-    while (!objects_.empty()) {
-        GameObject* root = nullptr;
-        for (auto& o : objects_)
-            if (!o->transform().parent()) {
-                root = o.get();
-                break;
+    // Every object goes, roots in creation order, children before parents, with their
+    // OnDisable/OnDestroy; objects made by those calls go in a later pass.
+    while (objectCount() > 0) {
+        bool removed = false;
+        for (size_t i = 0; i < objects_.size(); ++i)
+            if (objects_[i] && !objects_[i]->transform_.parent_) {
+                RemoveNow(*objects_[i]);
+                removed = true;
             }
-        if (!root) root = objects_.front().get();
-        RemoveNow(*root);
-        std::erase_if(objects_, [](const std::unique_ptr<GameObject>& o) { return o == nullptr; });
+        if (!removed)
+            for (auto& o : objects_)
+                if (o) {
+                    RemoveNow(*o);
+                    break;
+                }
     }
     impl_->routines.clear();
 }
@@ -217,8 +221,10 @@ void World::RunFixedSteps() {
 
 void World::RunTickList(int list) {
     auto& ticks = impl_->ticks[list];
-    size_t n = ticks.size();  // components added during the pass start ticking next pass
+    size_t n = ticks.size();      // components added during the pass start ticking next pass
+    constexpr size_t kAhead = 4;  // components are scattered on the heap: fetch ahead
     for (size_t i = 0; i < n; ++i) {
+        if (i + kAhead < n) __builtin_prefetch(ticks[i + kAhead]);
         Component* c = ticks[i];
         if (!c || !c->started_ || c->IsBeingDestroyed()) continue;
         switch (list) {
@@ -269,10 +275,12 @@ void World::ApplicationQuit() {
 GameObject* World::CreateObject(std::string name, Transform* parent) {
     objects_.push_back(std::unique_ptr<GameObject>(new GameObject(*this, std::move(name))));
     GameObject* o = objects_.back().get();
+    o->slot_ = objects_.size() - 1;
     if (parent) {
         o->isTemplate_ = parent->gameObject().isTemplate_;
+        o->chainActive_ = parent->gameObject().chainActive_;
         o->transform_.parent_ = parent;
-        parent->children_.push_back(&o->transform_);
+        parent->AddChild(o->transform_);
         InterfaceChangedAt(*o);
     }
     return o;
@@ -324,6 +332,7 @@ GameObject* World::Instantiate(const GameObject& original, Transform* parent, bo
         GameObject* o = CreateObject(src.name_, into);
         o->layer_ = src.layer_;
         o->activeSelf_ = src.activeSelf_;
+        o->chainActive_ = o->activeSelf_ && (!into || into->gameObject().chainActive_);
         o->transform_.localPosition_ = src.transform_.localPosition_;
         o->transform_.localRotation_ = src.transform_.localRotation_;
         o->transform_.localScale_ = src.transform_.localScale_;
@@ -337,12 +346,13 @@ GameObject* World::Instantiate(const GameObject& original, Transform* parent, bo
             copies.push_back(clone.get());
             o->components_.push_back(std::move(clone));
         }
-        for (Transform* child : src.transform_.children_)
+        for (Transform* child : src.transform_.children())
             if (!child->gameObject().IsBeingDestroyed()) copy(child->gameObject(), &o->transform_);
         return o;
     };
     GameObject* root = copy(original, parent);
     root->activeSelf_ = activate;
+    root->RefreshChainActive();
     InterfaceChangedAt(*root);
     RefRemapper remap(map);
     for (Component* c : copies) c->Fields(remap);
@@ -458,14 +468,14 @@ void World::Activate(GameObject& object) {
         if (c.enabled_ && !c.enabledNotified_) EnableComponent(c);
         if (!self || !object.activeInHierarchy()) return;  // a callback deactivated it
     }
-    ChildSnapshot children(object.transform_.children_);
+    ChildSnapshot children(object.transform_.children());
     for (size_t i = 0; i < children.size(); ++i)
         if (GameObject* ch = children.Get(i); ch && ch->activeSelf_ && ch->activeInHierarchy())
             Activate(*ch);
 }
 
 void World::Deactivate(GameObject& object) {
-    ChildSnapshot children(object.transform_.children_);
+    ChildSnapshot children(object.transform_.children());
     for (size_t i = children.size(); i-- > 0;)
         if (GameObject* ch = children.Get(i); ch && ch->activeSelf_) Deactivate(*ch);
     for (size_t i = object.components_.size(); i-- > 0;) {
@@ -535,13 +545,26 @@ void World::Destroy(Component* component, float delay) {
 void World::DestroyImmediate(GameObject* object) {
     if (!object) return;
     RemoveNow(*object);
-    std::erase_if(objects_, [](const std::unique_ptr<GameObject>& o) { return o == nullptr; });
+    CloseObjectGapsIfSparse();
+}
+
+void World::CloseObjectGapsIfSparse() {
+    if (objectGaps_ * 2 <= objects_.size()) return;
+    size_t out = 0;
+    for (auto& o : objects_) {
+        if (!o) continue;
+        o->slot_ = out;
+        objects_[out++] = std::move(o);
+    }
+    objects_.resize(out);
+    objectGaps_ = 0;
 }
 
 void World::MarkDestroyed(GameObject& object) {
     object.beingDestroyed_ = true;
     for (auto& c : object.components_) c->beingDestroyed_ = true;
-    for (Transform* t : object.transform_.children_) MarkDestroyed(t->gameObject());
+    for (Transform* t : object.transform_.children_)
+        if (t) MarkDestroyed(t->gameObject());
 }
 
 void World::FlushDestroyed() {
@@ -557,7 +580,6 @@ void World::FlushDestroyed() {
         if (Component* c = d.component.Get()) Destroy(c);
     }
     // OnDestroy callbacks may destroy more; keep going until nothing is left.
-    bool removedAny = false;
     while (!impl_->destroyQueue.empty() || !impl_->componentDestroyQueue.empty()) {
         auto components = std::move(impl_->componentDestroyQueue);
         impl_->componentDestroyQueue.clear();
@@ -566,13 +588,9 @@ void World::FlushDestroyed() {
         auto queue = std::move(impl_->destroyQueue);
         impl_->destroyQueue.clear();
         for (auto& ref : queue)
-            if (GameObject* o = ref.Get()) {
-                RemoveNow(*o);
-                removedAny = true;
-            }
+            if (GameObject* o = ref.Get()) RemoveNow(*o);
     }
-    if (removedAny)
-        std::erase_if(objects_, [](const std::unique_ptr<GameObject>& o) { return o == nullptr; });
+    CloseObjectGapsIfSparse();
 }
 
 void World::RemoveComponentNow(Component& c) {
@@ -594,7 +612,7 @@ void World::RemoveComponentNow(Component& c) {
 }
 
 void World::RemoveNow(GameObject& object) {
-    // Leaves its slot in objects_ empty; callers compact the list.
+    // Leaves its slot in objects_ empty; callers close the gaps (CloseObjectGapsIfSparse).
     object.beingDestroyed_ = true;
     InterfaceChangedAt(object);
     if (object.activeInHierarchy()) Deactivate(object);
@@ -612,14 +630,12 @@ void World::RemoveNow(GameObject& object) {
     // OnDestroy may have added children or components; they go too.
     while (!object.transform_.children_.empty())
         RemoveNow(object.transform_.children_.back()->gameObject());
-    if (Transform* parent = object.transform_.parent_)
-        std::erase(parent->children_, &object.transform_);
+    if (Transform* parent = object.transform_.parent_) parent->RemoveChild(object.transform_);
     object.transform_.parent_ = nullptr;
-    for (auto& slot : objects_)
-        if (slot.get() == &object) {
-            slot.reset();
-            break;
-        }
+    if (object.slot_ < objects_.size() && objects_[object.slot_].get() == &object) {
+        objects_[object.slot_].reset();
+        ++objectGaps_;
+    }
 }
 
 // ---- routines ----
@@ -630,6 +646,7 @@ RoutineHandle World::Impl::Add(const Component& owner, std::shared_ptr<RoutineSt
     e.state = std::move(state);
     e.owner = Ref<Component>(const_cast<Component*>(&owner));
     e.ownerKey = &owner;
+    ++owner.routineEntries_;
     routines.push_back(std::move(e));
     return RoutineHandle{routines.back().state->id};
 }
@@ -645,15 +662,12 @@ void World::Impl::Resume(size_t index) {
         state->handle.resume();
     }
     startingOwner = previousOwner;
-    // `routines` may have grown; find the entry again by id.
-    for (auto& e : routines)
-        if (e.state == state) {
-            e.running = false;
-            if (state->handle.done()) state->done = true;
-            if (e.stopped) Stop(e);
-            break;
-        }
+    // `routines` may have grown (entries are only appended while routines run, and removed
+    // after the pass), so the entry is still at `index`.
+    RoutineEntry& e = routines[index];
+    e.running = false;
     if (state->handle.done()) state->done = true;
+    if (e.stopped) Stop(e);
 }
 
 void World::Impl::StartChild(std::shared_ptr<RoutineState> child) {
@@ -713,6 +727,7 @@ void World::StopRoutine(RoutineHandle handle) {
 }
 
 void World::StopRoutinesOf(const Component& owner) {
+    if (owner.routineEntries_ == 0) return;  // most components never run one
     for (auto& e : impl_->routines)
         if (e.ownerKey == &owner && !e.stopped) impl_->Stop(e);
 }
@@ -737,7 +752,9 @@ void World::RunRoutines() {
         if (impl_->Ready(e)) impl_->Resume(i);
     }
     std::erase_if(routines, [](const Impl::RoutineEntry& e) {
-        return !e.running && (e.stopped || e.state->done);
+        if (e.running || !(e.stopped || e.state->done)) return false;
+        if (Component* owner = e.owner.Get()) --owner->routineEntries_;
+        return true;
     });
 }
 

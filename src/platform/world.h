@@ -88,7 +88,8 @@ public:
     GameObject* CreateObject(std::string name, Transform* parent = nullptr);
     // Copies a tree (a template or a live object). References inside the tree point into the
     // copy; references outside stay. The copy is active unless `activate` is false.
-    GameObject* Instantiate(const GameObject& original, Transform* parent = nullptr, bool activate = true);
+    GameObject* Instantiate(const GameObject& original, Transform* parent = nullptr,
+                            bool activate = true);
     GameObject* Instantiate(const GameObject& original, Vec3 position, Quat rotation,
                             Transform* parent = nullptr);
     // Marks an inactive object tree owned by the world as a template: never ticked, never
@@ -117,7 +118,7 @@ public:
         return nullptr;
     }
     GameObject* Find(std::string_view name) const;  // first active scene object by name
-    size_t objectCount() const { return objects_.size(); }
+    size_t objectCount() const { return objects_.size() - objectGaps_; }
 
     // ---- services ----
     Input& input() { return *input_; }
@@ -177,8 +178,8 @@ private:
     void RunTickList(int list);
     void RunRoutines();
     void FlushDestroyed();
-    void Activate(GameObject& object);     // awake/enable a subtree that became active
-    void Deactivate(GameObject& object);   // disable a subtree that became inactive
+    void Activate(GameObject& object);    // awake/enable a subtree that became active
+    void Deactivate(GameObject& object);  // disable a subtree that became inactive
     void EnableComponent(Component& c);
     void DisableComponent(Component& c);
     void AddToTicks(Component& c);
@@ -186,6 +187,9 @@ private:
     void MarkDestroyed(GameObject& object);
     void RemoveNow(GameObject& object);
     void RemoveComponentNow(Component& c);
+    // Closes the gaps removals left in objects_ once they are more than half of it, keeping
+    // the creation order (so each removal costs constant time on average).
+    void CloseObjectGapsIfSparse();
 
     Time time_;
     double accumulator_ = 0;
@@ -193,7 +197,9 @@ private:
     int screenWidth_ = 1280, screenHeight_ = 720;
     uint64_t interfaceVersion_ = 0;
     Random random_;
+    // In creation order; a removed object leaves a null gap until CloseObjectGapsIfSparse.
     std::vector<std::unique_ptr<GameObject>> objects_;
+    size_t objectGaps_ = 0;
     std::unique_ptr<Input> input_;
     std::unique_ptr<Physics> physics_;
     std::unique_ptr<Resources> resources_;

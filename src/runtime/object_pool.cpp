@@ -18,12 +18,12 @@ engine::GameObject* Pool::Spawn(engine::Vec3 pos, engine::Quat rot, uint64_t ser
     // Parked instances destroyed behind the pool's back (e.g. with a scene) are skipped.
     while (!inactiveList.empty() && !Usable(inactiveList.front())) {
         parked_.erase(inactiveList.front().Get());
-        inactiveList.erase(inactiveList.begin());
+        inactiveList.pop_front();
     }
     engine::GameObject* obj = nullptr;
     if (!inactiveList.empty()) {
         obj = inactiveList.front().Get();
-        inactiveList.erase(inactiveList.begin());
+        inactiveList.pop_front();
         parked_.erase(obj);
         obj->transform().SetParent(nullptr);
         obj->transform().SetPosition(pos);

@@ -7,6 +7,7 @@
 // Each spawn gets a serial number. A timed return belongs to the spawn it was made for: if the
 // instance came back and went out again to someone else meanwhile, the timed return does nothing.
 #include <cstdint>
+#include <deque>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -29,6 +30,10 @@ public:
     };
 
     Pool(engine::GameObject& prefab, ObjectPoolManager& manager);
+    // Moved, never copied, when the manager's list of pools grows (a deque's move may
+    // allocate, which would otherwise make the list copy every pool and its lookups).
+    Pool(Pool&&) noexcept = default;
+    Pool& operator=(Pool&&) noexcept = default;
 
     engine::GameObject* Spawn(engine::Vec3 pos, engine::Quat rot, uint64_t serial);
     // True when the object belongs to this pool (parked now, or already parked).
@@ -43,7 +48,8 @@ public:
     bool Holds(const engine::GameObject& obj) const;
 
     engine::Ref<engine::GameObject> prefab;
-    std::vector<engine::Ref<engine::GameObject>> inactiveList;  // parked, under the manager's node
+    // Parked, under the manager's node; the longest parked goes out first.
+    std::deque<engine::Ref<engine::GameObject>> inactiveList;
     std::vector<Active> activeList;  // handed out, in no particular order
     int cap = 1000;                  // largest count a pre-warm request may fill
 

@@ -8,6 +8,7 @@
 
 #include "platform/camera.h"
 #include "platform/input.h"
+#include "platform/random.h"
 #include "platform/world.h"
 
 namespace engine {
@@ -232,6 +233,227 @@ TEST_F(PhysicsTest, ClosestPointOnShapes) {
     ExpectNear(b->ClosestPoint({15, 3, 0.5f}), {11, 1, 0.5f});
 }
 
+// ---- the broadphase agrees with testing every collider ----
+
+// A scene of spheres and boxes, some on moving carriers, changed at random between rounds of
+// queries. `order` follows the registration order the way the physics keeps it, and the
+// reference answers test every collider in that order.
+class BroadphaseTest : public PhysicsTest {
+protected:
+    BroadphaseTest() : random(1234) {}
+
+    float R(float lo, float hi) { return random.Range(lo, hi); }
+    Vec3 Spot(float reach) { return {R(-reach, reach), R(-2, 3), R(-reach, reach)}; }
+
+    Collider* Add(GameObject* go, bool box) {
+        go->SetLayer(random.Range(0, 4));
+        Collider* c;
+        if (box) {
+            auto* b = go->AddComponent<BoxCollider>();
+            b->size = {R(0.1f, 2), R(0.1f, 2), R(0.1f, 2)};
+            c = b;
+        } else {
+            auto* s = go->AddComponent<SphereCollider>();
+            s->radius = R(0.05f, 1.2f);
+            s->center = {R(-0.3f, 0.3f), R(-0.3f, 0.3f), 0};
+            c = s;
+        }
+        order.push_back(c);
+        return c;
+    }
+    void Build(int count) {
+        GameObject* ground = world.CreateObject("ground");
+        ground->transform().SetPosition({0, -3, 0});
+        order.push_back(ground->AddComponent<BoxCollider>());
+        static_cast<BoxCollider*>(order.back())->size = {60, 0.2f, 60};
+        for (int i = 0; i < count; ++i) {
+            GameObject* go = world.CreateObject("c" + std::to_string(i));
+            go->transform().SetPosition(Spot(25));
+            go->transform().SetEulerAngles({R(0, 360), R(0, 360), R(0, 360)});
+            go->transform().SetLocalScale(Vec3::One() * R(0.5f, 2));
+            if (i % 5 == 0) {  // on a carrier, two levels down
+                GameObject* carrier = world.CreateObject("carrier");
+                carrier->transform().SetPosition(Spot(25));
+                GameObject* mid = world.CreateObject("mid");
+                mid->transform().SetParent(&carrier->transform());
+                mid->transform().SetLocalPosition({R(-1, 1), 0, R(-1, 1)});
+                go->transform().SetParent(&mid->transform(), false);
+                carriers.push_back(carrier);
+            }
+            Add(go, i % 3 == 0);
+            if (i % 17 == 0) Add(go, i % 2 == 0);  // an object with two colliders
+        }
+    }
+    Collider* Any() { return order[size_t(random.Range(0, int(order.size())))]; }
+
+    // One random change to the scene.
+    void Change() {
+        switch (random.Range(0, 10)) {
+            case 0:
+            case 1: {  // a step, as a creep walks
+                Transform& t = Any()->transform();
+                t.SetPosition(t.position() + Vec3{R(-1, 1), R(-0.2f, 0.2f), R(-1, 1)});
+                break;
+            }
+            case 2:  // a carrier moves its collider with it
+                if (!carriers.empty()) {
+                    Transform& t =
+                        carriers[size_t(random.Range(0, int(carriers.size())))]->transform();
+                    t.SetPosition(t.position() + Vec3{R(-4, 4), 0, R(-4, 4)});
+                    t.Rotate({0, R(0, 90), 0});
+                }
+                break;
+            case 3: {  // turned or scaled
+                Transform& t = Any()->transform();
+                t.SetEulerAngles({R(0, 360), R(0, 360), R(0, 360)});
+                t.SetLocalScale(Vec3::One() * R(0.3f, 3));
+                break;
+            }
+            case 4: {  // disabled, or enabled again (then registered last)
+                Collider* c = Any();
+                bool on = !c->enabled();
+                c->SetEnabled(on);
+                if (on) {
+                    std::erase(order, c);
+                    order.push_back(c);
+                }
+                break;
+            }
+            case 5:
+                Any()->gameObject().SetLayer(random.Range(0, 4));
+                break;
+            case 6: {  // the shape changes in place
+                if (auto* s = dynamic_cast<SphereCollider*>(Any())) {
+                    s->radius = R(0.05f, 3);
+                    s->ShapeChanged();
+                }
+                break;
+            }
+            case 7:  // far away, out of the area the grid covers
+                Any()->transform().SetPosition({R(100, 300), 0, R(-300, 300)});
+                break;
+            case 8: {  // destroyed: not queryable at once, gone after the frame
+                Collider* c = Any();
+                if (c == order.front()) break;  // the ground stays
+                GameObject& go = c->gameObject();
+                world.Destroy(&go);
+                for (auto& comp : go.components())
+                    if (auto* mine = dynamic_cast<Collider*>(comp.get())) std::erase(order, mine);
+                break;
+            }
+            case 9: {  // a new one
+                GameObject* go = world.CreateObject("new");
+                go->transform().SetPosition(Spot(30));
+                Add(go, random.Range(0, 2) == 0);
+                break;
+            }
+        }
+    }
+
+    std::optional<RaycastHit> ReferenceRaycast(const Ray& ray, float maxDistance, LayerMask mask) {
+        std::optional<RaycastHit> best;
+        for (Collider* c : order) {
+            if (!c->IsQueryable(mask)) continue;
+            auto hit = c->IntersectRay(ray, best ? best->distance : maxDistance);
+            if (hit && (!best || hit->distance < best->distance)) best = hit;
+        }
+        return best;
+    }
+    std::vector<Collider*> ReferenceRaycastAll(const Ray& ray, float maxDistance, LayerMask mask) {
+        std::vector<RaycastHit> hits;
+        for (Collider* c : order)
+            if (c->IsQueryable(mask))
+                if (auto hit = c->IntersectRay(ray, maxDistance)) hits.push_back(*hit);
+        std::stable_sort(hits.begin(), hits.end(),
+                         [](const auto& a, const auto& b) { return a.distance < b.distance; });
+        std::vector<Collider*> out;
+        for (auto& h : hits) out.push_back(h.collider);
+        return out;
+    }
+    std::vector<Collider*> ReferenceOverlap(Vec3 center, float radius, LayerMask mask) {
+        std::vector<Collider*> out;
+        for (Collider* c : order)
+            if (c->IsQueryable(mask) && c->OverlapsSphere(center, radius)) out.push_back(c);
+        return out;
+    }
+
+    // A ray from somewhere, or from inside a collider, or straight down; short or endless.
+    Ray SomeRay() {
+        Vec3 from = random.Range(0, 4) == 0 ? Any()->worldCenter() : Spot(35) + Vec3{0, 8, 0};
+        Vec3 dir = random.Range(0, 6) == 0 ? Vec3{0, -1, 0} : Vec3{R(-1, 1), R(-1, 0.3f), R(-1, 1)};
+        return Ray(from, dir);
+    }
+    LayerMask SomeMask() {
+        const LayerMask masks[] = {kAllLayers, LayerBit(0), ~LayerBit(1),
+                                   LayerBit(2) | LayerBit(3)};
+        return masks[random.Range(0, 4)];
+    }
+
+    void CompareQueries(int rays) {
+        for (int i = 0; i < rays; ++i) {
+            const Ray ray = SomeRay();
+            const float reach = random.Range(0, 3) == 0 ? R(0, 20) : 1e9f;
+            const LayerMask mask = SomeMask();
+            SCOPED_TRACE(testing::Message() << "ray " << i << " from " << ray.origin.x << ","
+                                            << ray.origin.y << "," << ray.origin.z);
+            auto expected = ReferenceRaycast(ray, reach, mask);
+            auto got = physics().Raycast(ray, reach, mask);
+            ASSERT_EQ(got.has_value(), expected.has_value());
+            if (got) {
+                EXPECT_EQ(got->collider, expected->collider);
+                EXPECT_EQ(got->distance, expected->distance);
+            }
+            std::vector<Collider*> all;
+            for (const RaycastHit& h : physics().RaycastAll(ray, reach, mask))
+                all.push_back(h.collider);
+            EXPECT_EQ(all, ReferenceRaycastAll(ray, reach, mask));
+            Vec3 end = ray.GetPoint(R(0.5f, 40));
+            EXPECT_EQ(physics().Linecast(ray.origin, end, mask),
+                      ReferenceRaycast(ray, Vec3::Distance(ray.origin, end), mask).has_value());
+            Vec3 center = Spot(30);
+            float radius = random.Range(0, 4) == 0 ? R(5, 20) : R(0, 2);
+            EXPECT_EQ(physics().OverlapSphere(center, radius, mask),
+                      ReferenceOverlap(center, radius, mask));
+        }
+    }
+
+    Random random;
+    std::vector<Collider*> order;
+    std::vector<GameObject*> carriers;
+};
+
+TEST_F(BroadphaseTest, QueriesMatchTestingEveryColliderAsTheSceneChanges) {
+    Build(400);
+    CompareQueries(60);
+    for (int round = 0; round < 40; ++round) {
+        SCOPED_TRACE(testing::Message() << "round " << round);
+        for (int k = 0; k < 25; ++k) Change();
+        CompareQueries(15);
+        if (round % 8 == 7) world.Frame(0.02f);  // the destroyed ones leave
+        if (HasFailure()) return;
+    }
+    // Most colliders are filed in columns, not in the list every query visits.
+    EXPECT_GT(physics().grid().columns() * physics().grid().rows(), 16);
+    EXPECT_LT(physics().grid().listed(), order.size() / 4);
+}
+
+// Equal distances go to the collider registered first, whichever column it is filed in.
+TEST_F(BroadphaseTest, EqualDistancesGoToTheFirstRegistered) {
+    for (int i = 0; i < 40; ++i)
+        Sphere("filler" + std::to_string(i), {R(-20, 20), 0, R(-20, 20)}, 0.3f);
+    SphereCollider* first = Sphere("first", {3, 0, 0}, 1);
+    SphereCollider* second = Sphere("second", {3, 0, 0}, 1);
+    const Ray ray({3, 10, 0}, {0, -1, 0});
+    EXPECT_EQ(physics().Raycast(ray)->collider, first);
+    first->SetEnabled(false);
+    first->SetEnabled(true);  // now registered after `second`
+    EXPECT_EQ(physics().Raycast(ray)->collider, second);
+    std::vector<RaycastHit> all = physics().RaycastAll(ray);
+    ASSERT_GE(all.size(), 2u);
+    EXPECT_EQ(all[0].collider, second);
+    EXPECT_EQ(all[1].collider, first);
+}
+
 // ---- pointer ----
 
 struct PointerLog : ComponentOf<PointerLog>, PointerHandler {
@@ -304,6 +526,28 @@ TEST_F(PointerTest, EnterDownDragExitUpThroughTheMouse) {
     in.PushMouseButton(0, true);
     in.PushMouseButton(0, false);
     EXPECT_EQ(Frame(), Log{});  // a press over nothing reaches nobody
+    EXPECT_EQ(Frame(), Log{});
+}
+
+// The pointer rests; what is under it changes because colliders move (by themselves or with
+// a parent), turn up or go: enter and exit follow without the pointer moving.
+TEST_F(PointerTest, CollidersMovingUnderARestingPointer) {
+    GameObject* carrier = world.CreateObject("carrier");
+    a->transform().SetParent(&carrier->transform());
+    world.input().PushMouseMove(ScreenOf(*a));
+    EXPECT_EQ(Frame(), (Log{"A:enter"}));
+    carrier->transform().SetPosition({0, 5, 0});  // A goes with its carrier
+    EXPECT_EQ(Frame(), (Log{"A:exit"}));
+    b->transform().SetPosition({0, 0, 0});  // B walks in
+    EXPECT_EQ(Frame(), (Log{"B:enter"}));
+    carrier->transform().SetPosition({0, 0, -3});  // A comes back, in front of B
+    EXPECT_EQ(Frame(), (Log{"B:exit", "A:enter"}));
+    a->gameObject().SetActive(false);
+    EXPECT_EQ(Frame(), (Log{"A:exit", "B:enter"}));
+    static_cast<SphereCollider*>(b->gameObject().GetComponent<Collider>())->radius = 0.01f;
+    b->gameObject().GetComponent<Collider>()->ShapeChanged();
+    b->transform().SetPosition({0.5f, 0, 0});  // shrunk and moved aside: nothing under it
+    EXPECT_EQ(Frame(), (Log{"B:exit"}));
     EXPECT_EQ(Frame(), Log{});
 }
 

@@ -425,6 +425,46 @@ TEST_F(UiPointerTest, UnderAStillPointerEveryKindOfChangeMovesTheHover) {
              return [=] { group->SetBlocksRaycasts(false); };
          },
          {"Target exit"}},
+        // Elements that take no pointer themselves: moving them counts when something below
+        // them does take it, or once they have become able to.
+        {"its plain parent carries it under",
+         [&](GameObject* root) -> Change {
+             RectTransform* holder = Element("Holder", {300, 0}, {100, 100}, root);
+             target(&holder->gameObject(), {0, 0});
+             return [=] { holder->SetAnchoredPosition({0, 0}); };
+         },
+         {"Target enter"}},
+        {"gains an image and slides under",
+         [&](GameObject* root) -> Change {
+             GameObject* go = target(root, {300, 0});
+             go->GetComponent<Image>()->SetRaycastTarget(false);
+             return [=] {
+                 go->GetComponent<Image>()->SetRaycastTarget(true);
+                 go->transform().SetLocalPosition({0, 0, 0});
+             };
+         },
+         {"Target enter"}},
+        {"its group blocks again and slides under",
+         [&](GameObject* root) -> Change {
+             GameObject* go = target(root, {300, 0});
+             auto* group = go->AddComponent<CanvasGroup>();
+             group->SetBlocksRaycasts(false);
+             return [=] {
+                 group->SetBlocksRaycasts(true);
+                 rect(go)->SetAnchoredPosition({0, 0});
+             };
+         },
+         {"Target enter"}},
+        {"a sibling the layout places grows",
+         [&](GameObject* root) -> Change {
+             RectTransform* row = Element("Row", {0, 0}, {400, 100}, root);  // x 200-600
+             auto* layout = row->gameObject().AddComponent<HorizontalLayoutGroup>();
+             layout->childControlWidth = false;
+             RectTransform* spacer = Element("Spacer", {0, 0}, {10, 100}, &row->gameObject());
+             target(&row->gameObject(), {0, 0}, {100, 100});
+             return [=] { spacer->SetSizeDelta({150, 100}); };  // pushes it to x 350-450
+         },
+         {"Target enter"}},
         {"the screen grows",
          [&](GameObject* root) -> Change {
              // Anchored at the lower left, short of the centre at 800x600; at 1000x750 the
@@ -512,6 +552,40 @@ TEST_F(UiPointerTest, ABarFillingAwayFromThePointerLeavesTheRoutingAlone) {
     fill->SetAnchors({0, 0}, {1, 1});
     fill->SetSizeDelta({0, 500});  // now reaching the pointer
     EXPECT_GT(world.interfaceVersion(), version);
+}
+
+// Bars under a group that takes no pointer (hit-point bars over the creeps) move every frame,
+// over the pointer too; that changes nothing the pointer hits, so it is not counted and the
+// routing rests. A button among them still counts.
+TEST_F(UiPointerTest, ElementsFreeOfThePointerMoveWithoutCountingAsChanges) {
+    RectTransform* overlay = Element("Overlay", {0, 0}, {800, 600});
+    overlay->gameObject().AddComponent<CanvasGroup>()->SetBlocksRaycasts(false);
+    std::vector<RectTransform*> bars;
+    for (int i = 0; i < 5; ++i) {
+        RectTransform* bar = Panel("Bar" + std::to_string(i), {-300, float(i) * 30}, {60, 8},
+                                   &overlay->gameObject());
+        Panel("Fill", {0, 0}, {30, 8}, &bar->gameObject());
+        bars.push_back(bar);
+    }
+    MakeButton("Button", {300, 0}, {50, 50});
+    UiSystem::checkSkippedRoutes = true;
+    MoveTo(centre);
+    const uint64_t version = world.interfaceVersion();
+    for (int f = 0; f < 30; ++f) {  // the bars sweep across the pointer
+        for (RectTransform* bar : bars) {
+            bar->SetAnchoredPosition(bar->anchoredPosition() + Vec2{20, 0});
+            bar->SetSizeDelta({60.f + float(f), 8});
+        }
+        Frame();
+    }
+    EXPECT_EQ(world.interfaceVersion(), version);
+    RectTransform* button = world.Find("Button")->GetComponent<RectTransform>();
+    button->SetAnchoredPosition({0, 0});  // the button slides under the pointer
+    Frame();
+    UiSystem::checkSkippedRoutes = false;
+    EXPECT_GT(world.interfaceVersion(), version);
+    EXPECT_EQ(log, (Log{"Button enter"}));
+    EXPECT_EQ(ui().missedChanges(), 0);
 }
 
 TEST_F(UiPointerTest, TheCheckCatchesAFieldWrittenBehindTheInterfacesBack) {

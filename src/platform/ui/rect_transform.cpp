@@ -98,12 +98,14 @@ bool LaidOutByParent(const GameObject& object) {
 }
 
 // Applies `change` to the element's rectangle and tells the interface, unless the change
-// cannot matter to it: an element without children that no layout group places, away from
-// the pointer before and after, changes neither the layout nor what is under the pointer.
-// Bars that fill a little every frame are such elements.
+// cannot matter to it: an element free of the pointer (Transform::pointerFree), or one
+// without children that no layout group places, away from the pointer before and after,
+// changes neither the layout nor what is under the pointer. Bars that fill a little every
+// frame are such elements.
 template <class F>
 void ChangeRect(const RectTransform& rt, F change) {
     const GameObject& go = rt.gameObject();
+    if (go.transform().pointerFree()) return change();
     UiSystem* ui = UiSystem::Find(go.world());
     bool mayMatter = !ui || go.transform().childCount() > 0 || LaidOutByParent(go) ||
                      rt.ContainsScreenPoint(ui->pointer().position);

@@ -38,23 +38,29 @@ void Send(GameObject* go, F f) {
 }
 
 // The topmost element taking the pointer at `p` within one object's subtree (the last one
-// drawn wins).
-void RaycastTree(GameObject& go, const RectSpace& space, const GroupState& group, Vec2 p,
-                 GameObject*& best) {
-    if (group.blocksRaycasts) {
-        for (auto& c : go.components()) {
-            const Graphic* g = c->AsGraphic();
-            if (!g || !g->enabled() || !g->raycastTarget || g->IsBeingDestroyed()) continue;
-            if (std::fabs(space.toScreen.Determinant()) < 1e-12f) break;
-            if (space.rect.Contains(space.toScreen.Inverse().Apply(p))) best = &go;
-            break;
-        }
+// drawn wins). Returns whether anything in the subtree takes the pointer, and marks each
+// element whose subtree holds nothing that does, and that no layout group places, as free of
+// the pointer (Transform::SetPointerFree): moving it cannot change what is under the pointer.
+bool RaycastTree(GameObject& go, const RectSpace& space, const GroupState& group, Vec2 p,
+                 GameObject*& best, bool placed) {
+    bool takes = false, places = false;
+    for (auto& c : go.components()) {
+        if (!places && c->enabled() && ComponentCast<LayoutGroup>(c.get())) places = true;
+        if (takes || !group.blocksRaycasts) continue;
+        const Graphic* g = c->AsGraphic();
+        if (!g || !g->enabled() || !g->raycastTarget || g->IsBeingDestroyed()) continue;
+        takes = true;
+        if (std::fabs(space.toScreen.Determinant()) < 1e-12f) continue;
+        if (space.rect.Contains(space.toScreen.Inverse().Apply(p))) best = &go;
     }
     for (Transform* child : go.transform().children()) {
         GameObject& c = child->gameObject();
         if (!c.activeSelf()) continue;
-        RaycastTree(c, RectTransform::ChildSpace(space, c), group.Child(c), p, best);
+        if (RaycastTree(c, RectTransform::ChildSpace(space, c), group.Child(c), p, best, places))
+            takes = true;
     }
+    go.transform().SetPointerFree(!takes && !placed);
+    return takes;
 }
 
 }  // namespace
@@ -148,7 +154,7 @@ GameObject* UiSystem::Raycast(Vec2 screen) const {
     GameObject* best = nullptr;
     for (Canvas* c : Canvases()) {
         GameObject& root = c->gameObject();
-        RaycastTree(root, c->Space(), GroupState::Of(root), screen, best);
+        RaycastTree(root, c->Space(), GroupState::Of(root), screen, best, false);
     }
     return best;
 }
