@@ -529,10 +529,14 @@ void SpawnManager::RemoveActiveUnit(Unit& unit) {
 
 void SpawnManager::CloseActiveGaps() {
     if (activeGaps_ == 0) return;
+    // The creeps before the first cleared place keep their places: only those after it move
+    // (and are touched).
     size_t out = 0;
-    for (size_t i = 0; i < activeUnitList.size(); ++i) {
-        if (!activeUnitList[i]) continue;
-        activeUnitList[i]->activeListSlot = out;
+    while (out < activeUnitList.size() && activeUnitList[out]) ++out;
+    for (size_t i = out; i < activeUnitList.size(); ++i) {
+        Unit* u = activeUnitList[i].Get();
+        if (!u) continue;
+        u->activeListSlot = out;
         if (out != i) activeUnitList[out] = std::move(activeUnitList[i]);
         ++out;
     }
